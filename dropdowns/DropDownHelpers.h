@@ -142,6 +142,11 @@ inline TTimeParts SplitTime(TDateTime T) {
 inline bool IsTypeAheadKey(unsigned Key) {
   return Key == 0x20 || (Key >= 0x30 && Key <= 0x39) || (Key >= 0x41 && Key <= 0x5A) || (Key >= 0x60 && Key <= 0x69);
 }
+// A key that moves or looks up the item of an open pop-up's list (the
+// page, end, home and arrow keys, a type-ahead key): after it the keys,
+// not the pointer, say which item is meant, so an item hot under the
+// pointer stops being hot.
+inline bool IsListMoveKey(unsigned Key) { return (Key >= 0x21 && Key <= 0x28) || IsTypeAheadKey(Key); }
 // The character a type-ahead key adds (a keypad digit its digit).
 inline QChar TypeAheadChar(unsigned Key) {
   return Key >= 0x60 && Key <= 0x69 ? QChar(char16_t(u'0' + (Key - 0x60))) : QChar(char16_t(Key));

@@ -554,6 +554,12 @@ void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
   // (a lookup that finds nothing, Home on the first item are none).
   const TComponentGuard alive(this);
   const bool open = DroppedDown();
+  // A key moved after the pointer takes over from it: the hot item goes,
+  // and the move goes from the keyed item.
+  if (open && dropdowns::IsListMoveKey(WORD(Message.WParam)) && GetKeyState(VK_MENU) >= 0) {
+    if (FStyle == csList && FList && FList->ItemSelectorPanel()) FList->ItemSelectorPanel()->SetItemHot(-1);
+    if (FStyle == csDiscrete && FDiscrete) FDiscrete->SetHotBox(-1);
+  }
   const int spot = open ? PopupSpot() : -1;
   PickerKeyDown(Message);
   if (alive && open && DroppedDown() && PopupSpot() != spot) FPopupMoved = true;

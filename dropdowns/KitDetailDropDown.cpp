@@ -357,6 +357,19 @@ void TKitDetailDropDown::Change() {
   const TComponentGuard alive(this);
   TKitCustomDropDown::Change();
   if (!alive) return;
+  Complete();
+}
+
+// The first letter typed over the whole selected text tells no change, but
+// completes as every other typed letter does.
+void TKitDetailDropDown::ChangeNotTold() {
+  const TComponentGuard alive(this);
+  TKitCustomDropDown::ChangeNotTold();
+  if (alive) Complete();
+}
+
+void TKitDetailDropDown::Complete() {
+  const TComponentGuard alive(this);
   FCompleting = false;
   if (ComponentState().Contains(csDesigning) || !FAutoComplete || FInternalCall || ProgramSetsText()) return;
   const QString text = Text();
@@ -454,6 +467,17 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
     FPopupMoved = true;
   // A step runs OnChange and OnSelect, which may free the drop-down.
   const TComponentGuard alive(this);
+  // The last of pointer and keys says which item is meant: a key moved
+  // after the pointer takes over from it (the hot item goes), and Enter
+  // after the pointer takes the item hot under it.
+  if (TCustomItemSelector* panel = open ? FList->ItemSelectorPanel() : nullptr) {
+    if (dropdowns::IsListMoveKey(key)) {
+      panel->SetItemHot(-1);
+    } else if (key == VK_RETURN && panel->ItemHot() >= 0 && panel->ItemHot() != FList->ItemIndex()) {
+      ListIndex(panel->ItemHot());
+      if (!alive) return;
+    }
+  }
   switch (key) {
     case VK_PRIOR:
     case VK_NEXT:

@@ -138,12 +138,16 @@ class TKitDetailDropDown : public TKitCustomDropDown {
   void MouseWheelDown() override;
   void MouseWheelUp() override;
   void Change() override;
+  void ChangeNotTold() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void WMKeyDownDetail(TMessage& Message);
 
  private:
   void LoadList();
+  // Completes the typed text (left of the caret) to the first item it
+  // begins, in the item's own characters.
+  void Complete();
   // The list takes the drop-down's settings, items and item (no OnSelect).
   void ApplyListSettings();
   void ListSelect(TObject*);

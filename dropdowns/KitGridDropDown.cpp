@@ -178,8 +178,10 @@ void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   // Enter takes the row a key, a click or the wheel chose; on its own it
-  // chooses none (the row the table shows at opening is no choice).
-  if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_RETURN) FConfirmSelection = true;
+  // chooses none (the row the table shows at opening is no choice). F4
+  // closes the pop-up as Alt+Up and Alt+Down do, choosing no row.
+  if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_RETURN && Key != VK_F4)
+    FConfirmSelection = true;
   if (Key == VK_RETURN && FWheelMoved) FConfirmSelection = true;
   if (Key == VK_RETURN) {
     // The drop-down's handlers (its OnGridKeyDown) may free it, and this

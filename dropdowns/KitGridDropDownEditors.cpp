@@ -382,7 +382,11 @@ void TGridDropDownProtocol::ProtocolClaims(TMessage& Message) {
     Base::Change();                                                                       \
     if (alive) ProtocolChange();                                                          \
   }                                                                                       \
-  void Class::ChangeNotTold() { ProtocolChange(); }                                       \
+  void Class::ChangeNotTold() {                                                           \
+    const TComponentGuard alive(this);                                                    \
+    Base::ChangeNotTold();                                                                \
+    if (alive) ProtocolChange();                                                          \
+  }                                                                                       \
   void Class::DoExit() {                                                                  \
     const TComponentGuard alive(this);                                                    \
     ProtocolExit();                                                                       \

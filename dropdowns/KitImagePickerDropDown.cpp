@@ -296,6 +296,11 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
   // (a lookup that finds nothing, Home on the first item are none).
   const TComponentGuard alive(this);
   const bool open = DroppedDown() && FList;
+  // A key moved after the pointer takes over from it: the hot item goes,
+  // and the move goes from the keyed item.
+  if (open && dropdowns::IsListMoveKey(Word(Message.WParam)) && GetKeyState(VK_MENU) >= 0 &&
+      FList->ItemSelectorPanel())
+    FList->ItemSelectorPanel()->SetItemHot(-1);
   const int spot = open ? PopupSpot() : -1;
   ImageKeyDown(Message);
   if (alive && open && DroppedDown() && PopupSpot() != spot) FPopupMoved = true;

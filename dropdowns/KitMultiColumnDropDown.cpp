@@ -250,8 +250,10 @@ void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
   }
   // Enter takes the row a key, a click, the mouse or the wheel chose; on
   // its own it chooses none (the row the table shows at opening is no
-  // choice).
-  if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_RETURN) FConfirmSelection = true;
+  // choice). F4 closes the pop-up as Alt+Up and Alt+Down do, choosing no
+  // row.
+  if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_RETURN && Key != VK_F4)
+    FConfirmSelection = true;
   if (Key == VK_RETURN && FWheelMoved) FConfirmSelection = true;
   const Word pressed = Key;
   // The key may choose a row and close the pop-up, whose handlers
@@ -923,6 +925,7 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   const Word pressed = Key;
+  const bool wasOpen = DroppedDown();
   if (DroppedDown() && Key != VK_RETURN && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU)
     FPopupKeyed = true;
   // The item Enter takes runs OnChange (its text, the item, the change
@@ -961,8 +964,10 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
   TKitCustomDropDown::KeyDown(Key, Shift);
   if (!alive) return;
   // (An index nobody moved is not set again: that would write its item's
-  // text over a text that is no item.)
-  if (pressed == VK_ESCAPE && FItemIndex != FOrgIndex) SetItemIndex(FOrgIndex);
+  // text over a text that is no item.) Only the Escape that cancels the
+  // pop-up gives back: on the closed edit the item of an earlier opening
+  // (or none, before any) does not come back.
+  if (pressed == VK_ESCAPE && wasOpen && FItemIndex != FOrgIndex) SetItemIndex(FOrgIndex);
 }
 
 void TKitMultiColumnDropDown::KeyPress(QChar& Key) {

@@ -425,9 +425,13 @@ void TKitTimePickerDropDown::OpenPopup() {
 
 void TKitTimePickerDropDown::ClosePopup(bool Cancel) {
   const TComponentGuard alive(this);
+  const bool wasOpen = DroppedDown();
   TKitCustomDropDown::ClosePopup(Cancel);
   if (!alive) return;
-  if (!FKitWatch) return;
+  // Only a pop-up that was open gives back or takes its clock: Escape or
+  // Enter on the closed edit leaves the time as the program or the person
+  // last set it, not as an earlier opening had it.
+  if (!FKitWatch || !wasOpen) return;
   if (Cancel) {
     // The opening text is back: it stands for the opening time whole.
     if (TextShowsTimeOf(Text(), FOpeningTime)) SetTime(FOpeningTime);

@@ -71,6 +71,14 @@ class TComboHost : public THostWidget<QComboBox> {
     const bool key = Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride;
     if (list && Watched == list && key) {
       auto* pressed = static_cast<QKeyEvent*>(Event);
+      // Alt+Up closes the open list as Alt+Down and F4 do (Qt's list takes
+      // only those two), choosing nothing.
+      if (Event->type() == QEvent::KeyPress && pressed->key() == Qt::Key_Up &&
+          (pressed->modifiers() & Qt::AltModifier) && list->isVisible()) {
+        pressed->accept();
+        hidePopup();
+        return true;
+      }
       const bool enter = pressed->key() == Qt::Key_Return || pressed->key() == Qt::Key_Enter;
       if (enter && (pressed->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list->isVisible()) {
         const QModelIndex current = list->currentIndex();

@@ -25,8 +25,12 @@
 //   characters (letters whose case changes their length: ß, İ, ﬁ, and
 //   combining accents), and Shift+Left / Shift+Right afterwards move the
 //   end of the selection the control's completion leaves the caret at.
+// - Completion after the pop-up was opened and left (Escape, Alt+Up, a
+//   second opening, F4 twice, Escape on the closed edit), the whole text
+//   selected and an item's first letters typed: the item, as without it.
 // Bounded for CI; KIT_TYPED_SEEDS adds rounds with further seeds.
 
+#include <QApplication>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -1097,6 +1101,195 @@ TEST_F(TypedWalk, CompletionInTheGridsEditorsTakesTheItemsOwnCharacters) {
     WalkCompletion(editor, {}, failures, k.Name, k.Backwards);
   }
   EXPECT_EQ(failures, 0) << "completions not taken from the item's own characters";
+}
+
+// Completion after the pop-up was opened and left: whatever closed it
+// (Escape, Alt+Up, a second opening, Escape or F4 on the closed edit),
+// the whole text selected with Ctrl+A and an item's first letters typed a
+// key at a time complete to that item, as they do without the opening.
+// Generated over the completing drop-downs on their own and the grid's
+// completing editors, the ways of leaving the pop-up, two start values and
+// every item typed up to the letters that tell it from the others. (A grid
+// drop-down that narrows down is no such control: typed into before its
+// grid was ever filled, the text stays as typed; it narrows once the grid
+// holds the rows.)
+namespace {
+
+const QStringList kNumberWords = {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
+
+// The keys before the typing, on the focused control.
+struct TBeforeTyping {
+  const char* Name;
+  std::vector<std::pair<Word, TShiftState>> Keys;
+};
+
+const TBeforeTyping kBeforeTyping[] = {
+    {"nothing", {}},
+    {"Alt+Down, Escape", {{VK_DOWN, TShiftState{ssAlt}}, {VK_ESCAPE, {}}}},
+    {"Alt+Down, Alt+Up", {{VK_DOWN, TShiftState{ssAlt}}, {VK_UP, TShiftState{ssAlt}}}},
+    {"a second opening, each cancelled",
+     {{VK_DOWN, TShiftState{ssAlt}}, {VK_ESCAPE, {}}, {VK_DOWN, TShiftState{ssAlt}}, {VK_ESCAPE, {}}}},
+    {"F4, F4", {{VK_F4, {}}, {VK_F4, {}}}},
+    {"Escape on the closed edit", {{VK_ESCAPE, {}}}},
+};
+
+// The shortest beginning of Item that no other item starts with (in any
+// letter case).
+QString TellingPrefix(const QString& Item, const QStringList& Items) {
+  for (int n = 1; n <= Item.size(); ++n) {
+    const QString prefix = Item.left(n);
+    bool alone = true;
+    for (const QString& other : Items)
+      if (other != Item && other.startsWith(prefix, Qt::CaseInsensitive)) alone = false;
+    if (alone) return prefix;
+  }
+  return Item;
+}
+
+// A completing control in the walk: Start puts it in its start state with
+// the focus in it (an item, or an empty text), Text reads what it shows,
+// Index its item (empty: it has none to read).
+struct TCompletingKind {
+  const char* Name;
+  std::function<void(int StartItem)> Start;
+  std::function<QString()> Text;
+  std::function<int()> Index;
+  // A control inside the grid (Escape on the closed edit ends the editing:
+  // not a way before typing there).
+  bool InGrid = false;
+};
+
+}  // namespace
+
+TEST_F(TypedWalk, CompletionAfterAnOpeningGoesOnAsWithout) {
+  RegisterGridDropDownEditors();
+  const auto placed = [this](auto* D) {
+    D->SetParent(Form.get());
+    D->SetBounds(80, 80, 200, 21);
+    D->SetTabStop(true);
+    return D;
+  };
+  const auto listed = [](auto* D) {
+    D->Columns()->Add()->SetHeader(QStringLiteral("Name"));
+    for (const QString& c : kNumberWords) D->Items()->Add()->Text()->Add(c);
+    D->EndUpdate();
+    return D;
+  };
+  auto* detail = placed(new TKitDetailDropDown(Form.get()));
+  for (const QString& c : kNumberWords) detail->Items()->Add()->SetCaption(c);
+  auto* lookup = listed(placed(new TKitGridDropDown(Form.get())));
+  auto* columns = listed(placed(new TKitMultiColumnDropDown(Form.get())));
+
+  // The grid with its completing editors in column 1.
+  auto* grid = new TKitStringGrid(Form.get());
+  grid->SetParent(Form.get());
+  grid->SetBounds(0, 120, 380, 150);
+  grid->SetColCount(3);
+  grid->SetRowCount(3);
+  grid->SetColWidths(1, 200);
+  grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+  grid->SetLookup(true);
+  TEditorType editorKind = edNormal;
+  grid->OnGetEditorType = [&editorKind](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 1) AEditor = editorKind;
+  };
+  for (const QString& c : kNumberWords) {
+    grid->LookupItems()->Add(c);
+    grid->Combobox()->Items()->Add(c);
+    KitGridDropDownEditors::DetailPickerDropDown(grid)->Items()->Add()->SetCaption(c);
+  }
+  TKitMultiColumnDropDown* gridRows = KitGridDropDownEditors::GridDropDown(grid);
+  gridRows->Columns()->Add();
+  for (const QString& c : kNumberWords) gridRows->Items()->Add()->Text()->Add(c);
+  gridRows->EndUpdate();
+  TKitGridDropDown* gridInner = KitGridDropDownEditors::KitGridDropDown(grid);
+  gridInner->Columns()->Add();
+  for (const QString& c : kNumberWords) gridInner->Items()->Add()->Text()->Add(c);
+  gridInner->EndUpdate();
+
+  const auto standAlone = [](const char* Name, auto* D) {
+    return TCompletingKind{Name,
+                           [D](int StartItem) {
+                             D->SetItemIndex(StartItem);
+                             if (StartItem < 0) D->SetText(QString());
+                             D->SetFocus();
+                             Pump();
+                           },
+                           [D] { return D->Text(); }, [D] { return D->ItemIndex(); }};
+  };
+  const auto inGrid = [&](const char* Name, TEditorType Kind) {
+    return TCompletingKind{Name,
+                           [&, Kind](int StartItem) {
+                             if (grid->SpecialEditor() || (grid->NormalEdit() && grid->NormalEdit()->Visible()))
+                               Key(VK_ESCAPE);
+                             Pump();
+                             editorKind = Kind;
+                             grid->SetCells(1, 1, StartItem < 0 ? QString() : kNumberWords[StartItem]);
+                             grid->SetFocus();
+                             grid->SetCol(1);
+                             grid->SetRow(1);
+                             Pump();
+                             Key(VK_F2);
+                             Pump();
+                           },
+                           [] { return Screen->ActiveControl() ? Screen->ActiveControl()->Text() : QString(); },
+                           {},
+                           true};
+  };
+  const std::vector<TCompletingKind> kinds = {
+      standAlone("detail drop-down", detail),
+      standAlone("grid drop-down, lookup", lookup),
+      standAlone("multi-column drop-down", columns),
+      inGrid("the grid's edit combo", edComboEdit),
+      inGrid("the grid's detail drop-down editor", edDetailDropDown),
+      inGrid("the grid's multi-column drop-down editor", edGridDropDown),
+      inGrid("the grid's grid drop-down editor", edKitGridDropDown),
+  };
+  QStringList failures;
+  int cases = 0;
+  for (const TCompletingKind& kind : kinds) {
+    for (const TBeforeTyping& before : kBeforeTyping) {
+      if (kind.InGrid && !before.Keys.empty() && before.Keys.back().first == VK_ESCAPE &&
+          before.Keys.front().first == VK_ESCAPE)
+        continue;
+      for (const int startItem : {-1, 0}) {
+        for (int target = 0; target < kNumberWords.size(); ++target) {
+          const QString item = kNumberWords[target];
+          const QString prefix = TellingPrefix(item, kNumberWords);
+          const QString name = QStringLiteral("%1, start %2, %3, Ctrl+A, typing %4")
+                                   .arg(QString::fromLatin1(kind.Name),
+                                        startItem < 0 ? u"empty"_qs : kNumberWords[startItem],
+                                        QString::fromLatin1(before.Name), prefix);
+          ++cases;
+          kind.Start(startItem);
+          for (const auto& [key, shift] : before.Keys) Key(key, shift);
+          Pump();
+          QStringList wrong;
+          // (Each way before the typing closes what it opened.)
+          if (QApplication::activePopupWidget()) wrong << u"a pop-up is still open before the typing"_qs;
+          Key('A', TShiftState{ssCtrl});
+          QStringList shown;
+          for (QChar c : prefix) {
+            Type(QString(c));
+            Pump();
+            shown << kind.Text();
+          }
+          if (kind.Text() != item)
+            wrong << QStringLiteral("shows \"%1\" (after each key: %2)").arg(kind.Text(), shown.join(u", "_qs));
+          if (kind.Index && kind.Index() != target) wrong << QStringLiteral("item %1").arg(kind.Index());
+          if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
+          Key(VK_ESCAPE);
+          Pump();
+          if (kind.InGrid && (grid->SpecialEditor() || (grid->NormalEdit() && grid->NormalEdit()->Visible())))
+            Key(VK_ESCAPE);
+          Pump();
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
 }
 
 }  // namespace typedwalk

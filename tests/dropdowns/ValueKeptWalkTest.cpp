@@ -8,9 +8,13 @@
 // another cell, the focus moved to another control, Enter, Tab, Shift+Tab,
 // an arrow out of the cell, the pop-up cancelled, closed, or left with
 // Enter before anything in it was chosen, a second opening, a style or
-// editor kind switched while it is open, a component stream, and in an
-// edit a key that finds nothing to delete (Delete at the end, Back at the
-// start) before a click away), on
+// editor kind switched while it is open, a component stream, in an edit a
+// key that finds nothing to delete (Delete at the end, Back at the start)
+// before a click away, and for the controls on their own the keys on the
+// closed control: Escape (once, twice, after the pop-up closed, after a
+// pop-up opened on another value and cancelled before the value was set,
+// and with a drop-down's undo off), Alt+Up and F4 opening the pop-up and
+// closing it again), on
 // values the control cannot show exactly (a text that is none of its
 // items, an item in another letter case, an item whose twin in another
 // letter case comes first in the list, seconds or milliseconds it does not
@@ -37,7 +41,7 @@
 // value, way of leaving); each grid editor kind walks all its cases of one
 // setting on one grid, so each opening after the first is a later opening
 // of the same editor. Every run takes the product (about 32,400 grid cases,
-// 600 of form controls and 370 of the controls on their own, some forty
+// 600 of form controls and 1,290 of the controls on their own, some fifty
 // seconds);
 // KIT_VALUEKEPT_SETTINGS=all adds the formatting hook (about 5,000 grid
 // cases more), KIT_VALUEKEPT_SEEDS=N adds N start texts made from pieces of
@@ -52,6 +56,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -941,6 +946,11 @@ struct TPickerKind {
   // Enter in the open pop-up is an edit of the value (a line break typed
   // into a memo), not a way of leaving it.
   bool EnterEdits = false;
+  // What Escape on the closed edit may leave instead (empty: nothing
+  // else): the grid drop-down looks its text up among the items' lookup
+  // texts, in any letter case, and stands on the item found (the text
+  // stays as it is).
+  std::function<QString(TWinControl*)> EscapeReading = {};
 };
 
 QString Exact(double V) { return QString::number(V, 'g', 17); }
@@ -1065,6 +1075,21 @@ TPickerKind RowsKind(const char* Name, std::function<void(T*)> Setup) {
           {}};
 }
 
+// The grid drop-down's reading of its text on Escape in the closed edit:
+// the item whose lookup text is the text in any letter case, or none.
+TPickerKind WithEscapeLookup(TPickerKind Kind) {
+  Kind.EscapeReading = [](TWinControl* C) {
+    auto* d = PickerAs<TKitGridDropDown>(C);
+    int found = -1;
+    for (int i = 0; i < d->Items()->Count() && found < 0; ++i)
+      if (d->Items()->Items(i)->Text()->Count() > 0 &&
+          QString::compare(d->Items()->Items(i)->Text()->Strings(0), d->Text(), Qt::CaseInsensitive) == 0)
+        found = i;
+    return TextAndIndex(d->Text(), found);
+  };
+  return Kind;
+}
+
 const std::vector<TPickerKind>& PickerKinds() {
   static const std::vector<TPickerKind> kinds = {
       {"plain drop-down",
@@ -1179,9 +1204,10 @@ const std::vector<TPickerKind>& PickerKinds() {
       ColourPickerKind(csColorCube, "colour picker, cube"),
       ColourPickerKind(csSpectrum, "colour picker, spectrum"),
       RowsKind<TKitMultiColumnDropDown>("multi-column drop-down", [](TKitMultiColumnDropDown*) {}),
-      RowsKind<TKitGridDropDown>("grid drop-down, lookup", [](TKitGridDropDown*) {}),
-      RowsKind<TKitGridDropDown>("grid drop-down, narrowing down",
-                                 [](TKitGridDropDown* D) { D->SetLookupMethod(kitgriddropdown::lmNarrowDown); }),
+      WithEscapeLookup(RowsKind<TKitGridDropDown>("grid drop-down, lookup", [](TKitGridDropDown*) {})),
+      WithEscapeLookup(RowsKind<TKitGridDropDown>(
+          "grid drop-down, narrowing down",
+          [](TKitGridDropDown* D) { D->SetLookupMethod(kitgriddropdown::lmNarrowDown); })),
       {"date picker, time shown without seconds",
        [](TForm* F, int* Events) -> TWinControl* {
          auto* p = PlacedPicker<TDateTimePicker>(F);
@@ -1273,6 +1299,13 @@ enum TPickerWay {
   pwStyleSwitched,
   pwKindSwitched,
   pwStream,
+  pwClosedKeys,
+};
+
+// A key pressed on the focused control, with its modifiers.
+struct TPress {
+  Word Key;
+  TShiftState Shift = TShiftState();
 };
 
 struct TPickerWayInfo {
@@ -1283,6 +1316,15 @@ struct TPickerWayInfo {
   // For a key that moves nothing: the item the list must stand on (-1 the
   // first, 1 the last, 0 any).
   int Edge = 0;
+  // The keys pressed on the closed control (the closed ways): each may open
+  // or close a pop-up, and none is left open at the end.
+  std::vector<TPress> Presses = {};
+  // The pop-up was opened on another value and cancelled once before the
+  // start value was set (what it kept of that opening must not come back).
+  bool OpenedBefore = false;
+  // A drop-down's undo is off (CanUndo): Escape on the closed edit is the
+  // edit's own key (the other controls have no such setting: not walked).
+  bool NoUndo = false;
 };
 
 const TPickerWayInfo kPickerWays[] = {
@@ -1310,6 +1352,40 @@ const TPickerWayInfo kPickerWays[] = {
     {pwStyleSwitched, "the component style switched while open, then Escape"},
     {pwKindSwitched, "the selection style or mode switched while open, then Escape"},
     {pwStream, "written to a component stream and read back"},
+    // Keys on the closed control: Escape finds no pop-up to cancel, Alt+Up
+    // and F4 open the pop-up and close it again, Escape after a pop-up
+    // closed without a cancel.
+    {pwClosedKeys, "Escape on the closed control", {}, 0, {{VK_ESCAPE}}},
+    {pwClosedKeys, "Escape twice on the closed control", {}, 0, {{VK_ESCAPE}, {VK_ESCAPE}}},
+    {pwClosedKeys,
+     "a pop-up opened on another value and cancelled before the value was set, Escape on the closed control",
+     {},
+     0,
+     {{VK_ESCAPE}},
+     true},
+    {pwClosedKeys, "Alt+Up on the closed control and again", {}, 0, {{VK_UP, TShiftState{ssAlt}}, {VK_UP, TShiftState{ssAlt}}}},
+    {pwClosedKeys, "F4 on the closed control and again", {}, 0, {{VK_F4}, {VK_F4}}},
+    {pwClosedKeys,
+     "the pop-up opened and closed with Alt+Down, then Escape on the closed control",
+     {},
+     0,
+     {{VK_DOWN, TShiftState{ssAlt}}, {VK_DOWN, TShiftState{ssAlt}}, {VK_ESCAPE}}},
+    {pwClosedKeys, "undo off, Escape on the closed control", {}, 0, {{VK_ESCAPE}}, false, true},
+    {pwClosedKeys,
+     "undo off, a pop-up opened on another value and cancelled before the value was set, Escape on the closed "
+     "control",
+     {},
+     0,
+     {{VK_ESCAPE}},
+     true,
+     true},
+    {pwClosedKeys,
+     "undo off, the pop-up opened and closed with Alt+Down, then Escape on the closed control",
+     {},
+     0,
+     {{VK_DOWN, TShiftState{ssAlt}}, {VK_DOWN, TShiftState{ssAlt}}, {VK_ESCAPE}},
+     false,
+     true},
 };
 
 // The item list of a picker whose pop-up is one (a letter looks up an item
@@ -1403,9 +1479,33 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         NewForm();
         int events = 0;
         TWinControl* control = kind.Make(Form.get(), &events);
+        if (way.NoUndo) {
+          auto* d = dynamic_cast<TKitCustomDropDown*>(control);
+          if (!d) {
+            --cases;
+            Form.reset();
+            continue;
+          }
+          d->SetCanUndo(false);
+        }
+        if (way.OpenedBefore) {
+          // On another start value (the next of the kind's), so that what
+          // that opening kept differs from the value set afterwards.
+          const size_t at = size_t(&start - kind.Starts.data());
+          kind.Starts[(at + 1) % kind.Starts.size()].Set(control);
+          Pump();
+          control->SetFocus();
+          Pump();
+          OpenPopup(control);
+          Key(VK_ESCAPE);
+          Pump();
+          Other->SetFocus();
+          Pump();
+        }
         start.Set(control);
         Pump();
         const QString before = kind.Value(control);
+        const QString escapeRead = kind.EscapeReading ? kind.EscapeReading(control) : before;
         events = 0;
         Raised.clear();
         auto* drop = dynamic_cast<TKitCustomDropDown*>(control);
@@ -1500,6 +1600,18 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
             Pump();
             Other->SetFocus();
             break;
+          case pwClosedKeys:
+            control->SetFocus();
+            Pump();
+            for (const TPress& press : way.Presses) {
+              Key(press.Key, press.Shift);
+              Pump();
+            }
+            if (drop && drop->DroppedDown()) wrong << u"the pop-up is left open"_qs;
+            if (auto* p = dynamic_cast<TDateTimePicker*>(control); p && p->DroppedDown())
+              wrong << u"the calendar is left open"_qs;
+            Other->SetFocus();
+            break;
           case pwStream: {
             TMemoryStream stream;
             stream.WriteComponent(control);
@@ -1516,7 +1628,11 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         }
         Pump();
         const QString after = kind.Value(control);
-        if (after != before) wrong << QStringLiteral("\"%1\" became \"%2\"").arg(before, after);
+        const bool escapeReading = after == escapeRead && way.Way == pwClosedKeys &&
+                                   std::any_of(way.Presses.begin(), way.Presses.end(),
+                                               [](const TPress& p) { return p.Key == VK_ESCAPE; });
+        if (after != before && !escapeReading)
+          wrong << QStringLiteral("\"%1\" became \"%2\"").arg(before, after);
         // (A move in the pop-up tells of the item moved to, and the cancel
         // of the item gone back to: only the value is the same.)
         if (events != 0 && way.Way != pwPopupMovedEscape)
@@ -1630,6 +1746,274 @@ TEST_F(PickerValueKeptWalk, EnterAfterAMoveInThePopupTakesTheRowAndTellsOfIt) {
       Pump();
     }
   }
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
+
+// The pointer and the keys in one open pop-up: whatever the person did last
+// decides what Enter takes. A hovered item (hot under the pointer) is taken
+// only while the pointer was the last to move; a key moved after the hover
+// takes the keyed item, the pointer moved off the items takes back what the
+// keys (or the opening) left. Generated over every picker whose pop-up
+// tracks the pointer (the colour list and palette, the image and detail
+// lists, and a multi-column list that selects the row it hovers, where the
+// keys go on from the hovered row) and several orders of hover, keys and
+// pointer off.
+namespace {
+
+// A picker whose open pop-up makes the item under the pointer hot.
+struct THotKind {
+  const char* Name;
+  std::function<TWinControl*(TForm*, int* Events)> Make;
+  // The panel that tracks the pointer (its pop-up open).
+  std::function<TControl*(TWinControl*)> Panel;
+  // Where item I lies on the panel; its count.
+  std::function<TRect(TWinControl*, int)> ItemRect;
+  std::function<int(TWinControl*)> Count;
+  std::function<int(TWinControl*)> Hot;
+  // The item the keys stand on in the open pop-up.
+  std::function<int(TWinControl*)> Keyed;
+  // The value the picker holds, and the value it holds after taking item I.
+  std::function<QString(TWinControl*)> Value;
+  std::function<QString(TWinControl*, int)> ValueOf;
+  // The pointer moves the keyed item itself (a list that selects what it
+  // hovers): the keys go on from there, and a pointer moved off keeps it.
+  bool HoverSelects = false;
+};
+
+QString Hex(TColor C) { return QStringLiteral("%1").arg(uint(C), 8, 16, QLatin1Char('0')); }
+
+TCustomItemSelector* SelectorPanel(TKitCustomItemSelector* S) { return S ? S->ItemSelectorPanel() : nullptr; }
+
+template <class T>
+THotKind ItemSelectorKind(const char* Name, std::function<T*(TForm*, int*)> Make,
+                          std::function<TKitCustomItemSelector*(T*)> List,
+                          std::function<QString(T*, int)> ValueOf, std::function<QString(T*)> Value) {
+  return {Name,
+          [Make](TForm* F, int* Events) -> TWinControl* { return Make(F, Events); },
+          [List](TWinControl* C) -> TControl* { return SelectorPanel(List(PickerAs<T>(C))); },
+          [List](TWinControl* C, int I) {
+            TRect r;
+            SelectorPanel(List(PickerAs<T>(C)))->GetItemRect(I, r);
+            return r;
+          },
+          [List](TWinControl* C) { return SelectorPanel(List(PickerAs<T>(C)))->Items()->Count(); },
+          [List](TWinControl* C) { return List(PickerAs<T>(C))->ItemHot(); },
+          [List](TWinControl* C) { return List(PickerAs<T>(C))->ItemIndex(); },
+          [Value](TWinControl* C) { return Value(PickerAs<T>(C)); },
+          [ValueOf](TWinControl* C, int I) { return ValueOf(PickerAs<T>(C), I); }};
+}
+
+const std::vector<THotKind>& HotKinds() {
+  static const std::vector<THotKind> kinds = {
+      ItemSelectorKind<TKitColorPickerDropDown>(
+          "colour picker, list",
+          [](TForm* F, int* Events) {
+            auto* p = PlacedPicker<TKitColorPickerDropDown>(F);
+            p->AddDefaultColors();
+            p->SetColorSelectionStyle(csList);
+            p->SetItemIndex(1);
+            p->OnSelect = [Events](TObject*) { ++*Events; };
+            return p;
+          },
+          [](TKitColorPickerDropDown* P) { return P->ListSelector(); },
+          [](TKitColorPickerDropDown* P, int I) {
+            return Hex(P->Colors()->Items(I)->Color()) + QStringLiteral(" | item %1").arg(I);
+          },
+          [](TKitColorPickerDropDown* P) { return Hex(P->SelectedColor()) + QStringLiteral(" | item %1").arg(P->ItemIndex()); }),
+      ItemSelectorKind<TKitImagePickerDropDown>(
+          "image picker drop-down",
+          [](TForm* F, int* Events) {
+            auto* d = PlacedPicker<TKitImagePickerDropDown>(F);
+            for (int i = 0; i < 8; ++i) d->Items()->Add()->SetCaption(QStringLiteral("item%1").arg(i));
+            d->SetDropDownHeight(300);
+            d->SetItemIndex(1);
+            d->OnSelect = [Events](TObject*) { ++*Events; };
+            return d;
+          },
+          [](TKitImagePickerDropDown* D) { return D->List(); },
+          // (The image picker's edit shows the item's picture, no text.)
+          [](TKitImagePickerDropDown*, int I) { return QStringLiteral("item %1").arg(I); },
+          [](TKitImagePickerDropDown* D) { return QStringLiteral("item %1").arg(D->ItemIndex()); }),
+      ItemSelectorKind<TKitDetailDropDown>(
+          "detail drop-down",
+          [](TForm* F, int* Events) {
+            auto* d = PlacedPicker<TKitDetailDropDown>(F);
+            for (int i = 0; i < 8; ++i) d->Items()->Add()->SetCaption(QStringLiteral("item%1").arg(i));
+            d->SetDropDownHeight(300);
+            d->SetItemIndex(1);
+            d->OnSelect = [Events](TObject*) { ++*Events; };
+            return d;
+          },
+          [](TKitDetailDropDown* D) { return D->List(); },
+          [](TKitDetailDropDown* D, int I) { return TextAndIndex(D->Items()->Items(I)->Caption(), I); },
+          [](TKitDetailDropDown* D) { return TextAndIndex(D->Text(), D->ItemIndex()); }),
+      {"colour picker, discrete",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* p = PlacedPicker<TKitColorPickerDropDown>(F);
+         p->AddDefaultColors();
+         p->SetColorSelectionStyle(csDiscrete);
+         p->SetSelectedColor(TColor(0));
+         p->OnSelect = [Events](TObject*) { ++*Events; };
+         return p;
+       },
+       [](TWinControl* C) -> TControl* { return PickerAs<TKitColorPickerDropDown>(C)->ColorPanel(); },
+       [](TWinControl* C, int I) { return PickerAs<TKitColorPickerDropDown>(C)->ColorPanel()->Items(I).Rect; },
+       [](TWinControl* C) { return PickerAs<TKitColorPickerDropDown>(C)->ColorPanel()->Count(); },
+       [](TWinControl* C) { return PickerAs<TKitColorPickerDropDown>(C)->ColorPanel()->HotIndex(); },
+       [](TWinControl* C) { return PickerAs<TKitColorPickerDropDown>(C)->ColorPanel()->ItemIndex(); },
+       [](TWinControl* C) { return Hex(PickerAs<TKitColorPickerDropDown>(C)->SelectedColor()); },
+       [](TWinControl* C, int I) { return Hex(PickerAs<TKitColorPickerDropDown>(C)->ColorPanel()->Items(I).Color()); }},
+      {"multi-column drop-down selecting what it hovers",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* d = PlacedPicker<TKitMultiColumnDropDown>(F);
+         d->Columns()->Add();
+         for (int i = 0; i < 8; ++i) d->Items()->Add()->Text()->Add(QStringLiteral("item%1").arg(i));
+         d->EndUpdate();
+         d->SetDropDownHeight(300);
+         d->SetHoverSelect(true);
+         d->SetItemIndex(1);
+         d->OnSelect = [Events](TObject*) { ++*Events; };
+         return d;
+       },
+       [](TWinControl* C) -> TControl* { return PickerAs<TKitMultiColumnDropDown>(C)->ColGrid(); },
+       [](TWinControl* C, int I) { return PickerAs<TKitMultiColumnDropDown>(C)->ColGrid()->CellRect(0, I + 1); },
+       [](TWinControl* C) { return PickerAs<TKitMultiColumnDropDown>(C)->Items()->Count(); },
+       [](TWinControl* C) { return PickerAs<TKitMultiColumnDropDown>(C)->ColGrid()->Row() - 1; },
+       [](TWinControl* C) { return PickerAs<TKitMultiColumnDropDown>(C)->ColGrid()->Row() - 1; },
+       [](TWinControl* C) {
+         auto* d = PickerAs<TKitMultiColumnDropDown>(C);
+         return TextAndIndex(d->Text(), d->ItemIndex());
+       },
+       [](TWinControl*, int I) { return TextAndIndex(QStringLiteral("item%1").arg(I), I); },
+       true},
+  };
+  return kinds;
+}
+
+// One thing the person does in the open pop-up.
+enum THotStep {
+  hsHover,     // the pointer onto an item neither opened on nor keyed to
+  hsHoverOff,  // the pointer off every item (onto the picker's own edit)
+  hsDown,
+  hsUp,
+};
+
+struct THotOrder {
+  const char* Name;
+  std::vector<THotStep> Steps;
+};
+
+const THotOrder kHotOrders[] = {
+    {"hover, Down, Enter", {hsHover, hsDown}},
+    {"hover, Up, Enter", {hsHover, hsUp}},
+    {"hover, Down, Up, Enter", {hsHover, hsDown, hsUp}},
+    {"Down, hover, Enter", {hsDown, hsHover}},
+    {"hover, pointer off, Enter", {hsHover, hsHoverOff}},
+    {"Down, hover, pointer off, Enter", {hsDown, hsHover, hsHoverOff}},
+    {"hover, Down, pointer off, Enter", {hsHover, hsDown, hsHoverOff}},
+    {"hover, Enter", {hsHover}},
+};
+
+}  // namespace
+
+TEST_F(PickerValueKeptWalk, EnterTakesTheItemOfWhatThePersonDidLast) {
+  QStringList failures;
+  int cases = 0;
+  for (const THotKind& kind : HotKinds()) {
+    for (const THotOrder& order : kHotOrders) {
+      const QString name = QStringLiteral("%1, %2").arg(QString::fromLatin1(kind.Name), QString::fromLatin1(order.Name));
+      SCOPED_TRACE(name.toStdString());
+      ++cases;
+      NewForm();
+      int events = 0;
+      TWinControl* control = kind.Make(Form.get(), &events);
+      Pump();
+      control->SetFocus();
+      Pump();
+      OpenPopup(control);
+      QStringList wrong;
+      auto* drop = dynamic_cast<TKitCustomDropDown*>(control);
+      TControl* panel = kind.Panel(control);
+      if (!drop->DroppedDown() || !panel) {
+        failures << name + u": the pop-up did not open"_qs;
+        Form.reset();
+        continue;
+      }
+      const int opened = kind.Keyed(control);
+      // (A key may tell of the item it reaches at once, or Enter may.)
+      events = 0;
+      // What Enter must take: the last of the keyed item and the hovered
+      // one; the pointer off the items leaves the keyed one (or, with no
+      // key pressed, the one the pop-up opened on).
+      int keyed = opened, expected = opened;
+      for (const THotStep step : order.Steps) {
+        switch (step) {
+          case hsHover: {
+            // An item of the panel's visible part that is neither the
+            // keyed one nor next to it (a key from either reaches it not).
+            int target = -1;
+            for (int i = kind.Count(control) - 1; i >= 0 && target < 0; --i) {
+              if (std::abs(i - keyed) < 2 || std::abs(i - opened) < 2) continue;
+              const TRect r = kind.ItemRect(control, i);
+              if (r.Width() <= 0 || r.Height() <= 0) continue;  // (not shown)
+              const TPoint centre((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+              const TPoint onParent = panel->ClientToParent(centre);
+              if (panel->Parent() && onParent.X >= 0 && onParent.Y >= 0 && onParent.X < panel->Parent()->ClientWidth() &&
+                  onParent.Y < panel->Parent()->ClientHeight() && panel->Parent()->ClientHeight() > 0)
+                target = i;
+            }
+            if (target < 0) {
+              wrong << u"no item to hover in the pop-up"_qs;
+              break;
+            }
+            // Two moves, as a pointer crossing the item makes them: a move to
+            // where the pointer already is tells nobody of anything.
+            const TRect r = kind.ItemRect(control, target);
+            vcltest::MouseMove(panel, (r.Left + r.Right) / 2 - 1, (r.Top + r.Bottom) / 2);
+            vcltest::MouseMove(panel, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+            // (Else the case proves nothing.)
+            if (kind.Hot(control) != target)
+              wrong << QStringLiteral("the pointer on item %1 left item %2 hot").arg(target).arg(kind.Hot(control));
+            expected = target;
+            if (kind.HoverSelects) keyed = target;
+            break;
+          }
+          case hsHoverOff:
+            vcltest::MouseMove(control, 3, 2);
+            vcltest::MouseMove(control, 2, 2);
+            if (!kind.HoverSelects && kind.Hot(control) >= 0)
+              wrong << QStringLiteral("the pointer off the pop-up left item %1 hot").arg(kind.Hot(control));
+            expected = keyed;
+            break;
+          case hsDown:
+          case hsUp:
+            Key(step == hsDown ? VK_DOWN : VK_UP);
+            keyed = kind.Keyed(control);
+            expected = keyed;
+            break;
+        }
+      }
+      Pump();
+      Key(VK_RETURN);
+      Pump();
+      if (drop->DroppedDown()) wrong << u"the pop-up is still open"_qs;
+      const QString want = expected >= 0 ? kind.ValueOf(control, expected) : QString();
+      const QString got = kind.Value(control);
+      if (got != want)
+        wrong << QStringLiteral("took \"%1\", not item %2 \"%3\" (opened on %4, keyed to %5)")
+                     .arg(got)
+                     .arg(expected)
+                     .arg(want)
+                     .arg(opened)
+                     .arg(keyed);
+      if (expected != opened && events == 0) wrong << u"the choice was told of by no selection event"_qs;
+      if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
+      Form.reset();
+      Pump();
+    }
+  }
+  EXPECT_GT(cases, 0);
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
                                   << failures.join(u'\n').toStdString();
 }

@@ -875,6 +875,54 @@ TEST_F(ComboTest, UserSelectionRunsClickAndSelectOrChange) {
   EXPECT_EQ(Events, (QStringList{"click 2", "select c"}));
 }
 
+// The keys that close the open list as they opened it (Alt+Down, Alt+Up,
+// F4, Escape), on both styles: the list is closed, the text and item kept,
+// no event fired, and the next typed letter reaches the edit.
+TEST_F(ComboTest, EveryClosingKeyClosesTheListChoosingNothing) {
+  const struct {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+  } closers[] = {
+      {"Alt+Down", VK_DOWN, TShiftState{ssAlt}},
+      {"Alt+Up", VK_UP, TShiftState{ssAlt}},
+      {"F4", VK_F4, TShiftState()},
+      {"Escape", VK_ESCAPE, TShiftState()},
+  };
+  for (const TComboBoxStyle style : {csDropDown, csDropDownList}) {
+    for (const auto& closer : closers) {
+      SCOPED_TRACE(std::string(closer.Name) + (style == csDropDown ? ", edit" : ", list only"));
+      // (A combo of its own: the list-only combo's letter lookup goes on
+      // from letters typed a moment before.)
+      auto* combo = Make<TComboBox>(10, 40, 150, 24);
+      QStringList events;
+      combo->OnChange = [&events, combo](TObject*) { events << "change " + combo->Text(); };
+      combo->OnClick = [&events, combo](TObject*) { events << QStringLiteral("click %1").arg(combo->ItemIndex()); };
+      combo->SetStyle(style);
+      combo->Items()->SetCommaText("apple,banana,cherry");
+      combo->SetItemIndex(1);
+      combo->SetFocus();
+      Pump();
+      Key(VK_DOWN, TShiftState{ssAlt});
+      ASSERT_TRUE(combo->DroppedDown());
+      Key(closer.Key, closer.Shift);
+      Pump();
+      EXPECT_FALSE(combo->DroppedDown());
+      EXPECT_EQ(combo->Text(), "banana");
+      EXPECT_EQ(combo->ItemIndex(), 1);
+      EXPECT_EQ(events, QStringList());
+      // (The list-only combo looks the letter up among its items; the edit
+      // takes it after its text.)
+      if (style == csDropDown) Key(VK_END);
+      Type(QStringLiteral("c"));
+      EXPECT_EQ(combo->Text(), style == csDropDown ? "bananac" : "cherry");
+      if (combo->DroppedDown()) combo->SetDroppedDown(false);
+      delete combo;
+      Pump();
+    }
+  }
+}
+
 TEST_F(ComboTest, TypingInADropDownRunsOnChange) {
   Combo->Items()->SetCommaText("apple,banana");
   Combo->SetFocus();
