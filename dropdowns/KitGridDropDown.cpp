@@ -1106,10 +1106,10 @@ void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
   const TComponentGuard alive(this);
   if (Popup() && Popup()->Visible() && FKitColGrid) {
     if (Cancel) {
-      // (An index nobody moved is not set again: that would write its
-      // item's text over a text that is no item.)
-      if (FItemIndex != FOldItemIndex) SetItemIndex(FOldItemIndex);
-      if (!alive) return;
+      // The inherited close puts back the text of the opening and tells it
+      // once; the item goes back with it. (Setting the item would first
+      // write its text, or nothing for no item, and tell that as well.)
+      FItemIndex = FOldItemIndex;
     } else {
       FSelRow = FKitColGrid->Row();
       if (FKitColGrid->ConfirmSelection() && !FKitColGrid->FNoRowTaken) {

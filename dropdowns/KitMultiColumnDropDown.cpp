@@ -763,7 +763,10 @@ void TKitMultiColumnDropDown::ClosePopup(bool Cancel) {
   TKitCustomDropDown::ClosePopup(Cancel);
   if (!alive) return;
   if (Cancel) {
-    if (FItemIndex != FOldItemIndex) SetItemIndex(FOldItemIndex);
+    // The cancel has put back the text of the opening, told once; the
+    // item goes back with it. (Setting the item would write its text, or
+    // nothing for no item, over that text and tell again.)
+    FItemIndex = FOldItemIndex;
   } else {
     if (FKitColGrid && FKitColGrid->ConfirmSelection()) SetItemIndex(FKitColGrid->Row() - 1);
     if (!alive) return;
@@ -923,6 +926,7 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   const Word pressed = Key;
+  const bool wasOpen = DroppedDown();
   if (DroppedDown() && Key != VK_RETURN && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU)
     FPopupKeyed = true;
   // The item Enter takes runs OnChange (its text, the item, the change
@@ -961,8 +965,10 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
   TKitCustomDropDown::KeyDown(Key, Shift);
   if (!alive) return;
   // (An index nobody moved is not set again: that would write its item's
-  // text over a text that is no item.)
-  if (pressed == VK_ESCAPE && FItemIndex != FOrgIndex) SetItemIndex(FOrgIndex);
+  // text over a text that is no item. Escape in the open pop-up leaves the
+  // item to the cancelled close that follows it, which gives back the text
+  // and the item of the opening together.)
+  if (pressed == VK_ESCAPE && !wasOpen && FItemIndex != FOrgIndex) SetItemIndex(FOrgIndex);
 }
 
 void TKitMultiColumnDropDown::KeyPress(QChar& Key) {

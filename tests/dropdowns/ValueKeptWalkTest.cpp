@@ -941,6 +941,10 @@ struct TPickerKind {
   // Enter in the open pop-up is an edit of the value (a line break typed
   // into a memo), not a way of leaving it.
   bool EnterEdits = false;
+  // For a control whose text follows its open list: hooks its change and
+  // selection events so that each also writes what it told into *Told
+  // ("change <text>", "select <text>"); empty for any other control.
+  std::function<void(TWinControl*, QStringList* Told)> Tell = {};
 };
 
 QString Exact(double V) { return QString::number(V, 'g', 17); }
@@ -1062,7 +1066,21 @@ TPickerKind RowsKind(const char* Name, std::function<void(T*)> Setup) {
             }}},
           [](TWinControl* C) { return TextAndIndex(PickerAs<T>(C)->Text(), PickerAs<T>(C)->ItemIndex()); },
           [](TWinControl* C) { return PickerAs<T>(C)->Text(); },
-          {}};
+          {},
+          false,
+          [](TWinControl* C, QStringList* Told) {
+            auto* d = PickerAs<T>(C);
+            auto change = d->OnChange;
+            d->OnChange = [d, change, Told](TObject* S) {
+              Told->append(u"change "_qs + d->Text());
+              if (change) change(S);
+            };
+            auto select = d->OnSelect;
+            d->OnSelect = [d, select, Told](TObject* S) {
+              Told->append(u"select "_qs + d->Text());
+              if (select) select(S);
+            };
+          }};
 }
 
 const std::vector<TPickerKind>& PickerKinds() {
@@ -1283,6 +1301,11 @@ struct TPickerWayInfo {
   // For a key that moves nothing: the item the list must stand on (-1 the
   // first, 1 the last, 0 any).
   int Edge = 0;
+  // Wheel notches turned over the open list after the keys (positive: away
+  // from the user).
+  int Wheel = 0;
+  // Walked only with a control whose text follows its open list.
+  bool FollowingOnly = false;
 };
 
 const TPickerWayInfo kPickerWays[] = {
@@ -1296,6 +1319,10 @@ const TPickerWayInfo kPickerWays[] = {
     {pwPopupMovedEscape, "the pop-up opened, Page Down, Escape", {VK_NEXT}},
     {pwPopupMovedEscape, "the pop-up opened, Down, Escape", {VK_DOWN}},
     {pwPopupMovedEscape, "the pop-up opened, Page Down, Page Up, Escape", {VK_NEXT, VK_PRIOR}},
+    {pwPopupMovedEscape, "the pop-up opened, Down, Up, Escape", {VK_DOWN, VK_UP}, 0, 0, true},
+    {pwPopupMovedEscape, "the pop-up opened, Page Down, Down, Escape", {VK_NEXT, VK_DOWN}, 0, 0, true},
+    {pwPopupMovedEscape, "the pop-up opened, a wheel step down, Escape", {}, 0, -1, true},
+    {pwPopupMovedEscape, "the pop-up opened, Down, a wheel step up, Escape", {VK_DOWN}, 0, 1, true},
     // Keys that find or move to nothing in an item list: a letter no item
     // starts with; Home, Left and Up on the first item; End, Right and Down
     // on the last.
@@ -1390,10 +1417,14 @@ class PickerValueKeptWalk : public ::testing::Test {
 TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndFiresNothing) {
   QStringList failures;
   int cases = 0;
+  // (Outlives every form of the walk: a control freed with its form may
+  // still tell.)
+  QStringList told;
   for (const TPickerKind& kind : PickerKinds()) {
     for (const TPickerStart& start : kind.Starts) {
       for (const TPickerWayInfo& way : kPickerWays) {
         if (way.Way == pwKindSwitched && !kind.SwitchKind) continue;
+        if (way.FollowingOnly && !kind.Tell) continue;
         const QString name =
             QStringLiteral("%1, %2, %3")
                 .arg(QString::fromLatin1(kind.Name), QString::fromLatin1(start.Name), QString::fromLatin1(way.Name));
@@ -1409,6 +1440,14 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         events = 0;
         Raised.clear();
         auto* drop = dynamic_cast<TKitCustomDropDown*>(control);
+        // What a control whose text follows its list tells, from the
+        // opening on, and how many of it the cancel told.
+        told.clear();
+        if (kind.Tell) kind.Tell(control, &told);
+        const QString textBefore = drop ? drop->Text() : QString();
+        QString textAtCancel;
+        qsizetype toldBeforeCancel = 0;
+        QStringList untold;
         QStringList wrong;
         switch (way.Way) {
           case pwFocusInOut:
@@ -1467,10 +1506,31 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
             if (drop && !drop->DroppedDown()) continue;
             if (auto* p = dynamic_cast<TDateTimePicker*>(control); p && !p->DroppedDown()) continue;
             if (dynamic_cast<TMaskEdit*>(control) || dynamic_cast<TKsgSpinEdit*>(control)) continue;
+            // Each move is told as it is made: the text a program reads is
+            // the text last told.
+            const auto toldText = [&] {
+              for (qsizetype i = told.size() - 1; i >= 0; --i)
+                if (told[i].startsWith(u"change "_qs)) return told[i].mid(7);
+              return textBefore;
+            };
             for (const Word key : way.Keys) {
               Key(key);
               PumpAWhile();
+              if (kind.Tell && drop->Text() != toldText())
+                untold << QStringLiteral("moved to \"%1\" and told nothing").arg(drop->Text());
             }
+            if (way.Wheel != 0) {
+              TControl* list = nullptr;
+              if (auto* m = dynamic_cast<TKitMultiColumnDropDown*>(control)) list = m->ColGrid();
+              if (auto* g = dynamic_cast<TKitGridDropDown*>(control)) list = g->GetGrid();
+              if (!list) continue;
+              vcltest::Wheel(list, way.Wheel, list->Width() / 2, list->Height() / 2);
+              PumpAWhile();
+              if (kind.Tell && drop->Text() != toldText())
+                untold << QStringLiteral("wheeled to \"%1\" and told nothing").arg(drop->Text());
+            }
+            textAtCancel = drop ? drop->Text() : QString();
+            toldBeforeCancel = told.size();
             Key(way.Way == pwPopupMovedEscape ? VK_ESCAPE : VK_RETURN);
             Pump();
             if (drop && drop->DroppedDown()) wrong << u"the pop-up is still open"_qs;
@@ -1521,6 +1581,25 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         // of the item gone back to: only the value is the same.)
         if (events != 0 && way.Way != pwPopupMovedEscape)
           wrong << QStringLiteral("%1 change or selection events").arg(events);
+        // A control whose text follows its list tells each text it shows
+        // once, as it comes, and chooses nothing; the cancel tells the
+        // text given back once, when the text it found was another, else
+        // nothing.
+        if (kind.Tell && way.Way == pwPopupMovedEscape) {
+          wrong << untold;
+          QString previous = textBefore;
+          for (const QString& t : told) {
+            if (t.startsWith(u"select "_qs)) wrong << QStringLiteral("told a selection (%1)").arg(t);
+            else if (t.mid(7) == previous) wrong << QStringLiteral("told \"%1\" again").arg(previous);
+            else previous = t.mid(7);
+          }
+          const QStringList byCancel = told.mid(toldBeforeCancel);
+          const QStringList wanted =
+              textAtCancel == textBefore ? QStringList() : QStringList{u"change "_qs + textBefore};
+          if (byCancel != wanted)
+            wrong << QStringLiteral("the cancel told [%1], not [%2] (all told: [%3])")
+                         .arg(byCancel.join(u", "_qs), wanted.join(u", "_qs), told.join(u", "_qs));
+        }
         if (!Raised.isEmpty()) wrong << u"raised "_qs + Raised.join(u"; "_qs);
         if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
         Form.reset();
@@ -1528,6 +1607,8 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
       }
     }
   }
+  Form.reset();
+  Pump();
   EXPECT_GT(cases, 0);
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
                                   << failures.join(u'\n').toStdString();
