@@ -179,19 +179,25 @@ void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
   }
   // Enter takes the row a key, a click or the wheel chose; on its own it
   // chooses none (the row the table shows at opening is no choice).
+  // A key that leaves the grid as it stood (Up on the first row, Down on
+  // the last, a letter no row starts with) chooses nothing either.
+  FConfirmBeforeKey = FConfirmSelection;
   if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_RETURN) FConfirmSelection = true;
   if (Key == VK_RETURN && FWheelMoved) FConfirmSelection = true;
+  // The drop-down's handlers (its OnGridKeyDown) may free it, and this
+  // grid with it.
+  const TComponentGuard alive(this);
   if (Key == VK_RETURN) {
-    // The drop-down's handlers (its OnGridKeyDown) may free it, and this
-    // grid with it.
-    const TComponentGuard alive(this);
     Key = 0;
     Word none = 0;
     TKitStringGrid::KeyDown(none, Shift);
     if (alive) Select();
     return;
   }
+  const Word pressed = Key;
+  const int row = Row();
   TKitStringGrid::KeyDown(Key, Shift);
+  if (alive && pressed >= VK_PRIOR && pressed <= VK_DOWN && Row() == row) FConfirmSelection = FConfirmBeforeKey;
 }
 
 void TKitColGrid::KeyPress(QChar& Key) {
@@ -1427,6 +1433,8 @@ void TCustomKitGridDropDown::ContentKeyPress(TObject*, QChar& Key) {
     }
     if (row < g->FixedRows() || row >= g->RowCount()) {
       FLookupEntry.clear();
+      // A letter that found no row chose none (narrowing, it narrowed).
+      if (FLookupMethod != lmNarrowDown) g->FConfirmSelection = g->FConfirmBeforeKey;
     } else {
       if (g->VisibleRowCount() < g->RowCount() - g->FixedRows()) {
         if (row < g->TopRow() || row >= g->TopRow() + g->VisibleRowCount()) g->SetTopRow(row);

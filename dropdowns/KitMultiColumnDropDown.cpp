@@ -251,14 +251,29 @@ void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
   // Enter takes the row a key, a click, the mouse or the wheel chose; on
   // its own it chooses none (the row the table shows at opening is no
   // choice).
+  // A key that leaves the table as it stood (Up on the first row, Down on
+  // the last, a letter no item starts with) chooses nothing either.
+  FConfirmBeforeKey = FConfirmSelection;
+  if (FKitDropDown) FKitDropDown->FKeyedBeforeKey = FKitDropDown->FPopupKeyed;
   if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_RETURN) FConfirmSelection = true;
   if (Key == VK_RETURN && FWheelMoved) FConfirmSelection = true;
   const Word pressed = Key;
+  const int row = Row();
   // The key may choose a row and close the pop-up, whose handlers
   // (OnBeforeDropUp, OnDropUp) may free the drop-down and this grid.
   const TComponentGuard alive(this);
   TStringGrid::KeyDown(Key, Shift);
-  if (alive && pressed == VK_RETURN) Select();
+  if (!alive) return;
+  if (pressed == VK_RETURN) {
+    Select();
+    return;
+  }
+  if (pressed >= VK_PRIOR && pressed <= VK_DOWN && Row() == row) KeyChoseNothing();
+}
+
+void TKitColGrid::KeyChoseNothing() {
+  FConfirmSelection = FConfirmBeforeKey;
+  if (FKitDropDown) FKitDropDown->FPopupKeyed = FKitDropDown->FKeyedBeforeKey;
 }
 
 void TKitColGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -837,8 +852,12 @@ void TKitMultiColumnDropDown::ContentKeyPress(TObject*, QChar& Key) {
     FLookupEntry.clear();
     return;
   }
-  LookupKey(Key);
+  const bool back = Key == QChar(VK_BACK);
+  const TComponentGuard alive(this);
+  const int found = LookupKey(Key);
+  if (!alive) return;
   Key = QChar(0);
+  if (found < 0 && !back && FKitColGrid) FKitColGrid->KeyChoseNothing();
 }
 
 bool TKitMultiColumnDropDown::FindLookupMatch(const QString& Text, QString& Found, int& Index) const {
@@ -947,9 +966,13 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
         const bool untouched = DroppedDown() && !FPopupKeyed && !(FKitColGrid && FKitColGrid->ConfirmSelection());
         for (int i = 0; !untouched && i < FLookupItems.size() && i < FItems->Count(); ++i) {
           if (FLookupItems[i].compare(text, Qt::CaseInsensitive) != 0) continue;
+          const int index = FItemIndex;
+          // A text the entry's own case changes tells its change itself;
+          // the same text now naming its item is told once; the same text
+          // and item are no change.
           SetText(FLookupItems[i]);
           if (alive) SetItemIndex(i);
-          if (alive) Change();
+          if (alive && Text() == text && FItemIndex != index) Change();
           if (!alive) {
             Key = 0;
             return;

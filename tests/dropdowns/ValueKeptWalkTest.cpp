@@ -1355,6 +1355,13 @@ std::optional<TItemList> ItemListOf(TWinControl* C) {
     if (d->ColorSelectionStyle() == csList) return TItemList{d->ItemIndex(), d->Colors()->Count()};
     if (d->ColorSelectionStyle() == csDiscrete) return TItemList{-2, 0};  // a palette: no edge in items
   }
+  // A table opens on the row of its item, on its first row without one;
+  // a letter in a narrowing table is typed into the narrowing text.
+  if (auto* d = dynamic_cast<TKitMultiColumnDropDown*>(C))
+    return TItemList{std::max(d->ItemIndex(), 0), d->Items()->Count()};
+  if (auto* d = dynamic_cast<TKitGridDropDown*>(C))
+    return TItemList{std::max(d->ItemIndex(), 0), d->Items()->Count(),
+                     d->LookupMethod() != kitgriddropdown::lmNarrowDown};
   return std::nullopt;
 }
 
@@ -1579,12 +1586,18 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         if (after != before) wrong << QStringLiteral("\"%1\" became \"%2\"").arg(before, after);
         // (A move in the pop-up tells of the item moved to, and the cancel
         // of the item gone back to: only the value is the same.)
-        if (events != 0 && way.Way != pwPopupMovedEscape)
+        if (events != 0 && way.Way != pwPopupMovedEscape && !kind.Tell)
           wrong << QStringLiteral("%1 change or selection events").arg(events);
         // A control whose text follows its list tells each text it shows
         // once, as it comes, and chooses nothing; the cancel tells the
         // text given back once, when the text it found was another, else
         // nothing.
+        // Enter takes the row the list stands on, the one of the opening:
+        // a pick of the same item may be told, a change not.
+        if (kind.Tell && way.Way != pwPopupMovedEscape)
+          for (const QString& t : told)
+            if (way.Way != pwPopupStillKeyEnter || !t.startsWith(u"select "_qs))
+              wrong << QStringLiteral("told %1").arg(t);
         if (kind.Tell && way.Way == pwPopupMovedEscape) {
           wrong << untold;
           QString previous = textBefore;
