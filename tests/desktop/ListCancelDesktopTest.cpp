@@ -236,6 +236,8 @@ TEST_P(ListCancelDesktop, AMoveCancelledOrAStillKeyTakenTellsNoNewValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryListPicker, ListCancelDesktop, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<TCancelCase>& Info) { return std::string(Info.param.Name); });
+                         [](const ::testing::TestParamInfo<TCancelCase>& Info) {
+                           return std::string(Info.param.Name);
+                         });
 
 }  // namespace
