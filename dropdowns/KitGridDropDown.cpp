@@ -1510,9 +1510,14 @@ void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
       if (ReadOnly()) break;
       if (FLookupItems.size() != FItems->Count()) BuildLookupList();
       if (const int i = IndexOfLookupText(FLookupItems, Text()); i >= 0) {
+        const QString text = Text();
+        const int index = FItemIndex;
+        // A text the entry's own case changes tells its change itself; the
+        // same text now naming its item is told once; the same text and
+        // item are no change.
         SetText(FLookupItems[i]);
         if (alive) FItemIndex = i;
-        if (alive) Change();
+        if (alive && Text() == text && FItemIndex != index) Change();
         if (!alive) {
           Key = 0;
           return;

@@ -1627,6 +1627,50 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
                                   << failures.join(u'\n').toStdString();
 }
 
+// Return in the closed edit of a drop-down with items takes the item its
+// text names, in the item's own letter case: it tells a change once when
+// the text or the item changed, and nothing when neither did.
+TEST_F(PickerValueKeptWalk, ReturnInTheClosedEditTellsAChangeOnlyWhenThereIsOne) {
+  QStringList failures;
+  int cases = 0;
+  QStringList told;
+  for (const TPickerKind& kind : PickerKinds()) {
+    if (!kind.Tell) continue;
+    for (const TPickerStart& start : kind.Starts) {
+      const QString name = QStringLiteral("%1, %2").arg(QString::fromLatin1(kind.Name), QString::fromLatin1(start.Name));
+      SCOPED_TRACE(name.toStdString());
+      ++cases;
+      NewForm();
+      int events = 0;
+      TWinControl* control = kind.Make(Form.get(), &events);
+      start.Set(control);
+      Pump();
+      auto* drop = dynamic_cast<TKitCustomDropDown*>(control);
+      control->SetFocus();
+      Pump();
+      const QString before = kind.Value(control);
+      told.clear();
+      kind.Tell(control, &told);
+      Key(VK_RETURN);
+      Pump();
+      const QString after = kind.Value(control);
+      QStringList wanted;
+      if (after != before) wanted << u"change "_qs + drop->Text();
+      QStringList changes;
+      for (const QString& t : told)
+        if (t.startsWith(u"change "_qs)) changes << t;
+      if (changes != wanted)
+        failures << QStringLiteral("%1: \"%2\" became \"%3\" and told [%4], not [%5]")
+                        .arg(name, before, after, changes.join(u", "_qs), wanted.join(u", "_qs));
+      Form.reset();
+      Pump();
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
+
 // Enter after a move in the pop-up takes the row as it always did: the
 // pop-up closes on the row moved to (or back to) and tells of it.
 namespace {
