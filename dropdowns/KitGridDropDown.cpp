@@ -180,20 +180,26 @@ void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
   // Enter takes the row a key, a click or the wheel chose; on its own it
   // chooses none (the row the table shows at opening is no choice). F4
   // closes the pop-up as Alt+Up and Alt+Down do, choosing no row.
+  // A key that leaves the grid as it stood (Up on the first row, Down on
+  // the last, a letter no row starts with) chooses nothing either.
+  FConfirmBeforeKey = FConfirmSelection;
   if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_RETURN && Key != VK_F4)
     FConfirmSelection = true;
   if (Key == VK_RETURN && FWheelMoved) FConfirmSelection = true;
+  // The drop-down's handlers (its OnGridKeyDown) may free it, and this
+  // grid with it.
+  const TComponentGuard alive(this);
   if (Key == VK_RETURN) {
-    // The drop-down's handlers (its OnGridKeyDown) may free it, and this
-    // grid with it.
-    const TComponentGuard alive(this);
     Key = 0;
     Word none = 0;
     TKitStringGrid::KeyDown(none, Shift);
     if (alive) Select();
     return;
   }
+  const Word pressed = Key;
+  const int row = Row();
   TKitStringGrid::KeyDown(Key, Shift);
+  if (alive && pressed >= VK_PRIOR && pressed <= VK_DOWN && Row() == row) FConfirmSelection = FConfirmBeforeKey;
 }
 
 void TKitColGrid::KeyPress(QChar& Key) {
@@ -1108,10 +1114,10 @@ void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
   const TComponentGuard alive(this);
   if (Popup() && Popup()->Visible() && FKitColGrid) {
     if (Cancel) {
-      // (An index nobody moved is not set again: that would write its
-      // item's text over a text that is no item.)
-      if (FItemIndex != FOldItemIndex) SetItemIndex(FOldItemIndex);
-      if (!alive) return;
+      // The inherited close puts back the text of the opening and tells it
+      // once; the item goes back with it. (Setting the item would first
+      // write its text, or nothing for no item, and tell that as well.)
+      FItemIndex = FOldItemIndex;
     } else {
       FSelRow = FKitColGrid->Row();
       if (FKitColGrid->ConfirmSelection() && !FKitColGrid->FNoRowTaken) {
@@ -1429,6 +1435,8 @@ void TCustomKitGridDropDown::ContentKeyPress(TObject*, QChar& Key) {
     }
     if (row < g->FixedRows() || row >= g->RowCount()) {
       FLookupEntry.clear();
+      // A letter that found no row chose none (narrowing, it narrowed).
+      if (FLookupMethod != lmNarrowDown) g->FConfirmSelection = g->FConfirmBeforeKey;
     } else {
       if (g->VisibleRowCount() < g->RowCount() - g->FixedRows()) {
         if (row < g->TopRow() || row >= g->TopRow() + g->VisibleRowCount()) g->SetTopRow(row);
@@ -1504,9 +1512,14 @@ void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
       if (ReadOnly()) break;
       if (FLookupItems.size() != FItems->Count()) BuildLookupList();
       if (const int i = IndexOfLookupText(FLookupItems, Text()); i >= 0) {
+        const QString text = Text();
+        const int index = FItemIndex;
+        // A text the entry's own case changes tells its change itself; the
+        // same text now naming its item is told once; the same text and
+        // item are no change.
         SetText(FLookupItems[i]);
         if (alive) FItemIndex = i;
-        if (alive) Change();
+        if (alive && Text() == text && FItemIndex != index) Change();
         if (!alive) {
           Key = 0;
           return;

@@ -153,6 +153,9 @@ class TKitColGrid : public TKitStringGrid {
   int FPressCol = -1;  // the column under a press while the press is handled
   bool FMouseWheelSelection = false;
   bool FConfirmSelection = false;
+  // FConfirmSelection before the key being handled set it: a key that
+  // moves to no row (a letter no row starts with) gives it back.
+  bool FConfirmBeforeKey = false;
   // The wheel moved the row: Enter takes it.
   bool FWheelMoved = false;
   // Narrowing down, the typed entry was erased: the field is empty and the

@@ -251,16 +251,30 @@ void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
   // Enter takes the row a key, a click, the mouse or the wheel chose; on
   // its own it chooses none (the row the table shows at opening is no
   // choice). F4 closes the pop-up as Alt+Up and Alt+Down do, choosing no
-  // row.
+  // row. A key that leaves the table as it stood (Up on the first row,
+  // Down on the last, a letter no item starts with) chooses nothing either.
+  FConfirmBeforeKey = FConfirmSelection;
+  if (FKitDropDown) FKitDropDown->FKeyedBeforeKey = FKitDropDown->FPopupKeyed;
   if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_RETURN && Key != VK_F4)
     FConfirmSelection = true;
   if (Key == VK_RETURN && FWheelMoved) FConfirmSelection = true;
   const Word pressed = Key;
+  const int row = Row();
   // The key may choose a row and close the pop-up, whose handlers
   // (OnBeforeDropUp, OnDropUp) may free the drop-down and this grid.
   const TComponentGuard alive(this);
   TStringGrid::KeyDown(Key, Shift);
-  if (alive && pressed == VK_RETURN) Select();
+  if (!alive) return;
+  if (pressed == VK_RETURN) {
+    Select();
+    return;
+  }
+  if (pressed >= VK_PRIOR && pressed <= VK_DOWN && Row() == row) KeyChoseNothing();
+}
+
+void TKitColGrid::KeyChoseNothing() {
+  FConfirmSelection = FConfirmBeforeKey;
+  if (FKitDropDown) FKitDropDown->FPopupKeyed = FKitDropDown->FKeyedBeforeKey;
 }
 
 void TKitColGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -765,7 +779,10 @@ void TKitMultiColumnDropDown::ClosePopup(bool Cancel) {
   TKitCustomDropDown::ClosePopup(Cancel);
   if (!alive) return;
   if (Cancel) {
-    if (FItemIndex != FOldItemIndex) SetItemIndex(FOldItemIndex);
+    // The cancel has put back the text of the opening, told once; the
+    // item goes back with it. (Setting the item would write its text, or
+    // nothing for no item, over that text and tell again.)
+    FItemIndex = FOldItemIndex;
   } else {
     if (FKitColGrid && FKitColGrid->ConfirmSelection()) SetItemIndex(FKitColGrid->Row() - 1);
     if (!alive) return;
@@ -836,8 +853,12 @@ void TKitMultiColumnDropDown::ContentKeyPress(TObject*, QChar& Key) {
     FLookupEntry.clear();
     return;
   }
-  LookupKey(Key);
+  const bool back = Key == QChar(VK_BACK);
+  const TComponentGuard alive(this);
+  const int found = LookupKey(Key);
+  if (!alive) return;
   Key = QChar(0);
+  if (found < 0 && !back && FKitColGrid) FKitColGrid->KeyChoseNothing();
 }
 
 bool TKitMultiColumnDropDown::FindLookupMatch(const QString& Text, QString& Found, int& Index) const {
@@ -924,8 +945,6 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
     TKitCustomDropDown::KeyDown(Key, Shift);
     return;
   }
-  const Word pressed = Key;
-  const bool wasOpen = DroppedDown();
   if (DroppedDown() && Key != VK_RETURN && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU)
     FPopupKeyed = true;
   // The item Enter takes runs OnChange (its text, the item, the change
@@ -946,9 +965,13 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
         const bool untouched = DroppedDown() && !FPopupKeyed && !(FKitColGrid && FKitColGrid->ConfirmSelection());
         for (int i = 0; !untouched && i < FLookupItems.size() && i < FItems->Count(); ++i) {
           if (FLookupItems[i].compare(text, Qt::CaseInsensitive) != 0) continue;
+          const int index = FItemIndex;
+          // A text the entry's own case changes tells its change itself;
+          // the same text now naming its item is told once; the same text
+          // and item are no change.
           SetText(FLookupItems[i]);
           if (alive) SetItemIndex(i);
-          if (alive) Change();
+          if (alive && Text() == text && FItemIndex != index) Change();
           if (!alive) {
             Key = 0;
             return;
@@ -961,13 +984,11 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
       break;
     default: workmode = true; break;
   }
+  // Escape in the open pop-up leaves the item to the cancelled close that
+  // follows it, which gives back the text and the item of the opening
+  // together; on the closed edit the item of an earlier opening (or none,
+  // before any) does not come back.
   TKitCustomDropDown::KeyDown(Key, Shift);
-  if (!alive) return;
-  // (An index nobody moved is not set again: that would write its item's
-  // text over a text that is no item.) Only the Escape that cancels the
-  // pop-up gives back: on the closed edit the item of an earlier opening
-  // (or none, before any) does not come back.
-  if (pressed == VK_ESCAPE && wasOpen && FItemIndex != FOrgIndex) SetItemIndex(FOrgIndex);
 }
 
 void TKitMultiColumnDropDown::KeyPress(QChar& Key) {

@@ -165,6 +165,9 @@ class TKitColGrid : public TStringGrid {
     if (!Value) FWheelMoved = false;
   }
   bool MouseWheelSelection() const { return FMouseWheelSelection; }
+  // The key being handled left the table as it stood: it chose no row, and
+  // what earlier keys chose stays.
+  void KeyChoseNothing();
   // The grid's own painting and key handling, reachable for the drop-down.
   using TCustomGrid::MoveCurrent;
 
@@ -202,6 +205,9 @@ class TKitColGrid : public TStringGrid {
   int FOldRow = -1;
   bool FMouseWheelSelection = false;
   bool FConfirmSelection = false;
+  // FConfirmSelection before the key being handled set it: a key that
+  // moves to no row (a letter no item starts with) gives it back.
+  bool FConfirmBeforeKey = false;
   // The wheel moved the row: Enter takes it.
   bool FWheelMoved = false;
 };
@@ -376,6 +382,8 @@ class TKitMultiColumnDropDown : public TKitCustomDropDown {
   // (or a row the table's keys or mouse chose) Enter looks the text up; on
   // the pop-up as it opened Enter closes it as it stands.
   bool FPopupKeyed = false;
+  // FPopupKeyed before the table's key being handled set it.
+  bool FKeyedBeforeKey = false;
   bool FShowing = false;
   int FItemIdx = -1;
   bool FItemSel = false;

@@ -946,6 +946,10 @@ struct TPickerKind {
   // Enter in the open pop-up is an edit of the value (a line break typed
   // into a memo), not a way of leaving it.
   bool EnterEdits = false;
+  // For a control whose text follows its open list: hooks its change and
+  // selection events so that each also writes what it told into *Told
+  // ("change <text>", "select <text>"); empty for any other control.
+  std::function<void(TWinControl*, QStringList* Told)> Tell = {};
   // What Escape on the closed edit may leave instead (empty: nothing
   // else): the grid drop-down looks its text up among the items' lookup
   // texts, in any letter case, and stands on the item found (the text
@@ -1072,7 +1076,21 @@ TPickerKind RowsKind(const char* Name, std::function<void(T*)> Setup) {
             }}},
           [](TWinControl* C) { return TextAndIndex(PickerAs<T>(C)->Text(), PickerAs<T>(C)->ItemIndex()); },
           [](TWinControl* C) { return PickerAs<T>(C)->Text(); },
-          {}};
+          {},
+          false,
+          [](TWinControl* C, QStringList* Told) {
+            auto* d = PickerAs<T>(C);
+            auto change = d->OnChange;
+            d->OnChange = [d, change, Told](TObject* S) {
+              Told->append(u"change "_qs + d->Text());
+              if (change) change(S);
+            };
+            auto select = d->OnSelect;
+            d->OnSelect = [d, select, Told](TObject* S) {
+              Told->append(u"select "_qs + d->Text());
+              if (select) select(S);
+            };
+          }};
 }
 
 // The grid drop-down's reading of its text on Escape in the closed edit:
@@ -1316,6 +1334,11 @@ struct TPickerWayInfo {
   // For a key that moves nothing: the item the list must stand on (-1 the
   // first, 1 the last, 0 any).
   int Edge = 0;
+  // Wheel notches turned over the open list after the keys (positive: away
+  // from the user).
+  int Wheel = 0;
+  // Walked only with a control whose text follows its open list.
+  bool FollowingOnly = false;
   // The keys pressed on the closed control (the closed ways): each may open
   // or close a pop-up, and none is left open at the end.
   std::vector<TPress> Presses = {};
@@ -1338,6 +1361,10 @@ const TPickerWayInfo kPickerWays[] = {
     {pwPopupMovedEscape, "the pop-up opened, Page Down, Escape", {VK_NEXT}},
     {pwPopupMovedEscape, "the pop-up opened, Down, Escape", {VK_DOWN}},
     {pwPopupMovedEscape, "the pop-up opened, Page Down, Page Up, Escape", {VK_NEXT, VK_PRIOR}},
+    {pwPopupMovedEscape, "the pop-up opened, Down, Up, Escape", {VK_DOWN, VK_UP}, 0, 0, true},
+    {pwPopupMovedEscape, "the pop-up opened, Page Down, Down, Escape", {VK_NEXT, VK_DOWN}, 0, 0, true},
+    {pwPopupMovedEscape, "the pop-up opened, a wheel step down, Escape", {}, 0, -1, true},
+    {pwPopupMovedEscape, "the pop-up opened, Down, a wheel step up, Escape", {VK_DOWN}, 0, 1, true},
     // Keys that find or move to nothing in an item list: a letter no item
     // starts with; Home, Left and Up on the first item; End, Right and Down
     // on the last.
@@ -1355,27 +1382,33 @@ const TPickerWayInfo kPickerWays[] = {
     // Keys on the closed control: Escape finds no pop-up to cancel, Alt+Up
     // and F4 open the pop-up and close it again, Escape after a pop-up
     // closed without a cancel.
-    {pwClosedKeys, "Escape on the closed control", {}, 0, {{VK_ESCAPE}}},
-    {pwClosedKeys, "Escape twice on the closed control", {}, 0, {{VK_ESCAPE}, {VK_ESCAPE}}},
+    {pwClosedKeys, "Escape on the closed control", {}, 0, 0, false, {{VK_ESCAPE}}},
+    {pwClosedKeys, "Escape twice on the closed control", {}, 0, 0, false, {{VK_ESCAPE}, {VK_ESCAPE}}},
     {pwClosedKeys,
      "a pop-up opened on another value and cancelled before the value was set, Escape on the closed control",
      {},
      0,
+     0,
+     false,
      {{VK_ESCAPE}},
      true},
-    {pwClosedKeys, "Alt+Up on the closed control and again", {}, 0, {{VK_UP, TShiftState{ssAlt}}, {VK_UP, TShiftState{ssAlt}}}},
-    {pwClosedKeys, "F4 on the closed control and again", {}, 0, {{VK_F4}, {VK_F4}}},
+    {pwClosedKeys, "Alt+Up on the closed control and again", {}, 0, 0, false, {{VK_UP, TShiftState{ssAlt}}, {VK_UP, TShiftState{ssAlt}}}},
+    {pwClosedKeys, "F4 on the closed control and again", {}, 0, 0, false, {{VK_F4}, {VK_F4}}},
     {pwClosedKeys,
      "the pop-up opened and closed with Alt+Down, then Escape on the closed control",
      {},
      0,
+     0,
+     false,
      {{VK_DOWN, TShiftState{ssAlt}}, {VK_DOWN, TShiftState{ssAlt}}, {VK_ESCAPE}}},
-    {pwClosedKeys, "undo off, Escape on the closed control", {}, 0, {{VK_ESCAPE}}, false, true},
+    {pwClosedKeys, "undo off, Escape on the closed control", {}, 0, 0, false, {{VK_ESCAPE}}, false, true},
     {pwClosedKeys,
      "undo off, a pop-up opened on another value and cancelled before the value was set, Escape on the closed "
      "control",
      {},
      0,
+     0,
+     false,
      {{VK_ESCAPE}},
      true,
      true},
@@ -1383,6 +1416,8 @@ const TPickerWayInfo kPickerWays[] = {
      "undo off, the pop-up opened and closed with Alt+Down, then Escape on the closed control",
      {},
      0,
+     0,
+     false,
      {{VK_DOWN, TShiftState{ssAlt}}, {VK_DOWN, TShiftState{ssAlt}}, {VK_ESCAPE}},
      false,
      true},
@@ -1404,6 +1439,13 @@ std::optional<TItemList> ItemListOf(TWinControl* C) {
     if (d->ColorSelectionStyle() == csList) return TItemList{d->ItemIndex(), d->Colors()->Count()};
     if (d->ColorSelectionStyle() == csDiscrete) return TItemList{-2, 0};  // a palette: no edge in items
   }
+  // A table opens on the row of its item, on its first row without one;
+  // a letter in a narrowing table is typed into the narrowing text.
+  if (auto* d = dynamic_cast<TKitMultiColumnDropDown*>(C))
+    return TItemList{std::max(d->ItemIndex(), 0), d->Items()->Count()};
+  if (auto* d = dynamic_cast<TKitGridDropDown*>(C))
+    return TItemList{std::max(d->ItemIndex(), 0), d->Items()->Count(),
+                     d->LookupMethod() != kitgriddropdown::lmNarrowDown};
   return std::nullopt;
 }
 
@@ -1466,10 +1508,14 @@ class PickerValueKeptWalk : public ::testing::Test {
 TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndFiresNothing) {
   QStringList failures;
   int cases = 0;
+  // (Outlives every form of the walk: a control freed with its form may
+  // still tell.)
+  QStringList told;
   for (const TPickerKind& kind : PickerKinds()) {
     for (const TPickerStart& start : kind.Starts) {
       for (const TPickerWayInfo& way : kPickerWays) {
         if (way.Way == pwKindSwitched && !kind.SwitchKind) continue;
+        if (way.FollowingOnly && !kind.Tell) continue;
         const QString name =
             QStringLiteral("%1, %2, %3")
                 .arg(QString::fromLatin1(kind.Name), QString::fromLatin1(start.Name), QString::fromLatin1(way.Name));
@@ -1509,6 +1555,14 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         events = 0;
         Raised.clear();
         auto* drop = dynamic_cast<TKitCustomDropDown*>(control);
+        // What a control whose text follows its list tells, from the
+        // opening on, and how many of it the cancel told.
+        told.clear();
+        if (kind.Tell) kind.Tell(control, &told);
+        const QString textBefore = drop ? drop->Text() : QString();
+        QString textAtCancel;
+        qsizetype toldBeforeCancel = 0;
+        QStringList untold;
         QStringList wrong;
         switch (way.Way) {
           case pwFocusInOut:
@@ -1567,10 +1621,31 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
             if (drop && !drop->DroppedDown()) continue;
             if (auto* p = dynamic_cast<TDateTimePicker*>(control); p && !p->DroppedDown()) continue;
             if (dynamic_cast<TMaskEdit*>(control) || dynamic_cast<TKsgSpinEdit*>(control)) continue;
+            // Each move is told as it is made: the text a program reads is
+            // the text last told.
+            const auto toldText = [&] {
+              for (qsizetype i = told.size() - 1; i >= 0; --i)
+                if (told[i].startsWith(u"change "_qs)) return told[i].mid(7);
+              return textBefore;
+            };
             for (const Word key : way.Keys) {
               Key(key);
               PumpAWhile();
+              if (kind.Tell && drop->Text() != toldText())
+                untold << QStringLiteral("moved to \"%1\" and told nothing").arg(drop->Text());
             }
+            if (way.Wheel != 0) {
+              TControl* list = nullptr;
+              if (auto* m = dynamic_cast<TKitMultiColumnDropDown*>(control)) list = m->ColGrid();
+              if (auto* g = dynamic_cast<TKitGridDropDown*>(control)) list = g->GetGrid();
+              if (!list) continue;
+              vcltest::Wheel(list, way.Wheel, list->Width() / 2, list->Height() / 2);
+              PumpAWhile();
+              if (kind.Tell && drop->Text() != toldText())
+                untold << QStringLiteral("wheeled to \"%1\" and told nothing").arg(drop->Text());
+            }
+            textAtCancel = drop ? drop->Text() : QString();
+            toldBeforeCancel = told.size();
             Key(way.Way == pwPopupMovedEscape ? VK_ESCAPE : VK_RETURN);
             Pump();
             if (drop && drop->DroppedDown()) wrong << u"the pop-up is still open"_qs;
@@ -1635,13 +1710,84 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
           wrong << QStringLiteral("\"%1\" became \"%2\"").arg(before, after);
         // (A move in the pop-up tells of the item moved to, and the cancel
         // of the item gone back to: only the value is the same.)
-        if (events != 0 && way.Way != pwPopupMovedEscape)
+        if (events != 0 && way.Way != pwPopupMovedEscape && !kind.Tell)
           wrong << QStringLiteral("%1 change or selection events").arg(events);
+        // A control whose text follows its list tells each text it shows
+        // once, as it comes, and chooses nothing; the cancel tells the
+        // text given back once, when the text it found was another, else
+        // nothing.
+        // Enter takes the row the list stands on, the one of the opening:
+        // a pick of the same item may be told, a change not.
+        if (kind.Tell && way.Way != pwPopupMovedEscape)
+          for (const QString& t : told)
+            if (way.Way != pwPopupStillKeyEnter || !t.startsWith(u"select "_qs))
+              wrong << QStringLiteral("told %1").arg(t);
+        if (kind.Tell && way.Way == pwPopupMovedEscape) {
+          wrong << untold;
+          QString previous = textBefore;
+          for (const QString& t : told) {
+            if (t.startsWith(u"select "_qs)) wrong << QStringLiteral("told a selection (%1)").arg(t);
+            else if (t.mid(7) == previous) wrong << QStringLiteral("told \"%1\" again").arg(previous);
+            else previous = t.mid(7);
+          }
+          const QStringList byCancel = told.mid(toldBeforeCancel);
+          const QStringList wanted =
+              textAtCancel == textBefore ? QStringList() : QStringList{u"change "_qs + textBefore};
+          if (byCancel != wanted)
+            wrong << QStringLiteral("the cancel told [%1], not [%2] (all told: [%3])")
+                         .arg(byCancel.join(u", "_qs), wanted.join(u", "_qs), told.join(u", "_qs));
+        }
         if (!Raised.isEmpty()) wrong << u"raised "_qs + Raised.join(u"; "_qs);
         if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
         Form.reset();
         Pump();
       }
+    }
+  }
+  Form.reset();
+  Pump();
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
+
+// Return in the closed edit of a drop-down with items takes the item its
+// text names, in the item's own letter case: it tells a change once when
+// the text or the item changed, and nothing when neither did.
+TEST_F(PickerValueKeptWalk, ReturnInTheClosedEditTellsAChangeOnlyWhenThereIsOne) {
+  QStringList failures;
+  int cases = 0;
+  QStringList told;
+  for (const TPickerKind& kind : PickerKinds()) {
+    if (!kind.Tell) continue;
+    for (const TPickerStart& start : kind.Starts) {
+      const QString name = QStringLiteral("%1, %2").arg(QString::fromLatin1(kind.Name), QString::fromLatin1(start.Name));
+      SCOPED_TRACE(name.toStdString());
+      ++cases;
+      NewForm();
+      int events = 0;
+      TWinControl* control = kind.Make(Form.get(), &events);
+      start.Set(control);
+      Pump();
+      auto* drop = dynamic_cast<TKitCustomDropDown*>(control);
+      control->SetFocus();
+      Pump();
+      const QString before = kind.Value(control);
+      told.clear();
+      kind.Tell(control, &told);
+      Key(VK_RETURN);
+      Pump();
+      const QString after = kind.Value(control);
+      QStringList wanted;
+      if (after != before) wanted << u"change "_qs + drop->Text();
+      QStringList changes;
+      for (const QString& t : told)
+        if (t.startsWith(u"change "_qs)) changes << t;
+      if (changes != wanted)
+        failures << QStringLiteral("%1: \"%2\" became \"%3\" and told [%4], not [%5]")
+                        .arg(name, before, after, changes.join(u", "_qs), wanted.join(u", "_qs));
+      Form.reset();
+      Pump();
     }
   }
   EXPECT_GT(cases, 0);

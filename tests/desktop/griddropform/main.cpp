@@ -6,7 +6,8 @@
 // its rectangle and button, and while open the pop-up and each shown row's
 // lookup text and rectangle, in screen coordinates, and the texts of its
 // selection (OnSelect) and change (OnChange) events. "--text=T" starts it
-// with the text T (a text that may be none of the items).
+// with the text T (a text that may be none of the items), "--item=N" on the
+// item N.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -62,6 +63,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (QLatin1String(argv[i]).startsWith(QLatin1String("--text=")))
       grid->SetText(QString::fromLocal8Bit(argv[i]).mid(7));
+  for (int i = 1; i < argc; ++i)
+    if (QLatin1String(argv[i]).startsWith(QLatin1String("--item=")))
+      grid->SetItemIndex(QString::fromLocal8Bit(argv[i]).mid(7).toInt());
   QStringList picks, changes;
   grid->OnSelect = [&](TObject*) { picks << grid->Text(); };
   grid->OnChange = [&](TObject*) { changes << grid->Text(); };

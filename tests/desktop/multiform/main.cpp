@@ -7,7 +7,7 @@
 // open, the screen rectangle of each item's row, the picks it
 // reported (OnSelect) and the texts of its change events (OnChange).
 // "--text=T" starts it with the text T (a text that may be none of the
-// items).
+// items), "--item=N" on the item N.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -57,6 +57,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (QLatin1String(argv[i]).startsWith(QLatin1String("--text=")))
       cities->SetText(QString::fromLocal8Bit(argv[i]).mid(7));
+  for (int i = 1; i < argc; ++i)
+    if (QLatin1String(argv[i]).startsWith(QLatin1String("--item=")))
+      cities->SetItemIndex(QString::fromLocal8Bit(argv[i]).mid(7).toInt());
   QStringList picks, changes;
   cities->OnSelect = [&](TObject*) { picks << cities->Text(); };
   cities->OnChange = [&](TObject*) { changes << cities->Text(); };
