@@ -79,8 +79,14 @@ void TInplaceEdit::UpdateLoc(const TRect& Loc) {
 void TInplaceEdit::Hide() {
   if (!Visible()) return;
   const bool hadFocus = HandleAllocated() && Focused();
+  // While another window holds the focus (a message box the program shows
+  // from a handler of the edit), the editor may still be its form's active
+  // control: the grid takes that place, so the focus comes back to it.
+  TCustomForm* form = GetParentForm(this);
+  const bool wasActiveControl = form && form->ActiveControl() == this;
   SetVisible(false);
   if (hadFocus && FGrid && FGrid->CanFocus()) FGrid->SetFocus();
+  else if (wasActiveControl && FGrid && !form->ActiveControl() && FGrid->CanFocus()) form->SetActiveControl(FGrid);
 }
 
 QString TInplaceEdit::EditedText() const {

@@ -25,7 +25,9 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <QStringList>
+#include <QKeyEvent>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,6 +39,7 @@
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
@@ -734,4 +737,89 @@ TEST_F(EditChangeWalk, AComboChangeHandlerThatClosesTheAutoSelectingComboEndsThe
   Pump();
   EXPECT_EQ(Grid->Col(), 2);
   EXPECT_EQ(Grid->CellEditor(), Grid->NormalEdit());
+}
+
+namespace {
+
+// Answers the message box the program is about to show with Enter, as a
+// person does once they read it (the box is modal: its own loop runs).
+void AnswerTheComingBox() {
+  QTimer::singleShot(30, [] {
+    if (QWidget* box = QApplication::activeModalWidget())
+      QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+  });
+}
+
+}  // namespace
+
+// A program tells why it refuses a value in a message box, shown from its
+// OnCellValidate: the box takes the focus while the editor is being
+// closed, and gives it back when it goes. Every editor kind is walked
+// twice, with the box and without it, for each way of leaving a changed
+// value (Enter, Tab, a click on another cell): the grid must end the same
+// both times — the editor open on its cell with the refused text, the
+// focus in it, the cell's text as without the box — and a person's next
+// key goes into the editor.
+TEST_F(EditChangeWalk, ARefusalToldInAMessageBoxLeavesTheEditorAsARefusalWithoutOne) {
+  const struct {
+    const char* Name;
+    std::function<void()> Leave;
+  } leavings[] = {
+      {"Enter", [] { Key(VK_RETURN); }},
+      {"Tab", [] { Key(VK_TAB); }},
+      {"a click on another cell", [this] { ClickCell(3, 3); }},
+  };
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(0);
+  const auto restoreInterval = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+  QStringList failures;
+  int cases = 0;
+  for (const TChangeKind& kind : ChangeKinds()) {
+    if (!kind.Change || !kind.EnterCommits || !kind.RefusedStays) continue;
+    for (const auto& leaving : leavings) {
+      const QString name = QStringLiteral("%1, changed and left by %2")
+                               .arg(QString::fromLatin1(kind.Name), QString::fromLatin1(leaving.Name));
+      SCOPED_TRACE(name.toStdString());
+      ++cases;
+      QStringList outcome[2];
+      for (const bool box : {false, true}) {
+        Begin(kind, kind.Cell);
+        // (The track bar's range holds the typed value: one beyond it is
+        // limited to the range as the editor is left, which is another
+        // question.)
+        if (kind.Kind == edTrackbarDropDown) TrackbarDropDown(Grid.get())->SetMax(1000);
+        // The fixture's validation (which records and refuses), then the box.
+        const auto refuse = Grid->OnCellValidate;
+        Grid->OnCellValidate = [refuse, box](TObject* Sender, int ACol, int ARow, QString& Value, bool& Valid) {
+          refuse(Sender, ACol, ARow, Value, Valid);
+          if (!Valid && box) {
+            AnswerTheComingBox();
+            ShowMessage(QStringLiteral("Not a value for this cell"));
+          }
+        };
+        Key(VK_F2);
+        Pump();
+        kind.Change(0);
+        Pump();
+        Reject = true;
+        leaving.Leave();
+        Pump();
+        Reject = false;
+        QStringList& o = outcome[box];
+        o << QStringLiteral("open %1").arg(Open())
+          << QStringLiteral("cell %1,%2 \"%3\"").arg(Grid->Col()).arg(Grid->Row()).arg(Grid->Cells(1, 1))
+          << QStringLiteral("editor \"%1\"").arg(kind.Told ? kind.Told(Grid.get()) : FocusedText(Grid.get()))
+          << QStringLiteral("focus in the grid %1").arg(Grid->Focused() || Grid->ContainsControl(Screen->ActiveControl()));
+        Key(VK_ESCAPE);
+        Pump();
+        o << QStringLiteral("after Escape \"%1\" open %2").arg(Grid->Cells(1, 1)).arg(Open());
+      }
+      if (outcome[0] != outcome[1])
+        failures << name + u": without a box ["_qs + outcome[0].join(u", "_qs) + u"], with one ["_qs +
+                        outcome[1].join(u", "_qs) + u"]"_qs;
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
 }
