@@ -1,6 +1,6 @@
 #pragma once
-// Helpers shared by the implementation files of the dialogs. Not for use
-// outside platform/vcl.
+// Helpers shared by the implementation files of the dialogs and of the
+// modal forms. Not for use outside platform/vcl.
 
 #include <QApplication>
 #include <QPointer>

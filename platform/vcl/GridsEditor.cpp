@@ -63,7 +63,16 @@ void TInplaceEdit::Move(const TRect& Loc) {
   SetBounds(Loc.Left, Loc.Top, Loc.Width(), Loc.Height());
   BringToFront();
   Show();
-  if (FGrid && FGrid->HandleAllocated() && FGrid->Focused() && CanFocus()) SetFocus();
+  if (FGrid && FGrid->HandleAllocated() && FGrid->Focused() && CanFocus()) {
+    SetFocus();
+    return;
+  }
+  // Shown while another window holds the focus (a form the program shows
+  // modally from a handler of the edit): the editor takes the grid's place
+  // as its form's active control, and has the focus when the form is
+  // active again.
+  TCustomForm* form = GetParentForm(this);
+  if (form && FGrid && !form->Active() && form->ActiveControl() == FGrid && CanFocus()) form->SetActiveControl(this);
 }
 
 void TInplaceEdit::UpdateLoc(const TRect& Loc) {

@@ -750,16 +750,37 @@ void AnswerTheComingBox() {
   });
 }
 
+// The window a program shows as it refuses a value: none, a message box,
+// or a form of its own shown modally (closed by its own OK).
+enum TRefusalWindow { rwNone, rwMessageBox, rwOwnForm };
+
+void ShowRefusal(TRefusalWindow Window) {
+  switch (Window) {
+    case rwNone: break;
+    case rwMessageBox:
+      AnswerTheComingBox();
+      ShowMessage(QStringLiteral("Not a value for this cell"));
+      break;
+    case rwOwnForm: {
+      TForm form(nullptr);
+      form.SetBounds(100, 100, 200, 100);
+      QTimer::singleShot(30, [&form] { form.SetModalResult(mrOk); });
+      form.ShowModal();
+      break;
+    }
+  }
+}
+
 }  // namespace
 
-// A program tells why it refuses a value in a message box, shown from its
-// OnCellValidate: the box takes the focus while the editor is being
-// closed, and gives it back when it goes. Every editor kind is walked
-// twice, with the box and without it, for each way of leaving a changed
-// value (Enter, Tab, a click on another cell): the grid must end the same
-// both times — the editor open on its cell with the refused text, the
-// focus in it, the cell's text as without the box — and a person's next
-// key goes into the editor.
+// A program tells why it refuses a value in a message box (or a form of its
+// own shown modally), shown from its OnCellValidate: the box takes the
+// focus while the editor is being closed, and gives it back when it goes.
+// Every editor kind is walked without a box, with one and with the form,
+// for each way of leaving a changed value (Enter, Tab, a click on another
+// cell): the grid must end the same every time — the editor open on its
+// cell with the refused text, the focus in it, the cell's text as without
+// the box — and a person's next key goes into the editor.
 TEST_F(EditChangeWalk, ARefusalToldInAMessageBoxLeavesTheEditorAsARefusalWithoutOne) {
   const struct {
     const char* Name;
@@ -781,8 +802,8 @@ TEST_F(EditChangeWalk, ARefusalToldInAMessageBoxLeavesTheEditorAsARefusalWithout
                                .arg(QString::fromLatin1(kind.Name), QString::fromLatin1(leaving.Name));
       SCOPED_TRACE(name.toStdString());
       ++cases;
-      QStringList outcome[2];
-      for (const bool box : {false, true}) {
+      QStringList outcome[3];
+      for (const TRefusalWindow box : {rwNone, rwMessageBox, rwOwnForm}) {
         Begin(kind, kind.Cell);
         // (The track bar's range holds the typed value: one beyond it is
         // limited to the range as the editor is left, which is another
@@ -792,10 +813,7 @@ TEST_F(EditChangeWalk, ARefusalToldInAMessageBoxLeavesTheEditorAsARefusalWithout
         const auto refuse = Grid->OnCellValidate;
         Grid->OnCellValidate = [refuse, box](TObject* Sender, int ACol, int ARow, QString& Value, bool& Valid) {
           refuse(Sender, ACol, ARow, Value, Valid);
-          if (!Valid && box) {
-            AnswerTheComingBox();
-            ShowMessage(QStringLiteral("Not a value for this cell"));
-          }
+          if (!Valid) ShowRefusal(box);
         };
         Key(VK_F2);
         Pump();
@@ -814,9 +832,11 @@ TEST_F(EditChangeWalk, ARefusalToldInAMessageBoxLeavesTheEditorAsARefusalWithout
         Pump();
         o << QStringLiteral("after Escape \"%1\" open %2").arg(Grid->Cells(1, 1)).arg(Open());
       }
-      if (outcome[0] != outcome[1])
-        failures << name + u": without a box ["_qs + outcome[0].join(u", "_qs) + u"], with one ["_qs +
-                        outcome[1].join(u", "_qs) + u"]"_qs;
+      for (const TRefusalWindow box : {rwMessageBox, rwOwnForm})
+        if (outcome[box] != outcome[rwNone])
+          failures << name + u": without a window ["_qs + outcome[rwNone].join(u", "_qs) + u"], with "_qs +
+                          (box == rwMessageBox ? u"a message box ["_qs : u"a form shown modally ["_qs) +
+                          outcome[box].join(u", "_qs) + u"]"_qs;
     }
   }
   EXPECT_GT(cases, 0);
