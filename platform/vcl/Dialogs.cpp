@@ -21,6 +21,7 @@
 namespace {
 
 using dialogs_detail::DialogParent;
+using dialogs_detail::TOwnerReactivation;
 
 // A QMessageBox whose Help button does not close it and which cannot be
 // dismissed by Escape or by closing the window when it has no cancel button.
@@ -87,12 +88,16 @@ class TQtMessageBox : public QMessageBox {
 class TQtMessageDialogService : public TMessageDialogService {
  public:
   TModalResult ShowMessageDialog(const TMessageDialogRequest& Request) override {
-    TQtMessageBox box(DialogParent());
+    QWidget* owner = DialogParent();
+    const TOwnerReactivation reactivate(owner);
+    TQtMessageBox box(owner);
     return box.Run(Request);
   }
 
   bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value) override {
-    QInputDialog dialog(DialogParent());
+    QWidget* owner = DialogParent();
+    const TOwnerReactivation reactivate(owner);
+    QInputDialog dialog(owner);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(Caption);
     dialog.setLabelText(Prompt);

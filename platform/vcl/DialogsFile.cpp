@@ -36,6 +36,7 @@ TF_PUBLISHED(TSaveDialog, TOpenDialog) { return TPublished<TSaveDialog>(); }
 namespace {
 
 using dialogs_detail::DialogParent;
+using dialogs_detail::TOwnerReactivation;
 
 QString QtMask(const QString& mask) { return mask == QLatin1String("*.*") ? QStringLiteral("*") : mask; }
 
@@ -56,7 +57,9 @@ QString DescriptionWithoutMasks(const QString& description, const QStringList& m
 class TQtFileDialogService : public TFileDialogService {
  public:
   TFileDialogResult Execute(const TFileDialogParams& Request) override {
-    QFileDialog dialog(DialogParent());
+    QWidget* owner = DialogParent();
+    const TOwnerReactivation reactivate(owner);
+    QFileDialog dialog(owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowTitle(Request.Title);
     const TOpenOptions options = Request.Options;

@@ -1,8 +1,9 @@
 #pragma once
-// Helpers shared by the implementation files of the dialogs. Not for use
-// outside platform/vcl.
+// Helpers shared by the implementation files of the dialogs and of the
+// modal forms. Not for use outside platform/vcl.
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace dialogs_detail {
@@ -12,5 +13,22 @@ inline QWidget* DialogParent() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   return QApplication::activeWindow();
 }
+
+// While a dialog runs, the window it belongs to is inactive. When the dialog
+// closes, that window is active again, as the closing of an owned window
+// activates its owner, whatever the window system (or the lack of a window
+// manager) does with the focus: the control that had the focus has it again.
+class TOwnerReactivation {
+ public:
+  explicit TOwnerReactivation(QWidget* Owner) : FOwner(Owner) {}
+  ~TOwnerReactivation() {
+    if (FOwner && FOwner->isVisible() && !FOwner->isActiveWindow()) FOwner->activateWindow();
+  }
+  TOwnerReactivation(const TOwnerReactivation&) = delete;
+  TOwnerReactivation& operator=(const TOwnerReactivation&) = delete;
+
+ private:
+  QPointer<QWidget> FOwner;
+};
 
 }  // namespace dialogs_detail

@@ -16,6 +16,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ControlsConsts.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/DialogsPrivate.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/WidgetLifetime.h"
 #include "platform/win32/Scheduler.h"
@@ -582,6 +583,8 @@ int TCustomForm::ShowModal() {
   HandleNeeded();
   FFormState.Include(fsModal);
   FModalResult = mrNone;
+  // The window that was active before is active again when the form goes.
+  const dialogs_detail::TOwnerReactivation reactivate(QApplication::activeWindow());
   bool destroyed = false;
   FModalDestroyed = &destroyed;
   WindowFrame()->setWindowModality(Qt::ApplicationModal);

@@ -348,7 +348,9 @@ void TCustomGrid::SelectionMoved(const TGridRect& OldSel) {
 
 bool TCustomGrid::IsActiveControl() const {
   if (FInplaceEdit && FInplaceEdit->HandleAllocated() && FInplaceEdit->Focused()) return true;
-  if (TCustomForm* form = GetParentForm(this)) return form->ActiveControl() == this && Focused();
+  // A form another window deactivated (a message box) keeps its active
+  // control, which gets the focus back when the form is active again.
+  if (TCustomForm* form = GetParentForm(this)) return form->ActiveControl() == this && (Focused() || !form->Active());
   return Focused();
 }
 

@@ -63,7 +63,16 @@ void TInplaceEdit::Move(const TRect& Loc) {
   SetBounds(Loc.Left, Loc.Top, Loc.Width(), Loc.Height());
   BringToFront();
   Show();
-  if (FGrid && FGrid->HandleAllocated() && FGrid->Focused() && CanFocus()) SetFocus();
+  if (FGrid && FGrid->HandleAllocated() && FGrid->Focused() && CanFocus()) {
+    SetFocus();
+    return;
+  }
+  // Shown while another window holds the focus (a form the program shows
+  // modally from a handler of the edit): the editor takes the grid's place
+  // as its form's active control, and has the focus when the form is
+  // active again.
+  TCustomForm* form = GetParentForm(this);
+  if (form && FGrid && !form->Active() && form->ActiveControl() == FGrid && CanFocus()) form->SetActiveControl(this);
 }
 
 void TInplaceEdit::UpdateLoc(const TRect& Loc) {
@@ -79,8 +88,14 @@ void TInplaceEdit::UpdateLoc(const TRect& Loc) {
 void TInplaceEdit::Hide() {
   if (!Visible()) return;
   const bool hadFocus = HandleAllocated() && Focused();
+  // While another window holds the focus (a message box the program shows
+  // from a handler of the edit), the editor may still be its form's active
+  // control: the grid takes that place, so the focus comes back to it.
+  TCustomForm* form = GetParentForm(this);
+  const bool wasActiveControl = form && form->ActiveControl() == this;
   SetVisible(false);
   if (hadFocus && FGrid && FGrid->CanFocus()) FGrid->SetFocus();
+  else if (wasActiveControl && FGrid && !form->ActiveControl() && FGrid->CanFocus()) form->SetActiveControl(FGrid);
 }
 
 QString TInplaceEdit::EditedText() const {

@@ -25,7 +25,9 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <QStringList>
+#include <QKeyEvent>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,6 +39,7 @@
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
@@ -734,4 +737,109 @@ TEST_F(EditChangeWalk, AComboChangeHandlerThatClosesTheAutoSelectingComboEndsThe
   Pump();
   EXPECT_EQ(Grid->Col(), 2);
   EXPECT_EQ(Grid->CellEditor(), Grid->NormalEdit());
+}
+
+namespace {
+
+// Answers the message box the program is about to show with Enter, as a
+// person does once they read it (the box is modal: its own loop runs).
+void AnswerTheComingBox() {
+  QTimer::singleShot(30, [] {
+    if (QWidget* box = QApplication::activeModalWidget())
+      QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+  });
+}
+
+// The window a program shows as it refuses a value: none, a message box,
+// or a form of its own shown modally (closed by its own OK).
+enum TRefusalWindow { rwNone, rwMessageBox, rwOwnForm };
+
+void ShowRefusal(TRefusalWindow Window) {
+  switch (Window) {
+    case rwNone: break;
+    case rwMessageBox:
+      AnswerTheComingBox();
+      ShowMessage(QStringLiteral("Not a value for this cell"));
+      break;
+    case rwOwnForm: {
+      TForm form(nullptr);
+      form.SetBounds(100, 100, 200, 100);
+      QTimer::singleShot(30, [&form] { form.SetModalResult(mrOk); });
+      form.ShowModal();
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+// A program tells why it refuses a value in a message box (or a form of its
+// own shown modally), shown from its OnCellValidate: the box takes the
+// focus while the editor is being closed, and gives it back when it goes.
+// Every editor kind is walked without a box, with one and with the form,
+// for each way of leaving a changed value (Enter, Tab, a click on another
+// cell): the grid must end the same every time — the editor open on its
+// cell with the refused text, the focus in it, the cell's text as without
+// the box — and a person's next key goes into the editor.
+TEST_F(EditChangeWalk, ARefusalToldInAMessageBoxLeavesTheEditorAsARefusalWithoutOne) {
+  const struct {
+    const char* Name;
+    std::function<void()> Leave;
+  } leavings[] = {
+      {"Enter", [] { Key(VK_RETURN); }},
+      {"Tab", [] { Key(VK_TAB); }},
+      {"a click on another cell", [this] { ClickCell(3, 3); }},
+  };
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(0);
+  const auto restoreInterval = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+  QStringList failures;
+  int cases = 0;
+  for (const TChangeKind& kind : ChangeKinds()) {
+    if (!kind.Change || !kind.EnterCommits || !kind.RefusedStays) continue;
+    for (const auto& leaving : leavings) {
+      const QString name = QStringLiteral("%1, changed and left by %2")
+                               .arg(QString::fromLatin1(kind.Name), QString::fromLatin1(leaving.Name));
+      SCOPED_TRACE(name.toStdString());
+      ++cases;
+      QStringList outcome[3];
+      for (const TRefusalWindow box : {rwNone, rwMessageBox, rwOwnForm}) {
+        Begin(kind, kind.Cell);
+        // (The track bar's range holds the typed value: one beyond it is
+        // limited to the range as the editor is left, which is another
+        // question.)
+        if (kind.Kind == edTrackbarDropDown) TrackbarDropDown(Grid.get())->SetMax(1000);
+        // The fixture's validation (which records and refuses), then the box.
+        const auto refuse = Grid->OnCellValidate;
+        Grid->OnCellValidate = [refuse, box](TObject* Sender, int ACol, int ARow, QString& Value, bool& Valid) {
+          refuse(Sender, ACol, ARow, Value, Valid);
+          if (!Valid) ShowRefusal(box);
+        };
+        Key(VK_F2);
+        Pump();
+        kind.Change(0);
+        Pump();
+        Reject = true;
+        leaving.Leave();
+        Pump();
+        Reject = false;
+        QStringList& o = outcome[box];
+        o << QStringLiteral("open %1").arg(Open())
+          << QStringLiteral("cell %1,%2 \"%3\"").arg(Grid->Col()).arg(Grid->Row()).arg(Grid->Cells(1, 1))
+          << QStringLiteral("editor \"%1\"").arg(kind.Told ? kind.Told(Grid.get()) : FocusedText(Grid.get()))
+          << QStringLiteral("focus in the grid %1").arg(Grid->Focused() || Grid->ContainsControl(Screen->ActiveControl()));
+        Key(VK_ESCAPE);
+        Pump();
+        o << QStringLiteral("after Escape \"%1\" open %2").arg(Grid->Cells(1, 1)).arg(Open());
+      }
+      for (const TRefusalWindow box : {rwMessageBox, rwOwnForm})
+        if (outcome[box] != outcome[rwNone])
+          failures << name + u": without a window ["_qs + outcome[rwNone].join(u", "_qs) + u"], with "_qs +
+                          (box == rwMessageBox ? u"a message box ["_qs : u"a form shown modally ["_qs) +
+                          outcome[box].join(u", "_qs) + u"]"_qs;
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
 }
