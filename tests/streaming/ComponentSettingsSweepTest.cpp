@@ -118,10 +118,11 @@ const TNotStreamed kNotStreamed[] = {
 // --- settings ----------------------------------------------------------------
 
 // One thing the sweep sets: a published property of the component or of a
-// nested object one level down (Outer), the lines of a string list, or one
-// more item of a collection.
+// nested object one level down (Outer), the lines of a string list, one
+// more item of a collection, or a published property of a collection's last
+// item (Outer the collection; an item is added for it when there is none).
 struct TKnob {
-  enum TKind { kProperty, kLines, kItem };
+  enum TKind { kProperty, kLines, kItem, kItemProperty };
   TKind Kind = kProperty;
   const TPropInfo* Outer = nullptr;
   const TPropInfo* Prop = nullptr;
@@ -136,16 +137,29 @@ struct TSetting {
   bool InPairs = true;  // also given in pairs
 };
 
-TPersistent* KnobTarget(TComponent* Instance, const TKnob& Knob) {
+// What the knob sets: the component, its nested object, or the last item of
+// its collection (made when Make and the collection is empty, else none).
+TPersistent* KnobTarget(TComponent* Instance, const TKnob& Knob, bool Make = false) {
   if (!Knob.Outer) return Instance;
-  return dynamic_cast<TPersistent*>(GetObjectProp(Instance, Knob.Outer));
+  auto* outer = dynamic_cast<TPersistent*>(GetObjectProp(Instance, Knob.Outer));
+  if (Knob.Kind != TKnob::kItemProperty) return outer;
+  auto* items = dynamic_cast<TCollection*>(outer);
+  if (!items) return nullptr;
+  if (items->Count() == 0 && Make) items->Add();
+  return items->Count() > 0 ? items->Items(items->Count() - 1) : nullptr;
 }
 
 // Sets the value; a setter that raises keeps what it left (its choice).
-// An item knob adds an item for a value of 1 and takes the last away for 0.
+// An item knob adds an item for a value of 1 and takes the last away for 0;
+// an item property knob given no value takes the item it added away.
 void Apply(TComponent* Instance, const TKnob& Knob, const QVariant& Value) {
   if (!Instance) return;
-  TPersistent* target = KnobTarget(Instance, Knob);
+  if (Knob.Kind == TKnob::kItemProperty && !Value.isValid()) {
+    auto* items = dynamic_cast<TCollection*>(GetObjectProp(Instance, Knob.Outer));
+    if (items && items->Count() > 0) items->Delete(items->Count() - 1);
+    return;
+  }
+  TPersistent* target = KnobTarget(Instance, Knob, true);
   if (!target) return;
   try {
     switch (Knob.Kind) {
@@ -158,7 +172,8 @@ void Apply(TComponent* Instance, const TKnob& Knob, const QVariant& Value) {
           else if (items->Count() > 0) items->Delete(items->Count() - 1);
         }
         return;
-      case TKnob::kProperty: break;
+      case TKnob::kProperty:
+      case TKnob::kItemProperty: break;
     }
     const TPropInfo* p = Knob.Prop;
     switch (p->Kind()) {
@@ -175,7 +190,8 @@ void Apply(TComponent* Instance, const TKnob& Knob, const QVariant& Value) {
 }
 
 // What the knob reads now, as a value Apply takes back (for an item knob:
-// 0, take the added item away).
+// 0, take the added item away; for an item property of an empty
+// collection: no value, take the item away again).
 QVariant Current(TComponent* Instance, const TKnob& Knob) {
   TPersistent* target = KnobTarget(Instance, Knob);
   if (!target) return {};
@@ -185,7 +201,8 @@ QVariant Current(TComponent* Instance, const TKnob& Knob) {
         if (auto* lines = dynamic_cast<TStrings*>(target)) return lines->Text();
         return {};
       case TKnob::kItem: return 0;
-      case TKnob::kProperty: break;
+      case TKnob::kProperty:
+      case TKnob::kItemProperty: break;
     }
     const TPropInfo* p = Knob.Prop;
     switch (p->Kind()) {
@@ -208,6 +225,24 @@ bool IsDateType(const TPropInfo* p) {
   return t == QLatin1String("TDateTime") || t == QLatin1String("TDate") || t == QLatin1String("TTime");
 }
 
+// Texts a person types besides a plain one: empty, with separators and
+// quotes, non-Latin (and beyond the basic plane), with line breaks, padded,
+// and longer than a short string holds (plain and non-Latin).
+const QList<std::pair<QString, QString>>& Texts() {
+  static const QList<std::pair<QString, QString>> texts = {
+      {QString(), QStringLiteral("empty")},
+      {QStringLiteral("a, b; c=d|e\\f/g"), QStringLiteral("with separators")},
+      {QStringLiteral("it's \"quoted\" ''twice''"), QStringLiteral("with quotes")},
+      {QStringLiteral("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u4e2d\u6587 \u041a\u0438\u0440 \U0001F600"),
+       QStringLiteral("non-Latin")},
+      {QStringLiteral("one\r\ntwo\nthree"), QStringLiteral("with line breaks")},
+      {QStringLiteral("  padded\t "), QStringLiteral("padded")},
+      {QString(300, u'w'), QStringLiteral("300 characters")},
+      {QString(200, QChar(0x4e2d)), QStringLiteral("200 non-Latin characters")},
+  };
+  return texts;
+}
+
 // The values the sweep gives a property that now reads Current.
 QList<TSetting> ValuesOf(int Index, const TKnob& Knob, TPersistent* Target) {
   QList<TSetting> out;
@@ -218,6 +253,12 @@ QList<TSetting> ValuesOf(int Index, const TKnob& Knob, TPersistent* Target) {
   };
   if (Knob.Kind == TKnob::kLines) {
     add(QStringLiteral("Alpha\nBeta"), QStringLiteral("two lines"));
+    // Alone: an empty line between, separators and quotes, non-Latin text.
+    add(QStringLiteral("Alpha\n\nGamma\n"), QStringLiteral("an empty line between"), false);
+    add(QStringLiteral("Key=Value\n\"quoted\", 'single'; a|b\n  padded  "), QStringLiteral("separators and quotes"),
+        false);
+    add(QStringLiteral("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac\n\u4e2d\u6587\n\U0001F600"),
+        QStringLiteral("non-Latin lines"), false);
     return out;
   }
   if (Knob.Kind == TKnob::kItem) {
@@ -242,6 +283,14 @@ QList<TSetting> ValuesOf(int Index, const TKnob& Knob, TPersistent* Target) {
         add(qlonglong(v),
             ((cur >> i) & 1 ? QStringLiteral("without ") : QStringLiteral("with ")) + element->EnumNames().at(i));
       }
+      // Several members at once: none, every one, and every other one
+      // (both halves), alone.
+      if (count > 1 && count <= 63) {
+        const Int64 all = (Int64{1} << count) - 1, odd = all & Int64{0x5555555555555555};
+        for (const auto& [v, text] : {std::pair{Int64{0}, "no member"}, std::pair{all, "every member"},
+                                      std::pair{odd, "every other member"}, std::pair{all & ~odd, "the other half"}})
+          if (v != cur) add(qlonglong(v), QString::fromLatin1(text), false);
+      }
       break;
     }
     case tkInteger:
@@ -264,12 +313,21 @@ QList<TSetting> ValuesOf(int Index, const TKnob& Knob, TPersistent* Target) {
       if (cur != hi) add(qlonglong(hi), QString::number(hi));
       if (cur > lo) add(qlonglong(cur - 1), QString::number(cur - 1));
       if (cur != lo) add(qlonglong(lo), QString::number(lo));
+      // Alone: a step of several from the value, minus one, and each side of
+      // the bounds where a stream needs a wider integer (one, two, four
+      // bytes), within the type.
+      for (const Int64 v : {cur + 7, Int64{-1}, Int64{127}, Int64{128}, Int64{-129}, Int64{32768}, Int64{-32769},
+                            Int64{0x80000000LL}})
+        if (v != cur && v >= lo && v <= hi && (v >= cur + 7 || v < cur - 1 || v > cur + 1))
+          add(qlonglong(v), QString::number(v), false);
       break;
     }
     case tkChar:
     case tkWChar: {
       const Int64 cur = p->GetOrd(Target);
       add(qlonglong(cur == 'x' ? 'y' : 'x'), QStringLiteral("a character"));
+      add(qlonglong('\''), QStringLiteral("a quote"), false);
+      if (p->Kind() == tkWChar) add(qlonglong(0x416), QStringLiteral("a Cyrillic letter"), false);
       break;
     }
     case tkFloat: {
@@ -279,11 +337,17 @@ QList<TSetting> ValuesOf(int Index, const TKnob& Knob, TPersistent* Target) {
         if (cur != 0) add(0.0, QStringLiteral("the zero date"));
         add(45123.375, QStringLiteral("2023-07-16 09:00"));
         add(0.75, QStringLiteral("18:00"));
+        // Alone: a moment to the millisecond and a date before the zero date.
+        add(45123.123456789, QStringLiteral("2023-07-16 02:57:46.666"), false);
+        add(-1.25, QStringLiteral("1899-12-29 06:00"), false);
       } else {
         add(cur + 2.5, QString::number(cur + 2.5));
         add(cur - 1.25, QString::number(cur - 1.25), false);
         // Zero is the value a stream leaves out of a float.
         if (cur != 0) add(0.0, QStringLiteral("0"), false);
+        // Fractions with many decimals, negative, small and large.
+        for (const double v : {cur + 1.0 / 3, -1234.5678901234567, 1e-9, 12345678901.25})
+          add(v, QString::number(v, 'g', 17), false);
       }
       break;
     }
@@ -294,11 +358,21 @@ QList<TSetting> ValuesOf(int Index, const TKnob& Knob, TPersistent* Target) {
       const QString cur = p->GetStr(Target);
       add(cur == QLatin1String("Swept t\u00e4xt") ? QStringLiteral("other") : QStringLiteral("Swept t\u00e4xt"),
           QStringLiteral("a text"));
+      for (const auto& [v, text] : Texts())
+        if (v != cur) add(v, text, false);
       break;
     }
     case tkVariant:
       add(QStringLiteral("Swept"), QStringLiteral("a text"));
       add(42, QStringLiteral("42"), false);
+      // Alone: other kinds of value a variant holds.
+      add(QVariant(), QStringLiteral("unassigned"), false);
+      add(QStringLiteral("42"), QStringLiteral("the text 42"), false);
+      add(-2.75, QStringLiteral("-2.75"), false);
+      add(true, QStringLiteral("true"), false);
+      add(qlonglong(1) << 40, QStringLiteral("2^40"), false);
+      add(QStringLiteral("\u041a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430 \u4e2d\u6587"),
+          QStringLiteral("a non-Latin text"), false);
       break;
     default: break;
   }
@@ -317,8 +391,19 @@ std::vector<TKnob> KnobsOf(TComponent* Instance) {
         if (Outer) continue;  // one level down only
         TObject* o = GetObjectProp(Target, p);
         if (!o || dynamic_cast<TComponent*>(o)) continue;  // references name other components
-        if (dynamic_cast<TStrings*>(o)) knobs.push_back({TKnob::kLines, p, nullptr, path});
-        else if (dynamic_cast<TCollection*>(o)) knobs.push_back({TKnob::kItem, p, nullptr, path});
+        if (dynamic_cast<TStrings*>(o)) {
+          knobs.push_back({TKnob::kLines, p, nullptr, path});
+        } else if (auto* items = dynamic_cast<TCollection*>(o)) {
+          knobs.push_back({TKnob::kItem, p, nullptr, path});
+          // The properties of an item (one added for the look, taken away
+          // after), one level down as those of a nested object.
+          const bool added = items->Count() == 0;
+          if (added) items->Add();
+          for (const TPropInfo* q : GetPropList(items->Items(items->Count() - 1)))
+            if (q->Kind() != tkMethod && q->Kind() != tkClass && q->HasGetter() && q->HasSetter())
+              knobs.push_back({TKnob::kItemProperty, p, q, path + QStringLiteral("[last].") + q->Name()});
+          if (added) items->Delete(items->Count() - 1);
+        }
         continue;
       }
       if (!p->HasSetter()) continue;
@@ -353,7 +438,9 @@ void Describe(const TObject* Instance, const QString& Prefix, int Depth, QString
       } else if (!o) {
         Out << name + QStringLiteral("=nil");
       } else if (const auto* lines = dynamic_cast<const TStrings*>(o)) {
-        Out << name + QStringLiteral("=[") + lines->Text().replace(u'\n', u'|') + u']';
+        QString text = lines->Text();
+        text.replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r"));
+        Out << name + QStringLiteral("=[") + text + u']';
       } else if (const auto* items = dynamic_cast<const TCollection*>(o)) {
         Out << name + QStringLiteral(".Count=") + QString::number(items->Count());
         for (int i = 0; i < items->Count(); ++i)
@@ -366,7 +453,10 @@ void Describe(const TObject* Instance, const QString& Prefix, int Depth, QString
     try {
       // A date and time may read the clock: compared to the second.
       const QString marker = IsDateType(p) ? QStringLiteral("=~") : QStringLiteral("=");
-      Out << name + marker + GetPropValue(Instance, p).toString();
+      const QVariant value = GetPropValue(Instance, p);
+      // A variant by its kind too: 42 and the text "42" read alike as text.
+      const QString kind = p->Kind() == tkVariant ? QString::fromLatin1(value.typeName()) + u':' : QString();
+      Out << name + marker + kind + value.toString();
     } catch (const Exception& e) {
       Out << name + QStringLiteral("!") + e.Message();
     }
@@ -641,14 +731,18 @@ class ComponentSettingsSweep : public StdFormTest {
     Run.ByKnob.resize(count);
     Run.PairsOf.resize(count);
     for (int k = 0; k < count; ++k) {
+      Run.KnobOfPath.insert(Run.Knobs[k].Path, k);
+      Run.Initial << Current(probe, Run.Knobs[k]);
+    }
+    for (int k = 0; k < count; ++k) {
       const TKnob& knob = Run.Knobs[k];
-      Run.KnobOfPath.insert(knob.Path, k);
-      Run.Initial << Current(probe, knob);
-      TPersistent* target = KnobTarget(probe, knob);
+      TPersistent* target = KnobTarget(probe, knob, true);
       if (!target) continue;
       for (const TSetting& s : ValuesOf(k, knob, target)) {
         Run.ByKnob[k] << int(Run.Settings.size());
-        if (s.InPairs) Run.PairsOf[k] << int(Run.Settings.size());
+        // An item's properties alone: the items are many, and an item's
+        // settings do not change what the component's read.
+        if (s.InPairs && knob.Kind != TKnob::kItemProperty) Run.PairsOf[k] << int(Run.Settings.size());
         Run.Settings << s;
       }
     }
