@@ -220,6 +220,11 @@ QVariant Current(TComponent* Instance, const TKnob& Knob) {
 }
 
 bool IsColorType(const TPropInfo* p) { return p->TypeName() == QLatin1String("TColor"); }
+// A setting that gives the component a style or look of colours.
+bool IsStyleKnob(const TKnob& Knob) {
+  static const QRegularExpression name(QStringLiteral("(?:^|\\.)(?:UIStyle|Look|Style|MetroStyle|ColorStyle)$"));
+  return Knob.Kind == TKnob::kProperty && Knob.Prop->Kind() == tkEnumeration && name.match(Knob.Path).hasMatch();
+}
 bool IsDateType(const TPropInfo* p) {
   const QString t = p->TypeName();
   return t == QLatin1String("TDateTime") || t == QLatin1String("TDate") || t == QLatin1String("TTime");
@@ -878,13 +883,29 @@ TEST_F(ComponentSettingsSweep, EverySettingAloneAndInPairsReadsBack) {
       std::swap(others[i], others[j]);
       chosen << others[i];
     }
+    // Every pair of a style or look with a colour, both orders, whatever
+    // the class's size: the style's values taken in turn from colour to
+    // colour, so that each of them meets the colours.
+    QList<std::pair<int, int>> styled;
+    for (int a = 0; a < count; ++a) {
+      if (!IsStyleKnob(run.Knobs[a])) continue;
+      for (int b = 0; b < count; ++b)
+        if (b != a && run.Knobs[b].Prop && IsColorType(run.Knobs[b].Prop)) {
+          styled << std::pair{a, b} << std::pair{b, a};
+          chosen.removeAll(std::pair{a, b});
+          chosen.removeAll(std::pair{b, a});
+        }
+    }
     const qint64 generateMs = t.restart();
     for (const auto& [a, b] : chosen) SweepPair(run, a, b, allPairs, seed);
+    for (qsizetype i = 0; i < styled.size(); ++i)
+      SweepPair(run, styled[i].first, styled[i].second, allPairs, seed + quint32(i / 2) * kPairValues);
     Pump();
     singles += singleCases;
     pairs += run.Cases - singleCases;
     std::cout << cls->ClassName().toStdString() << ": " << count << " knobs, " << singleCases << " settings in "
-              << singleMs << " ms (" << singleFailures << " failing), " << chosen.size() << " pairs (found in "
+              << singleMs << " ms (" << singleFailures << " failing), " << chosen.size() << " pairs and "
+              << styled.size() << " of a style with a colour (found in "
               << generateMs << " ms), " << run.Cases - singleCases << " pair cases in " << t.elapsed() << " ms ("
               << run.Failures.size() - singleFailures << " failing)" << std::endl;
     if (!run.Failures.isEmpty()) failedClasses << cls->ClassName();
