@@ -127,6 +127,9 @@ struct TKnob {
   const TPropInfo* Outer = nullptr;
   const TPropInfo* Prop = nullptr;
   QString Path;
+  // For the lines or items of a nested object: the component's property
+  // that holds the object (Outer is then the object's).
+  const TPropInfo* Via = nullptr;
 };
 
 // A value of a knob, and how it shows in a report.
@@ -139,9 +142,14 @@ struct TSetting {
 
 // What the knob sets: the component, its nested object, or the last item of
 // its collection (made when Make and the collection is empty, else none).
+TObject* KnobBase(TComponent* Instance, const TKnob& Knob) {
+  return Knob.Via ? GetObjectProp(Instance, Knob.Via) : Instance;
+}
 TPersistent* KnobTarget(TComponent* Instance, const TKnob& Knob, bool Make = false) {
-  if (!Knob.Outer) return Instance;
-  auto* outer = dynamic_cast<TPersistent*>(GetObjectProp(Instance, Knob.Outer));
+  TObject* base = KnobBase(Instance, Knob);
+  if (!base) return nullptr;
+  if (!Knob.Outer) return dynamic_cast<TPersistent*>(base);
+  auto* outer = dynamic_cast<TPersistent*>(GetObjectProp(base, Knob.Outer));
   if (Knob.Kind != TKnob::kItemProperty) return outer;
   auto* items = dynamic_cast<TCollection*>(outer);
   if (!items) return nullptr;
@@ -155,7 +163,8 @@ TPersistent* KnobTarget(TComponent* Instance, const TKnob& Knob, bool Make = fal
 void Apply(TComponent* Instance, const TKnob& Knob, const QVariant& Value) {
   if (!Instance) return;
   if (Knob.Kind == TKnob::kItemProperty && !Value.isValid()) {
-    auto* items = dynamic_cast<TCollection*>(GetObjectProp(Instance, Knob.Outer));
+    TObject* base = KnobBase(Instance, Knob);
+    auto* items = base ? dynamic_cast<TCollection*>(GetObjectProp(base, Knob.Outer)) : nullptr;
     if (items && items->Count() > 0) items->Delete(items->Count() - 1);
     return;
   }
@@ -393,20 +402,21 @@ std::vector<TKnob> KnobsOf(TComponent* Instance) {
       if (p->Kind() == tkMethod || !p->HasGetter()) continue;
       const QString path = Prefix + p->Name();
       if (p->Kind() == tkClass) {
-        if (Outer) continue;  // one level down only
+        // The lines and items of a nested object too (they are one level
+        // down); an object nested in it is not.
         TObject* o = GetObjectProp(Target, p);
         if (!o || dynamic_cast<TComponent*>(o)) continue;  // references name other components
         if (dynamic_cast<TStrings*>(o)) {
-          knobs.push_back({TKnob::kLines, p, nullptr, path});
+          knobs.push_back({TKnob::kLines, p, nullptr, path, Outer});
         } else if (auto* items = dynamic_cast<TCollection*>(o)) {
-          knobs.push_back({TKnob::kItem, p, nullptr, path});
+          knobs.push_back({TKnob::kItem, p, nullptr, path, Outer});
           // The properties of an item (one added for the look, taken away
           // after), one level down as those of a nested object.
           const bool added = items->Count() == 0;
           if (added) items->Add();
           for (const TPropInfo* q : GetPropList(items->Items(items->Count() - 1)))
             if (q->Kind() != tkMethod && q->Kind() != tkClass && q->HasGetter() && q->HasSetter())
-              knobs.push_back({TKnob::kItemProperty, p, q, path + QStringLiteral("[last].") + q->Name()});
+              knobs.push_back({TKnob::kItemProperty, p, q, path + QStringLiteral("[last].") + q->Name(), Outer});
           if (added) items->Delete(items->Count() - 1);
         }
         continue;
