@@ -36,6 +36,8 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -87,6 +89,12 @@ struct TNotStreamed {
   const char* Reason;
 };
 bool IsDropDown(const TComponent* c) { return dynamic_cast<const TKitCustomDropDown*>(c) != nullptr; }
+// A date-and-time value on the zero date whose time holds milliseconds.
+bool MillisecondsOnTheZeroDate(const TComponent* c) {
+  const double value = GetFloatProp(c, "DateTime");
+  const double ms = std::fmod(std::abs(value) * 86400000.0, 1000.0);
+  return std::trunc(value) == 0 && std::round(ms) != 0 && std::round(ms) != 1000;
+}
 const TNotStreamed kNotStreamed[] = {
     {"TComponent", "Name", nullptr, "the stream names the component it is read into"},
     {"TComponent", "TabOrder", nullptr,
@@ -109,6 +117,12 @@ const TNotStreamed kNotStreamed[] = {
     {nullptr, "LabelFont.Quality", IsDropDown,
      "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
      "default is not written and reads back as the edit's"},
+    {"TKitDateTimePicker", "DateTime", MillisecondsOnTheZeroDate,
+     "the milliseconds of a value on the zero date (a time the picker was not given, kept within a maximum date of "
+     "the zero day): the DateTime setter drops milliseconds and the Time setter takes no value on the zero date, so "
+     "no read gives them back"},
+    {"TKitDateTimePicker", "Time", MillisecondsOnTheZeroDate,
+     "the milliseconds of a value on the zero date, as DateTime above"},
     {"TKitFormStyler", "Style", [](const TComponent* c) { return GetOrdProp(c, "AutoThemeAdapt") != 0; },
      "with AutoThemeAdapt the style follows the system's theme, detected again when the styler is read"},
     {"TKitAppStyler", "Style", [](const TComponent* c) { return GetOrdProp(c, "AutoThemeAdapt") != 0; },
@@ -491,8 +505,10 @@ QString PathOf(const QString& Line) {
   return end < 0 ? Line : Line.left(end);
 }
 
-bool SameReading(const QString& A, const QString& B) {
+// Alike, or (Clock) two date-and-time readings less than a second apart.
+bool SameReading(const QString& A, const QString& B, bool Clock) {
   if (A == B) return true;
+  if (!Clock) return false;
   const qsizetype a = A.indexOf(QStringLiteral("=~")), b = B.indexOf(QStringLiteral("=~"));
   if (a < 0 || a != b || A.left(a) != B.left(b)) return false;
   bool okA = false, okB = false;
@@ -546,6 +562,7 @@ struct TClassRun {
   QList<QList<int>> PairsOf;  // the settings of each knob given in pairs
   QList<QVariant> Initial;    // what each knob of a new instance reads
   QStringList Baseline;       // what a new instance reads
+  QSet<QString> Clock;        // the dates and times that read the clock
   QHash<QString, int> KnobOfPath;
   QList<QSet<int>> Changes;  // of each setting: the other knobs whose reading it changes
   QStringList Failures;
@@ -640,8 +657,10 @@ class ComponentSettingsSweep : public StdFormTest {
   }
 
   // The readings of A and B that differ, as "a / read back b".
+  // A date and time whose path is in Clock is compared to the second (it
+  // reads the clock); every other reading exactly.
   static QStringList Differences(const TComponent* Written, const QStringList& A, const QStringList& B,
-                                 bool Named = true) {
+                                 bool Named = true, const QSet<QString>& Clock = {}) {
     QStringList out;
     QHash<QString, QString> b;
     for (const QString& line : B) b.insert(PathOf(line), line);
@@ -650,7 +669,7 @@ class ComponentSettingsSweep : public StdFormTest {
       const QString path = PathOf(line);
       seen.insert(path);
       const QString other = b.value(path);
-      if (SameReading(line, other) || (Named && NotStreamed(Written, path))) continue;
+      if (SameReading(line, other, Clock.contains(path)) || (Named && NotStreamed(Written, path))) continue;
       out << line + QStringLiteral(" / read back ") + (other.isEmpty() ? QStringLiteral("(none)") : other);
     }
     for (const QString& line : B)
@@ -694,7 +713,7 @@ class ComponentSettingsSweep : public StdFormTest {
     }
     const QStringList before = Reading(original);
     if (Changed)
-      for (const QString& line : Differences(original, Run.Baseline, before, false)) {
+      for (const QString& line : Differences(original, Run.Baseline, before, false, Run.Clock)) {
         const int knob = KnobOfReading(Run, PathOf(line));
         if (knob >= 0) Changed->insert(knob);
       }
@@ -716,7 +735,7 @@ class ComponentSettingsSweep : public StdFormTest {
         Run.Failures << Label + QStringLiteral(": freed while it was swept");
         return false;
       }
-      const QStringList diff = Differences(original, Reading(original), Reading(fresh));
+      const QStringList diff = Differences(original, Reading(original), Reading(fresh), true, Run.Clock);
       if (diff.isEmpty()) return true;
       Run.Failures << Label + QStringLiteral(": ") + diff.join(QStringLiteral("; "));
       return false;
@@ -742,6 +761,16 @@ class ComponentSettingsSweep : public StdFormTest {
     if (!probe) return false;
     Run.Knobs = KnobsOf(probe);
     Run.Baseline = Reading(probe);
+    // The dates and times that read the clock: those that differ between
+    // two new instances made a little apart (the second on the other form),
+    // or on one read a little apart.
+    std::this_thread::sleep_for(std::chrono::milliseconds(12));
+    TComponent* later = Make(Run.Class, Second.get());
+    watch.Watch(later);
+    for (const QStringList& reading : {Reading(probe), later ? Reading(later) : QStringList()})
+      for (const QString& line : Differences(probe, Run.Baseline, reading, false))
+        if (line.contains(QStringLiteral("=~"))) Run.Clock.insert(PathOf(line));
+    delete later;
     const int count = int(Run.Knobs.size());
     Run.ByKnob.resize(count);
     Run.PairsOf.resize(count);
