@@ -2,18 +2,26 @@
 // component class registered by name, with each of its published
 // properties set to values other than the one a new instance has (every
 // other value of an enumeration, a Boolean flipped, a set with each element
-// put in or taken out, integers one above and one below and at the far ends
-// of their type, colours of one's own and of the system, a text, a fraction
-// and zero, a date and the zero date; the properties of nested objects such
-// as fonts and the grid's setting groups one level down, string lists given
-// two lines and collections one item more), then pairs of them set one
-// after the other in both orders. Each instance is written to a stream,
+// put in or taken out and with none, every and every other member, integers
+// one above and one below, several above, at the far ends of their type and
+// each side of the widths a stream writes them in, colours of one's own and
+// of the system, texts plain, empty, with separators, quotes, line breaks,
+// non-Latin letters and longer than a short string, fractions with many
+// decimals, negative, tiny and large, and zero, dates to the millisecond,
+// the zero date and before it, variants of each kind; the properties of
+// nested objects such as fonts and the grid's setting groups one level
+// down, string lists given lines of those kinds, collections one item more
+// and the properties of their last item), then pairs of them set one after
+// the other in both orders (every pair of a style or look with a colour
+// among them). Each instance is written to a stream,
 // read into a fresh instance on another form and compared property by
 // property with what the original reads. Then each setting is given back
 // the value of a new instance on both, the last first, and both are
 // compared again: a setting that reads back the same but has lost what it
 // keeps behind it (the format it was given, the colour it takes back)
-// shows there.
+// shows there. Readings are compared exactly, a variant with its kind; only
+// a date and time that reads the clock (it differs between two new
+// instances) is compared to the second.
 //
 // Which pairs: see kAllPairsKnobs below; the pairs in which one setting
 // changes what the other reads are found by setting the one after the other
