@@ -146,6 +146,7 @@ class TWDInetThread : public TThread {
 TF_PUBLISHED(TWebData, TComponent) {
   return TPublished<TWebData>()
       .String("Agent", &TWebData::Agent, &TWebData::SetAgent)
+      .Stored(StoredEvenEmpty)
       .Object("Data", &TWebData::Data, &TWebData::SetData)
       .String("HyperLinkType", &TWebData::HyperLinkType, &TWebData::SetHyperLinkType)
       .Enum("ImageType", &TWebData::ImageType, &TWebData::SetImageType).Default(WebData::itAll)

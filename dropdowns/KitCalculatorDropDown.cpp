@@ -1134,5 +1134,6 @@ TF_PUBLISHED(TKitCalculatorDropdown, TComponent) {
       .Default(2)
       .Boolean("ShowThousandSeparator", &T::ShowThousandSeparator, &T::SetShowThousandSeparator)
       .Default(false)
-      .String("Text", &T::Text, [](T& d, const QString& v) { d.SetText(v); });
+      .String("Text", &T::Text, [](T& d, const QString& v) { d.SetText(v); })
+      .Stored(StoredEvenEmpty);
 }

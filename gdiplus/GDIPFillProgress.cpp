@@ -34,6 +34,7 @@ TF_PUBLISHED(TGDIPProgress, TPersistent) {
       .Object("Font", &P::Font, &P::SetFont)
       .Object("ProgressFont", &P::ProgressFont, &P::SetProgressFont)
       .String("ValueFormat", &P::ValueFormat, &P::SetValueFormat)
+      .Stored(StoredEvenEmpty)
       .Enum("ValueType", &P::ValueType, &P::SetValueType)
       .Default(vtAbsolute)
       .Enum("ValuePosition", &P::ValuePosition, &P::SetValuePosition)

@@ -235,8 +235,14 @@ void TKitSmoothProgressBar::PictureChanged() {
 void TKitSmoothProgressBar::SetPosition(double Value) {
   const bool wasAnimating = AnimationInProgress() && ProgressAnimationActive();
   double target = Value;
-  if (target < FMinimum) target = FMinimum;
-  if (target > FMaximum) target = FMaximum;
+  // A bound read as the position is taken as it is: it is what the bound's
+  // setter left on the bar written (a minimum given above the maximum pulls
+  // the position up to it), which clamping would move to the maximum.
+  const bool readBound = ComponentState().Contains(csLoading) && (Value == FMinimum || Value == FMaximum);
+  if (!readBound) {
+    if (target < FMinimum) target = FMinimum;
+    if (target > FMaximum) target = FMaximum;
+  }
   FNextPosition = target;
   if (wasAnimating) {
     FPosition = FAnimatePosition = FNextPosition;

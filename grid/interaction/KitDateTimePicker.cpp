@@ -1033,8 +1033,15 @@ TF_PUBLISHED(TKitDateTimePicker, TCustomDateTimePicker) {
       .Default(dkDateTime)
       .Boolean("TabStop", &TKitDateTimePicker::TabStop, &TKitDateTimePicker::SetTabStop)
       .Default(true)
+      // Written only when it holds milliseconds, which the DateTime setter
+      // drops (the Time setter keeps them): read after DateTime, it gives
+      // them back.
       .DateTime("Time", &TKitDateTimePicker::Time, &TKitDateTimePicker::SetTime)
-      .Stored(false)
+      .Stored([](const TKitDateTimePicker& p) {
+        Word h = 0, m = 0, sec = 0, ms = 0;
+        DecodeTime(p.Time(), h, m, sec, ms);
+        return ms != 0;
+      })
       .String(
           "TimeFormat", [](const TKitDateTimePicker& p) { return p.FOriginalTimeFormat; },
           &TKitDateTimePicker::SetTimeFormat)

@@ -428,6 +428,7 @@ TF_PUBLISHED(TKitToolTipWindow, TComponent) {
       .Default(clRed)
       .Object("Font", &TKitToolTipWindow::Font, &TKitToolTipWindow::SetFont)
       .String("Text", &TKitToolTipWindow::Text, &TKitToolTipWindow::SetText)
+      .Stored(StoredEvenEmpty)
       .Boolean("Visible", &TKitToolTipWindow::Visible, &TKitToolTipWindow::SetVisible)
       .Default(false)
       .Event("OnClick", &TKitToolTipWindow::OnClick);

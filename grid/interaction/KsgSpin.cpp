@@ -899,6 +899,7 @@ TF_PUBLISHED(TKsgSpinEdit, TComponent) {
   return PublishedWinControl<E>()
       .String("EditMask", &E::EditMask, &E::SetEditMask)
       .String("Text", &E::Text, &E::SetText)
+      .Stored(StoredEvenEmpty)
       // Written when a mask is set too: the mask sets its own length, so
       // no limit after it (0) must be in the stream to read back.
       .Integer("MaxLength", &E::MaxLength, &E::SetMaxLength)

@@ -60,6 +60,7 @@ TF_PUBLISHED(TSearchFooter, TPersistent) {
       .Boolean("IgnoreAccents", &S::IgnoreAccents, &S::SetIgnoreAccents).Default(false)
       .String("MatchCaseCaption", &S::MatchCaseCaption, &S::SetMatchCaseCaption)
       .String("ResultFormat", &S::ResultFormat, &S::SetResultFormat)
+      .Stored(StoredEvenEmpty)
       .Boolean("SearchActiveColumnOnly", &S::SearchActiveColumnOnly, &S::SetSearchActiveColumnOnly)
       .Default(false)
       .Integer("SearchColumn", &S::SearchColumn, &S::SetSearchColumn).Default(-1)

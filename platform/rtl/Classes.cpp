@@ -113,7 +113,9 @@ void TComponent::DestroyComponents() {
 
 void TComponent::SetName(const QString& NewName) {
   if (FName == NewName) return;
-  if (!NewName.isEmpty() && !IsValidIdent(NewName))
+  // A name is written to a component stream as a short string (at most 255
+  // UTF-8 bytes): a longer one could name no component that is saved.
+  if (!NewName.isEmpty() && (!IsValidIdent(NewName) || NewName.toUtf8().size() > 255))
     throw EComponentError(MessageText(RtlConsts::SInvalidName, {NewName}));
   if (FOwner != nullptr)
     FOwner->ValidateRename(this, FName, NewName);

@@ -206,9 +206,13 @@ void TWriter::WritePropPath(const QString& Name) { WriteStr(FPropPath + Name); }
 void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo) {
   if (!PropInfo->IsStored(Instance)) return;
   const TTypeKind kind = PropInfo->Kind();
-  const bool floatByPredicate = kind == tkFloat && PropInfo->HasStoredPredicate() &&
-                                PropInfo->HasGetter() && PropInfo->HasSetter();
-  if (!floatByPredicate && IsDefaultPropValue(Instance, PropInfo)) return;
+  // A float or text whose stored rule is a predicate is written whenever the
+  // predicate holds: the predicate stands for its default (zero, or a text a
+  // new instance does not start empty, given empty).
+  const bool isText = kind == tkString || kind == tkLString || kind == tkWString || kind == tkUString;
+  const bool byPredicate = (kind == tkFloat || isText) && PropInfo->HasStoredPredicate() &&
+                           PropInfo->HasGetter() && PropInfo->HasSetter();
+  if (!byPredicate && IsDefaultPropValue(Instance, PropInfo)) return;
   const QString& name = PropInfo->Name();
   switch (kind) {
     case tkInteger:

@@ -30,10 +30,11 @@
 // What is written. Every published property whose stored rule holds and
 // whose value differs from its default (see IsDefaultPropValue in TypInfo.h):
 // ordinals equal to their declared default, empty strings, zero floats, null
-// objects and unassigned events are left out. A float property whose stored
-// rule is a predicate is written whenever the predicate holds, since the
-// predicate stands for its default (a stroke width "stored when not 1" keeps
-// a width of 0). Objects are written by what they are: a component as a
+// objects and unassigned events are left out. A float or text property whose
+// stored rule is a predicate is written whenever the predicate holds, since
+// the predicate stands for its default (a stroke width "stored when not 1"
+// keeps a width of 0; a text a new instance does not start empty is declared
+// Stored(StoredEvenEmpty) and keeps being given empty). Objects are written by what they are: a component as a
 // reference to its name, a collection with its items, any other persistent
 // object through its own properties under dotted names. Events bound to a
 // published method of the root are written as the method's name. After the

@@ -232,8 +232,8 @@ class TPropInfo {
   Int64 Default() const { return FDefault.value_or(0); }
   // The stored rule evaluated on Instance (always, never, or a predicate).
   bool IsStored(const TObject* Instance) const;
-  // True when the stored rule is a predicate: for a float property the
-  // predicate then stands for the default (see the component writer).
+  // True when the stored rule is a predicate: for a float or text property
+  // the predicate then stands for the default (see the component writer).
   bool HasStoredPredicate() const { return static_cast<bool>(FStoredWhen); }
 
   // Ordinal kinds (integers, characters, enumerations, sets as bit masks, Int64).
@@ -640,6 +640,11 @@ bool IsStoredProp(const TObject* Instance, const QString& PropName);
 // unassigned. Properties without getter, and non-class properties without
 // setter, count as default (streaming does not write them).
 bool IsDefaultPropValue(const TObject* Instance, const TPropInfo* PropInfo);
+
+// The stored rule of a text property that a new instance does not start
+// empty: the text is written even when it is empty, so that an emptied text
+// reads back empty rather than as the new instance's.
+inline constexpr auto StoredEvenEmpty = [](const auto&) { return true; };
 
 // Published methods of Instance's class (see TClassInfo).
 const TMethodInfo* MethodAddress(const TObject* Instance, const QString& Name);

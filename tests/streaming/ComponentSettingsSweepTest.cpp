@@ -2,18 +2,26 @@
 // component class registered by name, with each of its published
 // properties set to values other than the one a new instance has (every
 // other value of an enumeration, a Boolean flipped, a set with each element
-// put in or taken out, integers one above and one below and at the far ends
-// of their type, colours of one's own and of the system, a text, a fraction
-// and zero, a date and the zero date; the properties of nested objects such
-// as fonts and the grid's setting groups one level down, string lists given
-// two lines and collections one item more), then pairs of them set one
-// after the other in both orders. Each instance is written to a stream,
+// put in or taken out and with none, every and every other member, integers
+// one above and one below, several above, at the far ends of their type and
+// each side of the widths a stream writes them in, colours of one's own and
+// of the system, texts plain, empty, with separators, quotes, line breaks,
+// non-Latin letters and longer than a short string, fractions with many
+// decimals, negative, tiny and large, and zero, dates to the millisecond,
+// the zero date and before it, variants of each kind; the properties of
+// nested objects such as fonts and the grid's setting groups one level
+// down, string lists given lines of those kinds, collections one item more
+// and the properties of their last item), then pairs of them set one after
+// the other in both orders (every pair of a style or look with a colour
+// among them). Each instance is written to a stream,
 // read into a fresh instance on another form and compared property by
 // property with what the original reads. Then each setting is given back
 // the value of a new instance on both, the last first, and both are
 // compared again: a setting that reads back the same but has lost what it
 // keeps behind it (the format it was given, the colour it takes back)
-// shows there.
+// shows there. Readings are compared exactly, a variant with its kind; only
+// a date and time that reads the clock (it differs between two new
+// instances) is compared to the second.
 //
 // Which pairs: see kAllPairsKnobs below; the pairs in which one setting
 // changes what the other reads are found by setting the one after the other
@@ -36,6 +44,8 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -87,6 +97,12 @@ struct TNotStreamed {
   const char* Reason;
 };
 bool IsDropDown(const TComponent* c) { return dynamic_cast<const TKitCustomDropDown*>(c) != nullptr; }
+// A date-and-time value on the zero date whose time holds milliseconds.
+bool MillisecondsOnTheZeroDate(const TComponent* c) {
+  const double value = GetFloatProp(c, "DateTime");
+  const double ms = std::fmod(std::abs(value) * 86400000.0, 1000.0);
+  return std::trunc(value) == 0 && std::round(ms) != 0 && std::round(ms) != 1000;
+}
 const TNotStreamed kNotStreamed[] = {
     {"TComponent", "Name", nullptr, "the stream names the component it is read into"},
     {"TComponent", "TabOrder", nullptr,
@@ -109,6 +125,12 @@ const TNotStreamed kNotStreamed[] = {
     {nullptr, "LabelFont.Quality", IsDropDown,
      "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
      "default is not written and reads back as the edit's"},
+    {"TKitDateTimePicker", "DateTime", MillisecondsOnTheZeroDate,
+     "the milliseconds of a value on the zero date (a time the picker was not given, kept within a maximum date of "
+     "the zero day): the DateTime setter drops milliseconds and the Time setter takes no value on the zero date, so "
+     "no read gives them back"},
+    {"TKitDateTimePicker", "Time", MillisecondsOnTheZeroDate,
+     "the milliseconds of a value on the zero date, as DateTime above"},
     {"TKitFormStyler", "Style", [](const TComponent* c) { return GetOrdProp(c, "AutoThemeAdapt") != 0; },
      "with AutoThemeAdapt the style follows the system's theme, detected again when the styler is read"},
     {"TKitAppStyler", "Style", [](const TComponent* c) { return GetOrdProp(c, "AutoThemeAdapt") != 0; },
@@ -118,14 +140,18 @@ const TNotStreamed kNotStreamed[] = {
 // --- settings ----------------------------------------------------------------
 
 // One thing the sweep sets: a published property of the component or of a
-// nested object one level down (Outer), the lines of a string list, or one
-// more item of a collection.
+// nested object one level down (Outer), the lines of a string list, one
+// more item of a collection, or a published property of a collection's last
+// item (Outer the collection; an item is added for it when there is none).
 struct TKnob {
-  enum TKind { kProperty, kLines, kItem };
+  enum TKind { kProperty, kLines, kItem, kItemProperty };
   TKind Kind = kProperty;
   const TPropInfo* Outer = nullptr;
   const TPropInfo* Prop = nullptr;
   QString Path;
+  // For the lines or items of a nested object: the component's property
+  // that holds the object (Outer is then the object's).
+  const TPropInfo* Via = nullptr;
 };
 
 // A value of a knob, and how it shows in a report.
@@ -136,16 +162,35 @@ struct TSetting {
   bool InPairs = true;  // also given in pairs
 };
 
-TPersistent* KnobTarget(TComponent* Instance, const TKnob& Knob) {
-  if (!Knob.Outer) return Instance;
-  return dynamic_cast<TPersistent*>(GetObjectProp(Instance, Knob.Outer));
+// What the knob sets: the component, its nested object, or the last item of
+// its collection (made when Make and the collection is empty, else none).
+TObject* KnobBase(TComponent* Instance, const TKnob& Knob) {
+  return Knob.Via ? GetObjectProp(Instance, Knob.Via) : Instance;
+}
+TPersistent* KnobTarget(TComponent* Instance, const TKnob& Knob, bool Make = false) {
+  TObject* base = KnobBase(Instance, Knob);
+  if (!base) return nullptr;
+  if (!Knob.Outer) return dynamic_cast<TPersistent*>(base);
+  auto* outer = dynamic_cast<TPersistent*>(GetObjectProp(base, Knob.Outer));
+  if (Knob.Kind != TKnob::kItemProperty) return outer;
+  auto* items = dynamic_cast<TCollection*>(outer);
+  if (!items) return nullptr;
+  if (items->Count() == 0 && Make) items->Add();
+  return items->Count() > 0 ? items->Items(items->Count() - 1) : nullptr;
 }
 
 // Sets the value; a setter that raises keeps what it left (its choice).
-// An item knob adds an item for a value of 1 and takes the last away for 0.
+// An item knob adds an item for a value of 1 and takes the last away for 0;
+// an item property knob given no value takes the item it added away.
 void Apply(TComponent* Instance, const TKnob& Knob, const QVariant& Value) {
   if (!Instance) return;
-  TPersistent* target = KnobTarget(Instance, Knob);
+  if (Knob.Kind == TKnob::kItemProperty && !Value.isValid()) {
+    TObject* base = KnobBase(Instance, Knob);
+    auto* items = base ? dynamic_cast<TCollection*>(GetObjectProp(base, Knob.Outer)) : nullptr;
+    if (items && items->Count() > 0) items->Delete(items->Count() - 1);
+    return;
+  }
+  TPersistent* target = KnobTarget(Instance, Knob, true);
   if (!target) return;
   try {
     switch (Knob.Kind) {
@@ -158,7 +203,8 @@ void Apply(TComponent* Instance, const TKnob& Knob, const QVariant& Value) {
           else if (items->Count() > 0) items->Delete(items->Count() - 1);
         }
         return;
-      case TKnob::kProperty: break;
+      case TKnob::kProperty:
+      case TKnob::kItemProperty: break;
     }
     const TPropInfo* p = Knob.Prop;
     switch (p->Kind()) {
@@ -175,7 +221,8 @@ void Apply(TComponent* Instance, const TKnob& Knob, const QVariant& Value) {
 }
 
 // What the knob reads now, as a value Apply takes back (for an item knob:
-// 0, take the added item away).
+// 0, take the added item away; for an item property of an empty
+// collection: no value, take the item away again).
 QVariant Current(TComponent* Instance, const TKnob& Knob) {
   TPersistent* target = KnobTarget(Instance, Knob);
   if (!target) return {};
@@ -185,7 +232,8 @@ QVariant Current(TComponent* Instance, const TKnob& Knob) {
         if (auto* lines = dynamic_cast<TStrings*>(target)) return lines->Text();
         return {};
       case TKnob::kItem: return 0;
-      case TKnob::kProperty: break;
+      case TKnob::kProperty:
+      case TKnob::kItemProperty: break;
     }
     const TPropInfo* p = Knob.Prop;
     switch (p->Kind()) {
@@ -203,9 +251,32 @@ QVariant Current(TComponent* Instance, const TKnob& Knob) {
 }
 
 bool IsColorType(const TPropInfo* p) { return p->TypeName() == QLatin1String("TColor"); }
+// A setting that gives the component a style or look of colours.
+bool IsStyleKnob(const TKnob& Knob) {
+  static const QRegularExpression name(QStringLiteral("(?:^|\\.)(?:UIStyle|Look|Style|MetroStyle|ColorStyle)$"));
+  return Knob.Kind == TKnob::kProperty && Knob.Prop->Kind() == tkEnumeration && name.match(Knob.Path).hasMatch();
+}
 bool IsDateType(const TPropInfo* p) {
   const QString t = p->TypeName();
   return t == QLatin1String("TDateTime") || t == QLatin1String("TDate") || t == QLatin1String("TTime");
+}
+
+// Texts a person types besides a plain one: empty, with separators and
+// quotes, non-Latin (and beyond the basic plane), with line breaks, padded,
+// and longer than a short string holds (plain and non-Latin).
+const QList<std::pair<QString, QString>>& Texts() {
+  static const QList<std::pair<QString, QString>> texts = {
+      {QString(), QStringLiteral("empty")},
+      {QStringLiteral("a, b; c=d|e\\f/g"), QStringLiteral("with separators")},
+      {QStringLiteral("it's \"quoted\" ''twice''"), QStringLiteral("with quotes")},
+      {QStringLiteral("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u4e2d\u6587 \u041a\u0438\u0440 \U0001F600"),
+       QStringLiteral("non-Latin")},
+      {QStringLiteral("one\r\ntwo\nthree"), QStringLiteral("with line breaks")},
+      {QStringLiteral("  padded\t "), QStringLiteral("padded")},
+      {QString(300, u'w'), QStringLiteral("300 characters")},
+      {QString(200, QChar(0x4e2d)), QStringLiteral("200 non-Latin characters")},
+  };
+  return texts;
 }
 
 // The values the sweep gives a property that now reads Current.
@@ -218,6 +289,12 @@ QList<TSetting> ValuesOf(int Index, const TKnob& Knob, TPersistent* Target) {
   };
   if (Knob.Kind == TKnob::kLines) {
     add(QStringLiteral("Alpha\nBeta"), QStringLiteral("two lines"));
+    // Alone: an empty line between, separators and quotes, non-Latin text.
+    add(QStringLiteral("Alpha\n\nGamma\n"), QStringLiteral("an empty line between"), false);
+    add(QStringLiteral("Key=Value\n\"quoted\", 'single'; a|b\n  padded  "), QStringLiteral("separators and quotes"),
+        false);
+    add(QStringLiteral("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac\n\u4e2d\u6587\n\U0001F600"),
+        QStringLiteral("non-Latin lines"), false);
     return out;
   }
   if (Knob.Kind == TKnob::kItem) {
@@ -242,6 +319,14 @@ QList<TSetting> ValuesOf(int Index, const TKnob& Knob, TPersistent* Target) {
         add(qlonglong(v),
             ((cur >> i) & 1 ? QStringLiteral("without ") : QStringLiteral("with ")) + element->EnumNames().at(i));
       }
+      // Several members at once: none, every one, and every other one
+      // (both halves), alone.
+      if (count > 1 && count <= 63) {
+        const Int64 all = (Int64{1} << count) - 1, odd = all & Int64{0x5555555555555555};
+        for (const auto& [v, text] : {std::pair{Int64{0}, "no member"}, std::pair{all, "every member"},
+                                      std::pair{odd, "every other member"}, std::pair{all & ~odd, "the other half"}})
+          if (v != cur) add(qlonglong(v), QString::fromLatin1(text), false);
+      }
       break;
     }
     case tkInteger:
@@ -264,12 +349,21 @@ QList<TSetting> ValuesOf(int Index, const TKnob& Knob, TPersistent* Target) {
       if (cur != hi) add(qlonglong(hi), QString::number(hi));
       if (cur > lo) add(qlonglong(cur - 1), QString::number(cur - 1));
       if (cur != lo) add(qlonglong(lo), QString::number(lo));
+      // Alone: a step of several from the value, minus one, and each side of
+      // the bounds where a stream needs a wider integer (one, two, four
+      // bytes), within the type.
+      for (const Int64 v : {cur + 7, Int64{-1}, Int64{127}, Int64{128}, Int64{-129}, Int64{32768}, Int64{-32769},
+                            Int64{0x80000000LL}})
+        if (v != cur && v >= lo && v <= hi && (v >= cur + 7 || v < cur - 1 || v > cur + 1))
+          add(qlonglong(v), QString::number(v), false);
       break;
     }
     case tkChar:
     case tkWChar: {
       const Int64 cur = p->GetOrd(Target);
       add(qlonglong(cur == 'x' ? 'y' : 'x'), QStringLiteral("a character"));
+      add(qlonglong('\''), QStringLiteral("a quote"), false);
+      if (p->Kind() == tkWChar) add(qlonglong(0x416), QStringLiteral("a Cyrillic letter"), false);
       break;
     }
     case tkFloat: {
@@ -279,11 +373,17 @@ QList<TSetting> ValuesOf(int Index, const TKnob& Knob, TPersistent* Target) {
         if (cur != 0) add(0.0, QStringLiteral("the zero date"));
         add(45123.375, QStringLiteral("2023-07-16 09:00"));
         add(0.75, QStringLiteral("18:00"));
+        // Alone: a moment to the millisecond and a date before the zero date.
+        add(45123.123456789, QStringLiteral("2023-07-16 02:57:46.666"), false);
+        add(-1.25, QStringLiteral("1899-12-29 06:00"), false);
       } else {
         add(cur + 2.5, QString::number(cur + 2.5));
         add(cur - 1.25, QString::number(cur - 1.25), false);
         // Zero is the value a stream leaves out of a float.
         if (cur != 0) add(0.0, QStringLiteral("0"), false);
+        // Fractions with many decimals, negative, small and large.
+        for (const double v : {cur + 1.0 / 3, -1234.5678901234567, 1e-9, 12345678901.25})
+          add(v, QString::number(v, 'g', 17), false);
       }
       break;
     }
@@ -294,11 +394,21 @@ QList<TSetting> ValuesOf(int Index, const TKnob& Knob, TPersistent* Target) {
       const QString cur = p->GetStr(Target);
       add(cur == QLatin1String("Swept t\u00e4xt") ? QStringLiteral("other") : QStringLiteral("Swept t\u00e4xt"),
           QStringLiteral("a text"));
+      for (const auto& [v, text] : Texts())
+        if (v != cur) add(v, text, false);
       break;
     }
     case tkVariant:
       add(QStringLiteral("Swept"), QStringLiteral("a text"));
       add(42, QStringLiteral("42"), false);
+      // Alone: other kinds of value a variant holds.
+      add(QVariant(), QStringLiteral("unassigned"), false);
+      add(QStringLiteral("42"), QStringLiteral("the text 42"), false);
+      add(-2.75, QStringLiteral("-2.75"), false);
+      add(true, QStringLiteral("true"), false);
+      add(qlonglong(1) << 40, QStringLiteral("2^40"), false);
+      add(QStringLiteral("\u041a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430 \u4e2d\u6587"),
+          QStringLiteral("a non-Latin text"), false);
       break;
     default: break;
   }
@@ -314,11 +424,23 @@ std::vector<TKnob> KnobsOf(TComponent* Instance) {
       if (p->Kind() == tkMethod || !p->HasGetter()) continue;
       const QString path = Prefix + p->Name();
       if (p->Kind() == tkClass) {
-        if (Outer) continue;  // one level down only
+        // The lines and items of a nested object too (they are one level
+        // down); an object nested in it is not.
         TObject* o = GetObjectProp(Target, p);
         if (!o || dynamic_cast<TComponent*>(o)) continue;  // references name other components
-        if (dynamic_cast<TStrings*>(o)) knobs.push_back({TKnob::kLines, p, nullptr, path});
-        else if (dynamic_cast<TCollection*>(o)) knobs.push_back({TKnob::kItem, p, nullptr, path});
+        if (dynamic_cast<TStrings*>(o)) {
+          knobs.push_back({TKnob::kLines, p, nullptr, path, Outer});
+        } else if (auto* items = dynamic_cast<TCollection*>(o)) {
+          knobs.push_back({TKnob::kItem, p, nullptr, path, Outer});
+          // The properties of an item (one added for the look, taken away
+          // after), one level down as those of a nested object.
+          const bool added = items->Count() == 0;
+          if (added) items->Add();
+          for (const TPropInfo* q : GetPropList(items->Items(items->Count() - 1)))
+            if (q->Kind() != tkMethod && q->Kind() != tkClass && q->HasGetter() && q->HasSetter())
+              knobs.push_back({TKnob::kItemProperty, p, q, path + QStringLiteral("[last].") + q->Name(), Outer});
+          if (added) items->Delete(items->Count() - 1);
+        }
         continue;
       }
       if (!p->HasSetter()) continue;
@@ -353,7 +475,9 @@ void Describe(const TObject* Instance, const QString& Prefix, int Depth, QString
       } else if (!o) {
         Out << name + QStringLiteral("=nil");
       } else if (const auto* lines = dynamic_cast<const TStrings*>(o)) {
-        Out << name + QStringLiteral("=[") + lines->Text().replace(u'\n', u'|') + u']';
+        QString text = lines->Text();
+        text.replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r"));
+        Out << name + QStringLiteral("=[") + text + u']';
       } else if (const auto* items = dynamic_cast<const TCollection*>(o)) {
         Out << name + QStringLiteral(".Count=") + QString::number(items->Count());
         for (int i = 0; i < items->Count(); ++i)
@@ -366,7 +490,10 @@ void Describe(const TObject* Instance, const QString& Prefix, int Depth, QString
     try {
       // A date and time may read the clock: compared to the second.
       const QString marker = IsDateType(p) ? QStringLiteral("=~") : QStringLiteral("=");
-      Out << name + marker + GetPropValue(Instance, p).toString();
+      const QVariant value = GetPropValue(Instance, p);
+      // A variant by its kind too: 42 and the text "42" read alike as text.
+      const QString kind = p->Kind() == tkVariant ? QString::fromLatin1(value.typeName()) + u':' : QString();
+      Out << name + marker + kind + value.toString();
     } catch (const Exception& e) {
       Out << name + QStringLiteral("!") + e.Message();
     }
@@ -386,8 +513,10 @@ QString PathOf(const QString& Line) {
   return end < 0 ? Line : Line.left(end);
 }
 
-bool SameReading(const QString& A, const QString& B) {
+// Alike, or (Clock) two date-and-time readings less than a second apart.
+bool SameReading(const QString& A, const QString& B, bool Clock) {
   if (A == B) return true;
+  if (!Clock) return false;
   const qsizetype a = A.indexOf(QStringLiteral("=~")), b = B.indexOf(QStringLiteral("=~"));
   if (a < 0 || a != b || A.left(a) != B.left(b)) return false;
   bool okA = false, okB = false;
@@ -441,6 +570,7 @@ struct TClassRun {
   QList<QList<int>> PairsOf;  // the settings of each knob given in pairs
   QList<QVariant> Initial;    // what each knob of a new instance reads
   QStringList Baseline;       // what a new instance reads
+  QSet<QString> Clock;        // the dates and times that read the clock
   QHash<QString, int> KnobOfPath;
   QList<QSet<int>> Changes;  // of each setting: the other knobs whose reading it changes
   QStringList Failures;
@@ -535,8 +665,10 @@ class ComponentSettingsSweep : public StdFormTest {
   }
 
   // The readings of A and B that differ, as "a / read back b".
+  // A date and time whose path is in Clock is compared to the second (it
+  // reads the clock); every other reading exactly.
   static QStringList Differences(const TComponent* Written, const QStringList& A, const QStringList& B,
-                                 bool Named = true) {
+                                 bool Named = true, const QSet<QString>& Clock = {}) {
     QStringList out;
     QHash<QString, QString> b;
     for (const QString& line : B) b.insert(PathOf(line), line);
@@ -545,7 +677,7 @@ class ComponentSettingsSweep : public StdFormTest {
       const QString path = PathOf(line);
       seen.insert(path);
       const QString other = b.value(path);
-      if (SameReading(line, other) || (Named && NotStreamed(Written, path))) continue;
+      if (SameReading(line, other, Clock.contains(path)) || (Named && NotStreamed(Written, path))) continue;
       out << line + QStringLiteral(" / read back ") + (other.isEmpty() ? QStringLiteral("(none)") : other);
     }
     for (const QString& line : B)
@@ -589,7 +721,7 @@ class ComponentSettingsSweep : public StdFormTest {
     }
     const QStringList before = Reading(original);
     if (Changed)
-      for (const QString& line : Differences(original, Run.Baseline, before, false)) {
+      for (const QString& line : Differences(original, Run.Baseline, before, false, Run.Clock)) {
         const int knob = KnobOfReading(Run, PathOf(line));
         if (knob >= 0) Changed->insert(knob);
       }
@@ -611,7 +743,7 @@ class ComponentSettingsSweep : public StdFormTest {
         Run.Failures << Label + QStringLiteral(": freed while it was swept");
         return false;
       }
-      const QStringList diff = Differences(original, Reading(original), Reading(fresh));
+      const QStringList diff = Differences(original, Reading(original), Reading(fresh), true, Run.Clock);
       if (diff.isEmpty()) return true;
       Run.Failures << Label + QStringLiteral(": ") + diff.join(QStringLiteral("; "));
       return false;
@@ -637,18 +769,32 @@ class ComponentSettingsSweep : public StdFormTest {
     if (!probe) return false;
     Run.Knobs = KnobsOf(probe);
     Run.Baseline = Reading(probe);
+    // The dates and times that read the clock: those that differ between
+    // two new instances made a little apart (the second on the other form),
+    // or on one read a little apart.
+    std::this_thread::sleep_for(std::chrono::milliseconds(12));
+    TComponent* later = Make(Run.Class, Second.get());
+    watch.Watch(later);
+    for (const QStringList& reading : {Reading(probe), later ? Reading(later) : QStringList()})
+      for (const QString& line : Differences(probe, Run.Baseline, reading, false))
+        if (line.contains(QStringLiteral("=~"))) Run.Clock.insert(PathOf(line));
+    delete later;
     const int count = int(Run.Knobs.size());
     Run.ByKnob.resize(count);
     Run.PairsOf.resize(count);
     for (int k = 0; k < count; ++k) {
+      Run.KnobOfPath.insert(Run.Knobs[k].Path, k);
+      Run.Initial << Current(probe, Run.Knobs[k]);
+    }
+    for (int k = 0; k < count; ++k) {
       const TKnob& knob = Run.Knobs[k];
-      Run.KnobOfPath.insert(knob.Path, k);
-      Run.Initial << Current(probe, knob);
-      TPersistent* target = KnobTarget(probe, knob);
+      TPersistent* target = KnobTarget(probe, knob, true);
       if (!target) continue;
       for (const TSetting& s : ValuesOf(k, knob, target)) {
         Run.ByKnob[k] << int(Run.Settings.size());
-        if (s.InPairs) Run.PairsOf[k] << int(Run.Settings.size());
+        // An item's properties alone: the items are many, and an item's
+        // settings do not change what the component's read.
+        if (s.InPairs && knob.Kind != TKnob::kItemProperty) Run.PairsOf[k] << int(Run.Settings.size());
         Run.Settings << s;
       }
     }
@@ -784,13 +930,29 @@ TEST_F(ComponentSettingsSweep, EverySettingAloneAndInPairsReadsBack) {
       std::swap(others[i], others[j]);
       chosen << others[i];
     }
+    // Every pair of a style or look with a colour, both orders, whatever
+    // the class's size: the style's values taken in turn from colour to
+    // colour, so that each of them meets the colours.
+    QList<std::pair<int, int>> styled;
+    for (int a = 0; a < count; ++a) {
+      if (!IsStyleKnob(run.Knobs[a])) continue;
+      for (int b = 0; b < count; ++b)
+        if (b != a && run.Knobs[b].Prop && IsColorType(run.Knobs[b].Prop)) {
+          styled << std::pair{a, b} << std::pair{b, a};
+          chosen.removeAll(std::pair{a, b});
+          chosen.removeAll(std::pair{b, a});
+        }
+    }
     const qint64 generateMs = t.restart();
     for (const auto& [a, b] : chosen) SweepPair(run, a, b, allPairs, seed);
+    for (qsizetype i = 0; i < styled.size(); ++i)
+      SweepPair(run, styled[i].first, styled[i].second, allPairs, seed + quint32(i / 2) * kPairValues);
     Pump();
     singles += singleCases;
     pairs += run.Cases - singleCases;
     std::cout << cls->ClassName().toStdString() << ": " << count << " knobs, " << singleCases << " settings in "
-              << singleMs << " ms (" << singleFailures << " failing), " << chosen.size() << " pairs (found in "
+              << singleMs << " ms (" << singleFailures << " failing), " << chosen.size() << " pairs and "
+              << styled.size() << " of a style with a colour (found in "
               << generateMs << " ms), " << run.Cases - singleCases << " pair cases in " << t.elapsed() << " ms ("
               << run.Failures.size() - singleFailures << " failing)" << std::endl;
     if (!run.Failures.isEmpty()) failedClasses << cls->ClassName();

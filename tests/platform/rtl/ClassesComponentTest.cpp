@@ -165,6 +165,32 @@ TEST_F(TComponentTest, NamesMustBeIdentifiers) {
   EXPECT_EQ(c->Name(), "");
 }
 
+// A name is written to a component stream as a short string: up to 255
+// UTF-8 bytes it is taken, beyond that refused (a component named so could
+// not be saved).
+TEST_F(TComponentTest, NamesFitAComponentStream) {
+  auto* c = new TCompProbe(owner.get(), "", &log);
+  struct Case {
+    QChar letter;
+    int count;
+    bool taken;
+  };
+  for (const Case& k : {Case{u'w', 255, true}, Case{u'w', 256, false}, Case{QChar(0xE9), 127, true},
+                        Case{QChar(0xE9), 128, false}, Case{QChar(0x4E2D), 85, true}, Case{QChar(0x4E2D), 86, false}}) {
+    const QString name(k.count, k.letter);
+    SCOPED_TRACE(name.toUtf8().size());
+    c->SetName(QString());
+    if (k.taken) {
+      EXPECT_NO_THROW(c->SetName(name));
+      EXPECT_EQ(c->Name(), name);
+    } else {
+      EXPECT_EQ(MessageOf([&] { c->SetName(name); }),
+                QStringLiteral("EComponentError: ''%1'' is not a valid component name").arg(name));
+      EXPECT_EQ(c->Name(), QString());
+    }
+  }
+}
+
 TEST_F(TComponentTest, SiblingsCannotShareAName) {
   new TCompProbe(owner.get(), "Button1", &log);
   auto* other = new TCompProbe(owner.get(), "Button2", &log);

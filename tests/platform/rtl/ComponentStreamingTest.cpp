@@ -163,6 +163,23 @@ TF_PUBLISHED(TProbeComponent, TComponent) {
       .Method("Ping", &TProbeComponent::Ping);
 }
 
+// A text a new instance does not start empty, declared to be written even
+// when it is empty.
+class TCaptionComp : public TComponent {
+ public:
+  TF_DECLARE_PUBLISHED(TCaptionComp)
+  explicit TCaptionComp(TComponent* AOwner) : TComponent(AOwner) {}
+  QString FCaption = QStringLiteral("Caption");
+  QString FPlain = QStringLiteral("Plain");  // left out when empty
+};
+
+TF_PUBLISHED(TCaptionComp, TComponent) {
+  return TPublished<TCaptionComp>()
+      .String("Caption", &TCaptionComp::FCaption, &TCaptionComp::FCaption)
+      .Stored(StoredEvenEmpty)
+      .String("Plain", &TCaptionComp::FPlain, &TCaptionComp::FPlain);
+}
+
 // The smallest component, for the exact byte layout.
 class TGoldenComp : public TComponent {
  public:
@@ -376,6 +393,45 @@ TEST_F(ComponentStreamingTest, DefaultsAreLeftOut) {
   EXPECT_EQ(WriteToBytes(&c), bytes);
   c.Font()->FSize = 9;
   EXPECT_TRUE(WriteToBytes(&c).contains(Str("Font.Size")));
+}
+
+// An emptied text declared StoredEvenEmpty reads back empty; one without
+// the declaration is left out and reads back as a new instance's.
+TEST_F(ComponentStreamingTest, TextsWrittenEvenEmptyReadBackEmpty) {
+  struct Case {
+    QString caption, plain;
+    QString captionBack, plainBack;
+  };
+  const Case cases[] = {{QString(), QString(), QString(), QStringLiteral("Plain")},
+                        {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("x"), QStringLiteral("y")},
+                        {QStringLiteral("Caption"), QStringLiteral("Plain"), QStringLiteral("Caption"),
+                         QStringLiteral("Plain")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption.toStdString() + "/" + c.plain.toStdString());
+    TCaptionComp source(nullptr);
+    source.SetName(QStringLiteral("C"));
+    source.FCaption = c.caption;
+    source.FPlain = c.plain;
+    TCaptionComp target(nullptr);
+    TBytesStream stream(WriteToBytes(&source));
+    stream.ReadComponent(&target);
+    EXPECT_EQ(target.FCaption, c.captionBack);
+    EXPECT_EQ(target.FPlain, c.plainBack);
+  }
+}
+
+// The longest names the setter takes (255 UTF-8 bytes) are written and
+// read back.
+TEST_F(ComponentStreamingTest, LongestNamesRoundTrip) {
+  for (const QString& name : {QString(255, u'w'), QString(127, QChar(0xE9)), QString(85, QChar(0x4E2D))}) {
+    SCOPED_TRACE(name.toUtf8().size());
+    TCaptionComp source(nullptr);
+    source.SetName(name);
+    TCaptionComp target(nullptr);
+    TBytesStream stream(WriteToBytes(&source));
+    stream.ReadComponent(&target);
+    EXPECT_EQ(target.Name(), name);
+  }
 }
 
 TEST_F(ComponentStreamingTest, CollectionItemsRoundTrip) {
