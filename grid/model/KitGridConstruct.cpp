@@ -935,9 +935,10 @@ void TKitStringGrid::BalloonEnableChanged(TObject*) {
 // BalloonInit and BalloonDone: KitGridHints.cpp.
 
 // ---------------------------------------------------------------------------
-// Published properties (the stored defaults are the component stream's:
-// FixedRowHeight is declared with 21 while a new grid has 22, so a stored
-// 21 is never written and loads as 22).
+// Published properties (the stored defaults are the component stream's,
+// each the value a new grid has: FixedRowHeight's is a new grid's 22, so
+// that a height of 21 is written and read back; a stream that holds no
+// fixed row height, from any build, reads as a new grid's 22).
 
 TF_PUBLISHED(TKitStringGrid, TStringGrid) {
   using G = TKitStringGrid;
@@ -993,7 +994,7 @@ TF_PUBLISHED(TKitStringGrid, TStringGrid) {
       .Integer("DefaultRowHeight", &G::GetDefaultRowHeight, [](G& g, int v) { g.SetDefaultRowHeight(v); })
       .Default(22)
       .Integer("FixedRowHeight", &G::FixedRowHeight, &G::SetFixedRowHeight)
-      .Default(21)
+      .Default(22)
       .Integer("FixedColWidth", &G::FixedColWidth, &G::SetFixedColWidth)
       .Default(64)
       .Enum("DefaultAlignment", &G::DefaultAlignment, &G::SetDefaultAlignment)

@@ -433,7 +433,7 @@ namespace {
 
 TEST(GridConstruct, StreamedGridLoadsItsStoredValues) {
   auto source = NewGrid();
-  source->SetFixedRowHeight(21);  // the stored default: not written
+  source->SetFixedRowHeight(21);
   source->SetRowCount(15);
   source->SetSelectionColor(0x102030);
   source->PrintSettings()->SetJobName(u"report"_qs);
@@ -443,7 +443,7 @@ TEST(GridConstruct, StreamedGridLoadsItsStoredValues) {
   stream.SetPosition(0);
   auto loaded = NewGrid();
   stream.ReadComponent(loaded.get());
-  EXPECT_EQ(loaded->FixedRowHeight(), 22) << "a stored 21 is not written and loads as a new grid's 22";
+  EXPECT_EQ(loaded->FixedRowHeight(), 21) << "a fixed row height of 21 is written and read back";
   EXPECT_EQ(loaded->RowCount(), 15);
   EXPECT_EQ(loaded->SelectionColor(), 0x102030);
   EXPECT_EQ(loaded->PrintSettings()->JobName(), u"report"_qs);

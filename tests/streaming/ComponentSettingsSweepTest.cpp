@@ -110,9 +110,6 @@ const TNotStreamed kNotStreamed[] = {
      "into (a form's controls take theirs from the order they are read in)"},
     {"TListBox", "ItemIndex", nullptr, "the selected item: a run-time choice, not written (as the framework's list)"},
     {"TDropList", "ItemIndex", nullptr, "the selected item: a run-time choice, not written (as the framework's list)"},
-    {"TKitStringGrid", "FixedRowHeight", [](const TComponent* c) { return GetOrdProp(c, "FixedRowHeight") == 21; },
-     "21 is the stored default while a new grid has 22: not written, read back as 22 (the stream contract the grid "
-     "keeps with forms written before)"},
     {nullptr, "LabelFont.Charset", IsDropDown,
      "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
      "default is not written and reads back as the edit's"},
