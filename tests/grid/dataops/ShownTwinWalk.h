@@ -635,6 +635,9 @@ inline TScenario Draw(quint32 Seed, bool DropDowns = false) {
     s.SearchColumn = *hidden;
   }
   if (searchHidden && s.SearchColumn >= 0 && !s.ColShown(s.SearchColumn)) s.SearchText = SearchTextOf(s);
+  // For the same reason the search column drawn above for any footer is
+  // not a hidden one in a grouped grid: the footer searches every column.
+  if (s.GroupCol >= 0 && s.SearchColumn >= 0 && !s.ColShown(s.SearchColumn)) s.SearchColumn = -1;
   return s;
 }
 
