@@ -32,9 +32,9 @@
 #include <limits>
 
 #include "platform/rtl/ComponentGuard.h"
-#include "platform/vcl/ControlsPrivate.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/BalloonTip.h"
+#include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/ListItemPictures.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
 #include "platform/vcl/Themes.h"

@@ -167,6 +167,7 @@ const TPinnedSeed kGridPinnedSeeds[] = {
     {"a character typed on a cell without an editor was typed into the combo opened later", 13186},
     {"a character typed on a cell without an editor was typed into the edit with a button opened later", 14136},
     {"a character typed on a cell without an editor was typed into the number edit opened later", 14742},
+    {"the walk gave a grouped grid a hidden search column, which the twin's fixed column cannot stand in for", 14908},
 };
 
 TEST(GridShownTwin, ScenariosThatOnceDisagreedAgree) {

@@ -1320,32 +1320,32 @@ TEST_F(GridEditExtras, ClicksAfterTheEditorsMenuClosedGoToTheirCells) {
        }},
   };
   for (const TEditorType k : {edNormal, edEditBtn, edSpinEdit, edComboEdit})
-  for (const auto& [name, close] : closings) {
-    SCOPED_TRACE(testing::Message() << name << ", " << qPrintable(GetEnumName(TypeInfoOf<TEditorType>(), int(k))));
-    kind = k;
-    ClickCell(2, 2);
-    vcltest::Key(VK_F2);
-    vcltest::Pump();
-    ASSERT_TRUE(Grid->EditorMode());
-    Clock->Advance(1000);
-    const TPoint p = Centre(2, 2);
-    vcltest::Click(Grid, p.X, p.Y, mbRight);
-    vcltest::Pump();
-    ASSERT_NE(vcltest::OpenMenu(), nullptr) << "the editor's menu did not open";
-    close();
-    vcltest::Pump();
-    ASSERT_EQ(vcltest::OpenMenu(), nullptr);
-    ClickCell(3, 5);
-    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 5));
-    ClickCell(5, 5);
-    vcltest::Key(VK_F2);
-    vcltest::Pump();
-    Clock->Advance(1000);
-    vcltest::Pump();
-    ASSERT_TRUE(Grid->EditorMode());
-    ClickCell(1, 7);
-    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 7));
-  }
+    for (const auto& [name, close] : closings) {
+      SCOPED_TRACE(testing::Message() << name << ", " << qPrintable(GetEnumName(TypeInfoOf<TEditorType>(), int(k))));
+      kind = k;
+      ClickCell(2, 2);
+      vcltest::Key(VK_F2);
+      vcltest::Pump();
+      ASSERT_TRUE(Grid->EditorMode());
+      Clock->Advance(1000);
+      const TPoint p = Centre(2, 2);
+      vcltest::Click(Grid, p.X, p.Y, mbRight);
+      vcltest::Pump();
+      ASSERT_NE(vcltest::OpenMenu(), nullptr) << "the editor's menu did not open";
+      close();
+      vcltest::Pump();
+      ASSERT_EQ(vcltest::OpenMenu(), nullptr);
+      ClickCell(3, 5);
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 5));
+      ClickCell(5, 5);
+      vcltest::Key(VK_F2);
+      vcltest::Pump();
+      Clock->Advance(1000);
+      vcltest::Pump();
+      ASSERT_TRUE(Grid->EditorMode());
+      ClickCell(1, 7);
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 7));
+    }
 }
 
 // ---------------------------------------------------------------------------

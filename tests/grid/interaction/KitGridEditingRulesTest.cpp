@@ -216,8 +216,9 @@ TEST_F(GridEditingRules, ACharacterThatOpenedNoEditorIsNotTypedIntoALaterOne) {
   for (const auto& way : ways)
     for (const TEditorType target : targets)
       for (const auto& opener : openers) {
-        SCOPED_TRACE(testing::Message() << way.Name << ", " << qPrintable(GetEnumName(TypeInfoOf<TEditorType>(), int(target)))
-                                        << ", " << opener.Name);
+        SCOPED_TRACE(testing::Message() << way.Name << ", "
+                                        << qPrintable(GetEnumName(TypeInfoOf<TEditorType>(), int(target))) << ", "
+                                        << opener.Name);
         Reset();
         if (way.RangeSelectAndEdit) {
           Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
