@@ -903,6 +903,9 @@ void TKitStringGrid::WMChar(TMessage& Message) {
       if (!alive) return;
       // The editor this opened gets the character, which OnKeyPress heard.
       if (FEditMode && c != 13 && !ComponentState().Contains(csDestroying)) FStartCharHeard = pressed;
+      // A character that opened no editor (the cell's editor kind is none)
+      // starts no later edit of another cell.
+      if (!FEditMode) FStartEditChar = QChar();
       return;
     }
   }

@@ -345,6 +345,14 @@ void SetCaptureControl(TControl* Control) {
   if (window->HandleAllocated()) SetCapture(window->Handle());
 }
 
+void vclcontrols::MouseTakenByOwnMenu() {
+  if (GetCaptureControl()) SetCaptureControl(nullptr);
+  const std::pair<int, Qt::MouseButton> buttons[] = {
+      {VK_LBUTTON, Qt::LeftButton}, {VK_RBUTTON, Qt::RightButton}, {VK_MBUTTON, Qt::MiddleButton}};
+  for (const auto& [key, button] : buttons)
+    if (QGuiApplication::mouseButtons().testFlag(button) && GetKeyState(key) < 0) SetInputKeyState(key, false);
+}
+
 bool HostWidgetEvent(TWidgetHost* Host, QEvent* Event) {
   TWinControl* control = Host->Control;
   bool result = true;

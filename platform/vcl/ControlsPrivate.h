@@ -11,6 +11,13 @@
 
 namespace vclcontrols {
 
+// A control's own pop-up menu (one the toolkit opens for it) takes the
+// mouse as it opens: the release of the button that opened it goes to the
+// menu, never to a window of the program. The capture of that press goes,
+// and the held buttons count as up, or the capture would hold the next
+// press of any window and a button would stay held.
+void MouseTakenByOwnMenu();
+
 // The geometry a control's widget takes for bounds (X, Y, Width, Height)
 // shifted by (DX, DY): summed without overflow and held within what Qt
 // can place (sizes up to QWIDGETSIZE_MAX, positions no further out). A

@@ -34,6 +34,7 @@
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/BalloonTip.h"
+#include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/ListItemPictures.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
 #include "platform/vcl/Themes.h"
@@ -133,18 +134,9 @@ class TViewportRouter : public QObject {
     switch (Event->type()) {
       case QEvent::ContextMenu:
         // The viewport's own menu opens: it takes the mouse, as a pop-up
-        // menu does, and the release of the button that opened it goes to
-        // the menu, never to a window of the program. The capture of that
-        // button's press goes now, and the button counts as up (as it is
-        // when a menu opens on the release), or the capture would hold the
-        // next press of any window and a release would leave it held.
-        if (Watched == FViewport && !FPassing) {
-          if (GetCaptureControl()) SetCaptureControl(nullptr);
-          const std::pair<int, Qt::MouseButton> buttons[] = {
-              {VK_LBUTTON, Qt::LeftButton}, {VK_RBUTTON, Qt::RightButton}, {VK_MBUTTON, Qt::MiddleButton}};
-          for (const auto& [key, button] : buttons)
-            if (QGuiApplication::mouseButtons().testFlag(button) && GetKeyState(key) < 0) SetInputKeyState(key, false);
-        }
+        // menu does (the capture of the press goes, the button counts as
+        // up, as it is when a menu opens on the release).
+        if (Watched == FViewport && !FPassing) vclcontrols::MouseTakenByOwnMenu();
         return false;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:

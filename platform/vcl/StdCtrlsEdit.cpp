@@ -17,6 +17,7 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
 
 namespace stdctrls_detail {
@@ -109,6 +110,8 @@ void RoutedContextMenu(QMenu* Menu, const TEditCommandRoute& Route, const QPoint
   // As the editors open it: without waiting, gone once closed.
   Menu->setAttribute(Qt::WA_DeleteOnClose);
   Menu->popup(Global);
+  // The menu takes the mouse.
+  vclcontrols::MouseTakenByOwnMenu();
 }
 
 const char* const kFormatRect = "tfFormatRect";
@@ -203,6 +206,7 @@ bool InLayoutChange(const QTextDocument* Doc) { return Doc && Doc->property(kLay
 void TLineEditHost::contextMenuEvent(QContextMenuEvent* Event) {
   if (!OnCommand) {
     QLineEdit::contextMenuEvent(Event);
+    vclcontrols::MouseTakenByOwnMenu();
     return;
   }
   RoutedContextMenu(createStandardContextMenu(), OnCommand, Event->globalPos());
@@ -211,6 +215,7 @@ void TLineEditHost::contextMenuEvent(QContextMenuEvent* Event) {
 void TPlainEditHost::contextMenuEvent(QContextMenuEvent* Event) {
   if (!OnCommand) {
     QPlainTextEdit::contextMenuEvent(Event);
+    vclcontrols::MouseTakenByOwnMenu();
     return;
   }
   RoutedContextMenu(createStandardContextMenu(Event->pos()), OnCommand, Event->globalPos());

@@ -35,6 +35,14 @@ const shownTwin::TPinnedSeed kDropDownPinnedSeeds[] = {
     {"a rejected text in the password editor stayed in its cell when the grid took the focus after a search, the "
      "next click reopened the editor on that cell, and Escape put back the text before",
      21322},
+    {"the walk gave a grouped grid a hidden search column, which the twin's fixed column cannot stand in for", 23566},
+    {"the walk gave a hidden search column to a grid whose row headers the person edits, typing into the twin's "
+     "stand-in column",
+     24807},
+    // These two in this order, as 19511 and 19512: a right click in the line edit of the control drop-down opened
+    // its menu, and the press kept the mouse and the right button held into the next scenario's grid.
+    {"a right click in a control drop-down's line edit opened its menu, whose press kept the mouse", 25403},
+    {"the double click after the menu of the scenario before went to the grid, not to the editor it opened", 25404},
 };
 
 TEST(GridShownTwinDropDowns, ScenariosThatOnceDisagreedAgree) {

@@ -162,6 +162,12 @@ const TPinnedSeed kGridPinnedSeeds[] = {
     {"Down in the editor of a merged area whose base column is hidden, on the last row above the floating footer, "
      "left the edit open",
      7820},
+    // A character typed with RangeSelectAndEdit on a cell whose editor kind
+    // is none was typed into the next control editor opened by a click.
+    {"a character typed on a cell without an editor was typed into the combo opened later", 13186},
+    {"a character typed on a cell without an editor was typed into the edit with a button opened later", 14136},
+    {"a character typed on a cell without an editor was typed into the number edit opened later", 14742},
+    {"the walk gave a grouped grid a hidden search column, which the twin's fixed column cannot stand in for", 14908},
 };
 
 TEST(GridShownTwin, ScenariosThatOnceDisagreedAgree) {

@@ -627,13 +627,19 @@ inline TScenario Draw(quint32 Seed, bool DropDowns = false) {
   // columns searches one of them half the time, and the text searched for
   // follows the search column. Not in a grouped grid: the grouping takes a
   // column out after the search column was set, and the twin's fixed column
-  // (its stand-in for a hidden search column) holds the groups' values.
+  // (its stand-in for a hidden search column) holds the groups' values. Nor
+  // with the row headers edited: the person types into the stand-in column.
   const bool searchHidden = s.SearchFooter && s.GroupCol < 0;
-  if (searchHidden && !s.HiddenCols.empty() && rng.bounded(2) == 0) {
+  const bool standInKept = !s.RowHeaderEdit;
+  if (searchHidden && standInKept && !s.HiddenCols.empty() && rng.bounded(2) == 0) {
     auto hidden = s.HiddenCols.begin();
     std::advance(hidden, rng.bounded(int(s.HiddenCols.size())));
     s.SearchColumn = *hidden;
   }
+  // For the same reasons the search column drawn above for any footer is
+  // not a hidden one in a grouped grid or with the row headers edited: the
+  // footer searches every column.
+  if ((s.GroupCol >= 0 || !standInKept) && s.SearchColumn >= 0 && !s.ColShown(s.SearchColumn)) s.SearchColumn = -1;
   if (searchHidden && s.SearchColumn >= 0 && !s.ColShown(s.SearchColumn)) s.SearchText = SearchTextOf(s);
   return s;
 }

@@ -17,6 +17,7 @@
 #include "grid/interaction/KitGridCellEditors.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
@@ -1294,13 +1295,20 @@ TEST_F(GridEditExtras, CtrlWithARightClickTogglesTheRowInThePickedRows) {
 // picker's focus clicks its first field itself, and that click's release
 // must free the mouse as any other does).
 TEST_F(GridEditExtras, ClicksAfterTheEditorsMenuClosedGoToTheirCells) {
-  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+  // The editor of column 2, whose own menu the right click opens: the text
+  // editor, and the line edits of the editors with a button, a spin or a
+  // list.
+  TEditorType kind = edNormal;
+  Grid->OnGetEditorType = [&kind](TObject*, int ACol, int, TEditorType& AEditor) {
     if (ACol == 5) AEditor = edDateTimeEdit;
+    if (ACol == 2) AEditor = kind;
   };
   for (int r = 1; r < 12; ++r)
     Grid->SetCells(5, r, DateTimeToStr(EncodeDate(2024, 3, r + 10) + EncodeTime(r + 8, 30, 0, 0)));
   const std::pair<const char*, std::function<void()>> closings[] = {
-      {"a click beside the menu", [this] { ClickCell(4, 8); }},
+      // (Left of the cell the menu opened in: the line edits' menus are
+      // taller and wider than the text editor's.)
+      {"a click beside the menu", [this] { ClickCell(1, 8); }},
       {"Escape", [] { vcltest::Key(VK_ESCAPE); }},
       {"a double click beside the menu, keys and a click",
        [this] {
@@ -1311,31 +1319,33 @@ TEST_F(GridEditExtras, ClicksAfterTheEditorsMenuClosedGoToTheirCells) {
          ClickCell(1, 2);
        }},
   };
-  for (const auto& [name, close] : closings) {
-    SCOPED_TRACE(name);
-    ClickCell(2, 2);
-    vcltest::Key(VK_F2);
-    vcltest::Pump();
-    ASSERT_TRUE(Grid->EditorMode());
-    Clock->Advance(1000);
-    const TPoint p = Centre(2, 2);
-    vcltest::Click(Grid, p.X, p.Y, mbRight);
-    vcltest::Pump();
-    ASSERT_NE(vcltest::OpenMenu(), nullptr) << "the editor's menu did not open";
-    close();
-    vcltest::Pump();
-    ASSERT_EQ(vcltest::OpenMenu(), nullptr);
-    ClickCell(3, 5);
-    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 5));
-    ClickCell(5, 5);
-    vcltest::Key(VK_F2);
-    vcltest::Pump();
-    Clock->Advance(1000);
-    vcltest::Pump();
-    ASSERT_TRUE(Grid->EditorMode());
-    ClickCell(1, 7);
-    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 7));
-  }
+  for (const TEditorType k : {edNormal, edEditBtn, edSpinEdit, edComboEdit})
+    for (const auto& [name, close] : closings) {
+      SCOPED_TRACE(testing::Message() << name << ", " << qPrintable(GetEnumName(TypeInfoOf<TEditorType>(), int(k))));
+      kind = k;
+      ClickCell(2, 2);
+      vcltest::Key(VK_F2);
+      vcltest::Pump();
+      ASSERT_TRUE(Grid->EditorMode());
+      Clock->Advance(1000);
+      const TPoint p = Centre(2, 2);
+      vcltest::Click(Grid, p.X, p.Y, mbRight);
+      vcltest::Pump();
+      ASSERT_NE(vcltest::OpenMenu(), nullptr) << "the editor's menu did not open";
+      close();
+      vcltest::Pump();
+      ASSERT_EQ(vcltest::OpenMenu(), nullptr);
+      ClickCell(3, 5);
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 5));
+      ClickCell(5, 5);
+      vcltest::Key(VK_F2);
+      vcltest::Pump();
+      Clock->Advance(1000);
+      vcltest::Pump();
+      ASSERT_TRUE(Grid->EditorMode());
+      ClickCell(1, 7);
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 7));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -187,6 +187,69 @@ TEST_F(GridEditingRules, TypingEditsTheCellOfARangeSelectingGrid) {
   EXPECT_EQ(Grid->Cells(at.x(), at.y()), u"xy"_qs);
 }
 
+// A character typed on a cell whose editor kind is none opens nothing and
+// is gone: the editor opened later on another cell, by a double click or
+// F2, shows that cell's text, and leaving it unchanged keeps the text.
+TEST_F(GridEditingRules, ACharacterThatOpenedNoEditorIsNotTypedIntoALaterOne) {
+  const struct {
+    const char* Name;
+    bool RangeSelectAndEdit;  // goEditing off, typing edits through the range selection
+  } ways[] = {{"goEditing", false}, {"range selection with editing", true}};
+  const TEditorType targets[] = {edComboEdit, edComboList, edSpinEdit, edEditBtn, edNumeric, edNormal};
+  const struct {
+    const char* Name;
+    std::function<void(TRulesGrid&)> Open;  // opens the editor of cell (2, 1)
+  } openers[] = {
+      {"a click and a double click",
+       [](TRulesGrid& g) {
+         const TRect r = g.CellRect(2, 1);
+         vcltest::Click(&g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+         vcltest::DblClick(&g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+       }},
+      {"F2 after Right",
+       [](TRulesGrid&) {
+         Key(VK_RIGHT);
+         Key(VK_F2);
+       }},
+  };
+  int cases = 0;
+  for (const auto& way : ways)
+    for (const TEditorType target : targets)
+      for (const auto& opener : openers) {
+        SCOPED_TRACE(testing::Message() << way.Name << ", "
+                                        << qPrintable(GetEnumName(TypeInfoOf<TEditorType>(), int(target))) << ", "
+                                        << opener.Name);
+        Reset();
+        if (way.RangeSelectAndEdit) {
+          Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
+          Grid->MouseActions()->SetRangeSelectAndEdit(true);
+        }
+        Grid->SetCells(2, 1, u"12"_qs);
+        Grid->OnGetEditorType = [target](TObject*, int ACol, int, TEditorType& AEditor) {
+          AEditor = ACol == 1 ? edNone : target;
+        };
+        Grid->ClearComboString();
+        for (const QString& item : {u"12"_qs, u"34"_qs}) Grid->AddComboString(item);
+        Type(u"7"_qs);
+        Pump();
+        ASSERT_FALSE(Grid->EditorMode()) << "a cell whose editor kind is none opens no editor";
+        ASSERT_EQ(Grid->Cells(1, 1), u"c1r1"_qs);
+        Key(VK_ESCAPE);
+        Pump();
+        opener.Open(*Grid);
+        Pump();
+        ASSERT_TRUE(Grid->EditorMode()) << "the editor of (2, 1) is open";
+        EXPECT_EQ(Current(), QPoint(2, 1));
+        const QString shown = Grid->SpecialEditor() ? Grid->RawEditControlText() : EditorText();
+        EXPECT_EQ(shown.trimmed(), u"12"_qs) << "the editor shows its own cell's text";
+        Other->SetFocus();
+        Pump();
+        EXPECT_EQ(Grid->Cells(2, 1), u"12"_qs) << "an editor left unchanged keeps its cell's text";
+        ++cases;
+      }
+  EXPECT_EQ(cases, 24);
+}
+
 TEST_F(GridEditingRules, AnArrowInTheEditorTellsTheSelectionHook) {
   std::vector<int> tops;
   Grid->OnSelectionChanged = [&](TObject*, int, int ATop, int, int) { tops.push_back(ATop); };
