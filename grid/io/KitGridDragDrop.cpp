@@ -19,6 +19,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitObjAux.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -462,6 +463,11 @@ void TKitStringGrid::OleColumnDragStart(int ACol, int AIndex, TListBox* AList) {
 }
 
 int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
+  // The platform's drag loop runs the drop's handlers (of this grid, of
+  // another grid, of another form) before it returns, and any handler may
+  // free this grid or its form: nothing of the grid runs on after one that
+  // freed it.
+  const TComponentGuard alive(this);
   TDragDropSettings* dd = FDragDropSettings.get();
   if (!dd->OleDropSource() || ACol < 0 || ARow < 0) return 0;
   const bool fixedRow = ARow < FixedRows();
@@ -470,15 +476,17 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
   const int realCol = RealColIndex(ACol);
   bool allow = true;
   if (OnOleDrag) OnOleDrag(this, ARow, realCol, Cells(realCol, ARow), allow);
-  if (!allow) return 0;
+  if (!alive || !allow) return 0;
   auto source = std::make_shared<TGridDropSource>(this);
   if (OnOleDragStart) OnOleDragStart(this, ARow, realCol);
+  if (!alive) return 0;
   DWORD effect = DROPEFFECT_NONE;
   const DWORD ok = DROPEFFECT_COPY | DROPEFFECT_MOVE;
 
   if (fixedRow && dd->OleColumnDragDrop()) {
     source->FColumn = ACol;
     const int res = BeginColumnDrag(source, ACol, ok, effect);
+    if (!alive) return res;
     if (res != DRAGDROP_S_CANCEL && OnOleDragStop) OnOleDragStop(this, static_cast<int>(effect));
     return res;
   }
@@ -499,6 +507,7 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
   // OleEntireRows, as the drop of entire rows starts at column 0.
   const QString text = SelectionToText(range, false);
   const int res = BeginTextDrag(source, text, Cells(RealColIndex(ACol), ARow), effect, ok, cells ? &ms : nullptr);
+  if (!alive) return res;
   if (res == DRAGDROP_S_CANCEL) {
     FDropSelection = TGridRect{-1, -1, -1, -1};
     return res;
@@ -545,6 +554,9 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
       SetSaveHiddenCells(saveHidden);
     }
   }
+  // Taking the moved cells away tells the grid's own handlers (rows
+  // removed, cells changed), which may free it too.
+  if (!alive) return res;
   FDropSelection = TGridRect{-1, -1, -1, -1};
   if (OnOleDragStop) OnOleDragStop(this, static_cast<int>(effect));
   return res;
