@@ -178,6 +178,9 @@ class TDragTracker {
         FAccepted = false;
         Send(old, dmDragLeave, Pos, EventSource(), object);
         if (generation != FGeneration) return;
+        // The leave's handler may have freed the control now under the
+        // mouse (or put another there): it is looked up again.
+        target = FindDragTarget(Pos, false);
       }
       FTarget = target;
       FAccepted = target && Send(target, dmDragEnter, Pos, EventSource(), object) != 0;

@@ -363,7 +363,11 @@ TFamily GridDragFamily() {
                      QStringLiteral("drops from other programs (links, files): the string grid family drops them"));
   f.Unswept.insert(QStringLiteral("OnDragScroll"),
                    QStringLiteral("the drag scrolling's timer: the string grid's drag tests run it"));
-  f.GesturesPerEvent = 3;
+  // Few gestures fire each event: every one of them, acting on the first
+  // and on the last firing (a drag tells OnDragOver and OnOleDragOver as
+  // it enters and as it moves).
+  f.GesturesPerEvent = TFamily::kEveryGesture;
+  f.ActOnLastFiring = true;
   return f;
 }
 

@@ -409,6 +409,27 @@ TEST_F(DragTest, DragModeAutomaticStartsADragInsteadOfThePress) {
 
 // --- controls that go away, and the capture ---------------------------------------------
 
+// A target's handler of the drag leaving it may free the control the drag
+// moves onto: the drag goes on over what is there now.
+TEST_F(DragTest, ALeaveThatFreesTheNextTargetEndsSoundly) {
+  B->OnDragOver = [this](TObject*, TObject*, int X, int Y, TDragState State, bool& Accept) {
+    Events << QStringLiteral("b DragOver %1 %2,%3").arg(QLatin1String(StateName(State))).arg(X).arg(Y);
+    if (State == dsDragLeave && C) {
+      delete C;
+      C = nullptr;
+    }
+  };
+  PressToDrag(true);
+  MouseMove(B, 10, 20);
+  Events.clear();
+  // Straight from b onto c (the form's client point).
+  MouseMove(Form.get(), 260, 30);
+  EXPECT_EQ(C, nullptr);
+  MouseUp(Form.get(), 260, 30);
+  EXPECT_EQ(DragEvents(), (QStringList{"b DragOver leave 130,20", "a EndDrag - 0,0"}));
+  EXPECT_EQ(ActiveDragObject(), nullptr);
+}
+
 // OnStartDrag runs before the drag is under way: a handler that frees the
 // source (a program closing what a person began to drag) leaves no drag
 // behind, frees the object it handed over for the drag to free, and gives
