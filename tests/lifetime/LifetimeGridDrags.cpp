@@ -224,6 +224,22 @@ void DragPickedRows(TCase& c, TKitStringGrid* From, TKitStringGrid* To) {
   CancelDrag();  // a drag a handler left under way ends here
 }
 
+// The picked rows of From dragged onto To's first row, held there while
+// the drag scrolling's timer runs (To's top margin), and dropped.
+void HoldPickedRows(TCase& c, TKitStringGrid* From, TKitStringGrid* To) {
+  if (!From || !To) return;
+  const TComponentGuard alive(From);
+  const TPoint p = CellMiddle(From, 2, 2);
+  const TPoint q = Across(From, To, CellMiddle(To, 2, 1));
+  MouseDown(From, p.X, p.Y);
+  if (alive) MouseMove(From, p.X + 12, p.Y);
+  if (alive) MouseMove(From, q.X, q.Y);
+  c.Settle(1500);
+  if (alive) MouseUp(From, q.X, q.Y);
+  c.Settle(50);
+  CancelDrag();
+}
+
 // A header of the grid dragged along to move its column or row.
 void MoveHeader(TCase& c, bool Column) {
   TKitStringGrid* g = DragGrid(c);
@@ -279,6 +295,13 @@ QList<TGesture> DragGestures() {
          TakeGridDrags(DragGrid(c));
        },
        [](TCase& c) { DragPickedRows(c, PeerGrid(c), DragGrid(c)); }},
+      {QStringLiteral("picked rows of the grid beside held at the grid's top edge"),
+       [](TCase& c) {
+         PickRows(PeerGrid(c));
+         TakeGridDrags(DragGrid(c));
+         if (TKitStringGrid* g = DragGrid(c)) g->DragScrollOptions()->SetActive(true);
+       },
+       [](TCase& c) { HoldPickedRows(c, PeerGrid(c), DragGrid(c)); }},
       {QStringLiteral("picked rows dragged onto a grid on another form"),
        [](TCase& c) {
          PickRows(DragGrid(c));
@@ -361,8 +384,6 @@ TFamily GridDragFamily() {
   for (const char* e : {"OnOleDropURL", "OnOleDropFile", "OnOleDropFiles"})
     f.Unswept.insert(QString::fromLatin1(e),
                      QStringLiteral("drops from other programs (links, files): the string grid family drops them"));
-  f.Unswept.insert(QStringLiteral("OnDragScroll"),
-                   QStringLiteral("the drag scrolling's timer: the string grid's drag tests run it"));
   // Few gestures fire each event: every one of them, acting on the first
   // and on the last firing (a drag tells OnDragOver and OnOleDragOver as
   // it enters and as it moves).
