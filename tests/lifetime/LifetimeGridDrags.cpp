@@ -250,6 +250,20 @@ void MoveHeader(TCase& c, bool Column) {
   c.Settle(50);
 }
 
+// A header dragged along to move its column or row: with the header's
+// picture following the mouse (EnhRowColMove) or the plain move.
+TGesture HeaderMove(const QString& Name, bool Column, bool Enhanced) {
+  return {Name,
+          [Column, Enhanced](TCase& c) {
+            if (TKitStringGrid* g = DragGrid(c)) {
+              g->DragDropSettings()->SetOleDropSource(false);
+              g->SetEnhRowColMove(Enhanced);
+              g->SetOptions(g->Options() + TGridOptions{Column ? goColMoving : goRowMoving});
+            }
+          },
+          [Column](TCase& c) { MoveHeader(c, Column); }};
+}
+
 QList<TGesture> DragGestures() {
   return {
       {QStringLiteral("cells dragged onto other cells of the grid"), {},
@@ -314,22 +328,10 @@ QList<TGesture> DragGestures() {
          TakeGridDrags(DragGrid(c));
        },
        [](TCase& c) { DragPickedRows(c, FarGrid(c), DragGrid(c)); }},
-      {QStringLiteral("a column moved by its header"),
-       [](TCase& c) {
-         if (TKitStringGrid* g = DragGrid(c)) {
-           g->DragDropSettings()->SetOleDropSource(false);
-           g->SetOptions(g->Options() + TGridOptions{goColMoving});
-         }
-       },
-       [](TCase& c) { MoveHeader(c, true); }},
-      {QStringLiteral("a row moved by its header"),
-       [](TCase& c) {
-         if (TKitStringGrid* g = DragGrid(c)) {
-           g->DragDropSettings()->SetOleDropSource(false);
-           g->SetOptions(g->Options() + TGridOptions{goRowMoving});
-         }
-       },
-       [](TCase& c) { MoveHeader(c, false); }},
+      HeaderMove(QStringLiteral("a column moved by its header"), true, true),
+      HeaderMove(QStringLiteral("a row moved by its header"), false, true),
+      HeaderMove(QStringLiteral("a column moved by its header, without the header's picture"), true, false),
+      HeaderMove(QStringLiteral("a row moved by its header, without the header's picture"), false, false),
   };
 }
 
@@ -342,6 +344,15 @@ QList<TAction> DragActions() {
   return {
       {QStringLiteral("frees the grid beside"), {}, [](TCase& c, TObject*) { delete PeerGrid(c); }},
       {QStringLiteral("frees the other form"), {}, [](TCase& c, TObject*) { delete FarForm(c); }},
+      {QStringLiteral("sets fewer columns on the grid beside"), {}, [](TCase& c, TObject*) {
+         if (TKitStringGrid* g = PeerGrid(c)) g->SetColCount(2);
+       }},
+      {QStringLiteral("clears the grid beside"), {}, [](TCase& c, TObject*) {
+         if (TKitStringGrid* g = PeerGrid(c)) {
+           g->Clear();
+           g->SetRowCount(g->FixedRows() + 1);
+         }
+       }},
       {QStringLiteral("sets fewer columns"), {}, onGrid([](TKitStringGrid* g) { g->SetColCount(2); })},
       {QStringLiteral("clears the grid"), {}, onGrid([](TKitStringGrid* g) {
          g->Clear();
