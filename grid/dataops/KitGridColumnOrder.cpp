@@ -19,6 +19,7 @@
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 
 using kitgridops::TUpdateGuard;
 using kitgridops::TValueRestore;
@@ -82,7 +83,7 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
       if (c >= lo && c <= hi && std::find(structureCols.begin(), structureCols.end(), c) == structureCols.end())
         structureCols.push_back(c);
   }
-  const TValueRestore<bool> enhanced(FEnhRowColMove, true);
+  const TValueRestore<bool> enhanced(this, FEnhRowColMove, true);
   // The arrangement before the first move is the original order.
   if (FColumnOrder->Count() == 0) SetColumnOrder();
   // Merged group header and summary rows are split for the move and merged
@@ -138,7 +139,10 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
       SetCellEx(RealColIndex(caption), r, QString());
     }
   }
+  // OnColumnMoved may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   TBaseGrid::MoveColumn(FromIndex, ToIndex);
+  if (!alive) return;
   // The header values shown in column 1 were put back into column 1.
   if (captionShown && FGroupColumn >= 0 && HasNodes() && captionSource != caption && caption < ColCount())
     FGroupCaptionCol = RealColIndex(caption);
@@ -183,7 +187,10 @@ void TKitStringGrid::MoveRow(int FromIndex, int ToIndex) {
   // The floating footer row is never a target.
   if (FloatingFooter()->Visible() && FloatingFooter()->FooterStyle() == fsFixedLastRow && ToIndex == RowCount() - 1)
     return;
+  // OnRowMoved may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   TBaseGrid::MoveRow(FromIndex, ToIndex);
+  if (!alive) return;
   if (FShowModified->Enabled()) RepaintCol(0);
 }
 

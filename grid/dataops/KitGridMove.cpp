@@ -23,6 +23,7 @@
 #include "grid/model/KitGridLists.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "grid/model/KitObjAux.h"
+#include "platform/rtl/ComponentGuard.h"
 
 namespace {
 
@@ -143,7 +144,10 @@ void TKitStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   }
   if (controlsMoved) CellControlsUpdate(false);
 
+  // OnColumnMoved may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   TDrawGrid::ColumnMoved(FromIndex, ToIndex);
+  if (!alive) return;
   // The floating footer shows the columns' footer cells in their new order.
   if (FFloatingFooter->Visible()) UpdateFooter();
 
@@ -230,7 +234,10 @@ void TKitStringGrid::RowMoved(int FromIndex, int ToIndex) {
   }
   if (controlsMoved) CellControlsUpdate(false);
 
+  // OnRowMoved may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   TDrawGrid::RowMoved(FromIndex, ToIndex);
+  if (!alive) return;
 
   auto* partner = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid());
   if (partner != nullptr && partner != this && FSyncGrid->MoveRow() && !FSyncedMove &&

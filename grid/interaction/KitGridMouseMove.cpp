@@ -508,11 +508,14 @@ void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
 
 void TKitStringGrid::StartOleSelectionDrag(int ACol, int ARow) {
   if (FDragDropSettings->OleColumnsOnly() && ARow >= FixedRows()) return;
+  // The drop's handlers may free the grid (or its form).
+  const TComponentGuard alive(this);
   StartBlockFocus();
   // The drag shows the dragged cells (or the header) at the mouse itself
   // (the drop source's picture), so no picture form is made here.
   const int res = StartOleDrag(ACol, ARow);
   (void)res;
+  if (!alive) return;
   EndBlockFocus();
   HideDropMarkers(true, true, true);
   SetGridState(gsNormal);

@@ -372,6 +372,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   if (moveDrop) {
     const bool noDrop = screenCursor == crNoDrop;
     DropHeaderMove(noDrop);
+    if (!alive) return;
   }
 
   // 16. The framework's release; a fixed cell clicks.
@@ -537,6 +538,8 @@ bool TKitStringGrid::ColumnHasFilter(int ACol) {
 // The header move's drop
 
 void TKitStringGrid::DropHeaderMove(bool NoDrop) {
+  // The move tells OnColumnMoved or OnRowMoved, which may free the grid.
+  const TComponentGuard alive(this);
   HideMoveVisuals();
   if (FMoveForm != nullptr) {
     std::unique_ptr<TForm> form(FMoveForm);
@@ -551,10 +554,12 @@ void TKitStringGrid::DropHeaderMove(bool NoDrop) {
   if (!NoDrop) {
     if (columns && Movecell >= 0 && FMoveColInd >= FixedCols() && FMoveColInd < ColCount() && FMoveColInd != Movecell) {
       MoveColumn(Movecell, FMoveColInd);
+      if (!alive) return;
       FColMoveFlg = true;
     } else if (!columns && Movecell >= 0 && FMoveRowInd >= FixedRows() && FMoveRowInd < RowCount() &&
                FMoveRowInd != Movecell) {
       MoveRow(Movecell, FMoveRowInd);
+      if (!alive) return;
       FColMoveFlg = true;
     }
   } else if (columns) {

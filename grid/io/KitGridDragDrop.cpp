@@ -19,6 +19,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitObjAux.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -51,6 +52,31 @@ void ReportingFailures(TKitStringGrid* Grid, F Load) {
     if (Application != nullptr) Application->HandleException(Grid);
     else throw;
   }
+}
+
+// A drag out of a grid that lands in the same grid: where the drop put the
+// cells and where it inserted rows, so that the move afterwards empties the
+// cells the block left and not those it landed on (a block moved by a row
+// overlaps the cells it came from; a block dropped onto itself is all
+// overlap). One drag runs at a time: the platform's drag loop is modal.
+struct TDropInSource {
+  const TKitStringGrid* Grid = nullptr;  // the grid whose drag is under way
+  TGridRect Landed{-1, -1, -1, -1};
+  int InsertedAt = -1;  // rows inserted before this display row
+  int Inserted = 0;
+};
+TDropInSource gDropInSource;
+
+// The drop into Grid inserted Count rows before row At (when Grid is the
+// drag's source).
+void NoteInserted(const TKitStringGrid* Grid, int At, int Count) {
+  if (gDropInSource.Grid != Grid) return;
+  gDropInSource.InsertedAt = At;
+  gDropInSource.Inserted = Count;
+}
+
+void NoteLanded(const TKitStringGrid* Grid, const TGridRect& Landed) {
+  if (gDropInSource.Grid == Grid) gDropInSource.Landed = Landed;
 }
 
 }  // namespace
@@ -184,6 +210,7 @@ bool TGridDropTarget::DropText(TPoint pt, const QString& s) {
       g->SetRowCount(g->RowCount() + rows + 1);
       ++r;
     } else {
+      NoteInserted(g, r, rows + 1);
       g->InsertRows(r, rows + 1, true);
     }
     if (!FGrid) return false;
@@ -196,6 +223,7 @@ bool TGridDropTarget::DropText(TPoint pt, const QString& s) {
   int right = g->Options().Contains(goRowSelect) ? left + cols - g->FixedCols() : left + cols - 1;
   right = std::clamp(right, left, g->ColCount() - 1);
   const int bottom = std::min(r + rows, g->RowCount() - 1);
+  NoteLanded(g, TGridRect{left, r, right, bottom});
   if (left < g->ColCount() && r < g->RowCount()) g->SetSelection(TGridRect{left, r, right, bottom});
   if (!FGrid) return true;
   g->HideDropMarkers(true, true, false);
@@ -235,6 +263,7 @@ void TGridDropTarget::DropStream(TPoint pt, TMemoryStream* Stream) {
       g->SetRowCount(g->RowCount() + n);
       ++r;
     } else {
+      NoteInserted(g, r, n);
       g->InsertRows(r, n, true);
     }
     if (!FGrid) {
@@ -261,8 +290,10 @@ void TGridDropTarget::DropStream(TPoint pt, TMemoryStream* Stream) {
       ++i;
     }
   }
-  g->SetSelection(TGridRect{std::max(c, g->FixedCols()), r, std::min(c + h.ColCount - 1, g->ColCount() - 1),
-                            std::min(r + n - 1, g->RowCount() - 1)});
+  const TGridRect landed{std::max(c, g->FixedCols()), r, std::min(c + h.ColCount - 1, g->ColCount() - 1),
+                         std::min(r + n - 1, g->RowCount() - 1)};
+  NoteLanded(g, landed);
+  g->SetSelection(landed);
   if (!FGrid) return;
   g->HideDropMarkers(true, true, false);
   if (g->OnOleDropped) g->OnOleDropped(g, g->Selection());
@@ -462,6 +493,11 @@ void TKitStringGrid::OleColumnDragStart(int ACol, int AIndex, TListBox* AList) {
 }
 
 int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
+  // The platform's drag loop runs the drop's handlers (of this grid, of
+  // another grid, of another form) before it returns, and any handler may
+  // free this grid or its form: nothing of the grid runs on after one that
+  // freed it.
+  const TComponentGuard alive(this);
   TDragDropSettings* dd = FDragDropSettings.get();
   if (!dd->OleDropSource() || ACol < 0 || ARow < 0) return 0;
   const bool fixedRow = ARow < FixedRows();
@@ -470,15 +506,17 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
   const int realCol = RealColIndex(ACol);
   bool allow = true;
   if (OnOleDrag) OnOleDrag(this, ARow, realCol, Cells(realCol, ARow), allow);
-  if (!allow) return 0;
+  if (!alive || !allow) return 0;
   auto source = std::make_shared<TGridDropSource>(this);
   if (OnOleDragStart) OnOleDragStart(this, ARow, realCol);
+  if (!alive) return 0;
   DWORD effect = DROPEFFECT_NONE;
   const DWORD ok = DROPEFFECT_COPY | DROPEFFECT_MOVE;
 
   if (fixedRow && dd->OleColumnDragDrop()) {
     source->FColumn = ACol;
     const int res = BeginColumnDrag(source, ACol, ok, effect);
+    if (!alive) return res;
     if (res != DRAGDROP_S_CANCEL && OnOleDragStop) OnOleDragStop(this, static_cast<int>(effect));
     return res;
   }
@@ -498,7 +536,11 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
   // The text carries what the stream carries: whole rows with
   // OleEntireRows, as the drop of entire rows starts at column 0.
   const QString text = SelectionToText(range, false);
+  gDropInSource = TDropInSource{this};
   const int res = BeginTextDrag(source, text, Cells(RealColIndex(ACol), ARow), effect, ok, cells ? &ms : nullptr);
+  const TDropInSource dropHere = gDropInSource;
+  gDropInSource = TDropInSource{};
+  if (!alive) return res;
   if (res == DRAGDROP_S_CANCEL) {
     FDropSelection = TGridRect{-1, -1, -1, -1};
     return res;
@@ -531,6 +573,28 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
         throw;
       }
       SetSaveHiddenCells(saveHidden);
+    } else if (dropHere.Landed.Top >= 0 && sel.Top >= 0) {
+      // Dropped into this grid: each dragged row where the drop's inserted
+      // rows moved it, its cells emptied but where the block landed.
+      const TGridRect& landed = dropHere.Landed;
+      const bool saveHidden = SaveHiddenCells();
+      SetSaveHiddenCells(true);
+      try {
+        for (int s = sel.Top; s <= sel.Bottom; ++s) {
+          const int r = dropHere.InsertedAt >= 0 && s >= dropHere.InsertedAt ? s + dropHere.Inserted : s;
+          if (r < 0 || r >= RowCount()) continue;
+          if (r < landed.Top || r > landed.Bottom) {
+            ClearRect(sel.Left, r, sel.Right, r);
+            continue;
+          }
+          if (sel.Left < landed.Left) ClearRect(sel.Left, r, std::min(sel.Right, landed.Left - 1), r);
+          if (sel.Right > landed.Right) ClearRect(std::max(sel.Left, landed.Right + 1), r, sel.Right, r);
+        }
+      } catch (...) {
+        SetSaveHiddenCells(saveHidden);
+        throw;
+      }
+      SetSaveHiddenCells(saveHidden);
     } else if (moved.Top >= 0 && moved.Bottom < RowCount()) {
       // The dragged cells are display cells: the rectangle is cleared by
       // display column (a hidden column between them keeps its cells).
@@ -545,6 +609,9 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
       SetSaveHiddenCells(saveHidden);
     }
   }
+  // Taking the moved cells away tells the grid's own handlers (rows
+  // removed, cells changed), which may free it too.
+  if (!alive) return res;
   FDropSelection = TGridRect{-1, -1, -1, -1};
   if (OnOleDragStop) OnOleDragStop(this, static_cast<int>(effect));
   return res;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Messages.h"
@@ -33,7 +34,16 @@ class TDragTracker {
   void Begin(TControl* Source, bool Immediate, int Threshold) {
     if (FSource || !Source) return;
     TDragObject* object = nullptr;
-    Source->DoStartDrag(object);
+    {
+      // OnStartDrag may free the source (or its form): no drag then, and
+      // an object it handed over for the drag to free goes now.
+      const TComponentGuard alive(Source);
+      Source->DoStartDrag(object);
+      if (!alive) {
+        if (object && object->FreedByDrag()) delete object;
+        return;
+      }
+    }
     if (FSource) return;  // OnStartDrag began a drag of its own
     FSource = Source;
     FInternal = object == nullptr;
@@ -168,6 +178,9 @@ class TDragTracker {
         FAccepted = false;
         Send(old, dmDragLeave, Pos, EventSource(), object);
         if (generation != FGeneration) return;
+        // The leave's handler may have freed the control now under the
+        // mouse (or put another there): it is looked up again.
+        target = FindDragTarget(Pos, false);
       }
       FTarget = target;
       FAccepted = target && Send(target, dmDragEnter, Pos, EventSource(), object) != 0;

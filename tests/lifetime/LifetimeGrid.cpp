@@ -451,13 +451,15 @@ TFamily GridFamily() {
   f.Actions = GridActions();
   f.ExtraEvents = GridEvents();
   // Events no gesture of the sweep reaches yet: each needs a gesture of its
-  // own (a drag of a column or a row, the clipboard copy keys, the combo and
-  // date editors opened in the grid, a cell's ellipsis and expand buttons,
-  // the hover buttons clicked, the automatic advance of a full edit mask).
-  for (const char* e : {"OnColumnMoved", "OnRowMoved", "OnAutoAdvance", "OnClipboardCopy", "OnClipboardCopyDone",
+  // own (the clipboard copy keys, the combo and date editors opened in the
+  // grid, a cell's ellipsis and expand buttons, the hover buttons clicked,
+  // the automatic advance of a full edit mask).
+  for (const char* e : {"OnAutoAdvance", "OnClipboardCopy", "OnClipboardCopyDone",
                         "OnClipboardPasteDone", "OnComboChange", "OnComboCloseUp", "OnDatePickerCloseUp",
                         "OnDatePickerDropDown", "OnExpandClick", "OnHoverButtonClick"})
     f.Unswept.insert(QString::fromLatin1(e), QStringLiteral("no gesture of the sweep reaches it yet"));
+  for (const char* e : {"OnColumnMoved", "OnRowMoved"})
+    f.Unswept.insert(QString::fromLatin1(e), QStringLiteral("a header dragged: the string grid drags sweep it"));
   f.Unswept.insert(QStringLiteral("OnEllipsClick"),
                    QStringLiteral("the open editors' own buttons: the string grid editing steps press them"));
   // Every gesture of every event is too many cases for each run (see

@@ -190,6 +190,7 @@ TFamily PickerFamily();
 TFamily GridFamily();
 TFamily GridDropDownEditorFamily();
 TFamily GridEditorStepFamily();
+TFamily GridDragFamily();
 
 // Every event the string grid declares (published or not), by name, with
 // the way a handler goes into it.

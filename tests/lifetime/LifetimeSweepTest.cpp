@@ -52,6 +52,7 @@ TEST(LifetimeSpinEdits, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(Spi
 TEST(LifetimeEditButtons, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(EditButtonFamily(), 2); }
 TEST(LifetimeCombos, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(ComboFamily(), 1); }
 TEST(LifetimeGrids, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(GridFamily(), 1); }
+TEST(LifetimeGridDrags, EveryDragSurvivesHandlersThatFreeOrRebuild) { Sweep(GridDragFamily(), 1); }
 TEST(LifetimeGridEditorSteps, EveryEditorKindSurvivesHandlersOfItsSteps) { Sweep(GridEditorStepFamily(), 1); }
 TEST(LifetimeGridDropDownEditors, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(GridDropDownEditorFamily(), 9); }
 

@@ -451,6 +451,78 @@ TEST_F(GridDragDrop, MoveWithinOneGridAboveTheSourceRemovesTheShiftedRows) {
   }
 }
 
+// A block of cells moved by the mouse onto other cells of its own grid: the
+// block picked with a click and shifted arrow keys, pressed and dragged past
+// the threshold, dropped on every cell of the grid in turn, as cells and as
+// text, overwriting and with inserted rows. Against a plain model of the
+// move: the dragged cells are emptied, the block lands where it was
+// dropped (also where it overlaps the cells it left), and every other cell
+// keeps its text; nothing is lost.
+TEST_F(GridDragDrop, ABlockMovedWithinItsGridLosesNoCell) {
+  vcltest::TManualClock clock;
+  const TGridRect block{1, 2, 2, 3};  // b2:c3
+  A->SetVisible(false);  // each case's grid takes its place
+  int cases = 0;
+  for (const bool cells : {true, false})
+    for (const bool insert : {false, true})
+      for (int tr = 1; tr < 5; ++tr)
+        for (int tc = 0; tc < 3; ++tc) {
+          SCOPED_TRACE(QStringLiteral("%1, %2, dropped on %3,%4")
+                           .arg(cells ? "cells" : "text", insert ? "rows inserted" : "overwriting")
+                           .arg(tc)
+                           .arg(tr)
+                           .toStdString());
+          ++cases;
+          auto g = MakeGrid(0);
+          g->Navigation()->SetAllowFmtClipboard(cells);
+          // A press inside the selection of an editing grid picks the cell
+          // for its editor: the grid takes dropped text without editing.
+          g->SetOptions(g->Options() - TGridOptions{goEditing});
+          g->Navigation()->SetAllowClipboardAlways(true);
+          g->DragDropSettings()->SetOleDropSource(true);
+          g->DragDropSettings()->SetOleInsertRows(insert);
+          // The model: a list of rows of texts.
+          std::vector<std::vector<QString>> model(size_t(g->RowCount()), std::vector<QString>(4));
+          for (int r = 0; r < g->RowCount(); ++r)
+            for (int c = 0; c < 4; ++c) model[size_t(r)][size_t(c)] = g->Cells(c, r);
+          std::vector<std::vector<QString>> moved;
+          for (int r = block.Top; r <= block.Bottom; ++r) {
+            moved.emplace_back();
+            for (int c = block.Left; c <= block.Right; ++c) {
+              moved.back().push_back(model[size_t(r)][size_t(c)]);
+              model[size_t(r)][size_t(c)].clear();
+            }
+          }
+          const int n = block.Bottom - block.Top + 1;
+          if (insert) model.insert(model.begin() + tr, size_t(n), std::vector<QString>(4));
+          for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= block.Right - block.Left; ++j)
+              model[size_t(tr + i)][size_t(tc + j)] = moved[size_t(i)][size_t(j)];
+
+          // The person's gesture.
+          auto at = [&](int ACol, int ARow) { return At(*g, ACol, ARow); };
+          QPoint p = at(block.Left, block.Top);
+          vcltest::Click(g.get(), p.x(), p.y());
+          vcltest::Key(VK_RIGHT, TShiftState{ssShift});
+          vcltest::Key(VK_DOWN, TShiftState{ssShift});
+          clock.Advance(1000);
+          ASSERT_EQ(g->Selection().Top, block.Top);
+          ASSERT_EQ(g->Selection().Bottom, block.Bottom);
+          DragTo(*g, tc, tr);
+          p = at(block.Left, block.Top);
+          vcltest::MouseDown(g.get(), p.x(), p.y());
+          vcltest::MouseMove(g.get(), p.x() + 12, p.y() + 9);
+          vcltest::MouseUp(g.get(), p.x() + 12, p.y() + 9);
+          SetDoDragDropHandler(nullptr);
+          clock.Advance(1000);
+
+          ASSERT_EQ(g->RowCount(), int(model.size()));
+          for (int r = 0; r < g->RowCount(); ++r)
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(g->Cells(c, r), model[size_t(r)][size_t(c)]) << c << "," << r;
+        }
+  EXPECT_EQ(cases, 48);
+}
+
 // A move of rows picked one by one (DisjunctRowSelect) takes away the rows
 // that were dragged, wherever the drop put its copy and whichever rows are
 // hidden; without OleRemoveRows it empties them. The rows are picked as the

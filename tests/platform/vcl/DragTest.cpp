@@ -409,6 +409,69 @@ TEST_F(DragTest, DragModeAutomaticStartsADragInsteadOfThePress) {
 
 // --- controls that go away, and the capture ---------------------------------------------
 
+// A target's handler of the drag leaving it may free the control the drag
+// moves onto: the drag goes on over what is there now.
+TEST_F(DragTest, ALeaveThatFreesTheNextTargetEndsSoundly) {
+  B->OnDragOver = [this](TObject*, TObject*, int X, int Y, TDragState State, bool& Accept) {
+    Events << QStringLiteral("b DragOver %1 %2,%3").arg(QLatin1String(StateName(State))).arg(X).arg(Y);
+    if (State == dsDragLeave && C) {
+      delete C;
+      C = nullptr;
+    }
+  };
+  PressToDrag(true);
+  MouseMove(B, 10, 20);
+  Events.clear();
+  // Straight from b onto c (the form's client point).
+  MouseMove(Form.get(), 260, 30);
+  EXPECT_EQ(C, nullptr);
+  MouseUp(Form.get(), 260, 30);
+  EXPECT_EQ(DragEvents(), (QStringList{"b DragOver leave 130,20", "a EndDrag - 0,0"}));
+  EXPECT_EQ(ActiveDragObject(), nullptr);
+}
+
+// OnStartDrag runs before the drag is under way: a handler that frees the
+// source (a program closing what a person began to drag) leaves no drag
+// behind, frees the object it handed over for the drag to free, and gives
+// the mouse back to the other controls.
+TEST_F(DragTest, ASourceFreedByItsOwnStartDragLeavesNoDrag) {
+  int alive = 0;
+  struct TCase {
+    const char* Name;
+    bool Automatic;
+    bool HandsOver;
+  };
+  const TCase cases[] = {
+      {"BeginDrag in the press", false, false},
+      {"BeginDrag in the press, an object handed over", false, true},
+      {"DragMode dmAutomatic", true, false},
+      {"DragMode dmAutomatic, an object handed over", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (!A) Wire(A = Make(QStringLiteral("a"), 10));
+    Pump();
+    A->SetDragMode(c.Automatic ? dmAutomatic : dmManual);
+    if (!c.Automatic)
+      A->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { A->BeginDrag(false, 4); };
+    A->OnStartDrag = [this, &alive, c](TObject* Sender, TDragObject*& DragObject) {
+      if (c.HandsOver) DragObject = new TNamedDragObject(&alive);
+      A = nullptr;
+      delete Sender;
+    };
+    MouseDown(A, 20, 20);
+    EXPECT_EQ(A, nullptr);
+    EXPECT_EQ(ActiveDragObject(), nullptr);
+    EXPECT_EQ(DragSourceControl(), nullptr);
+    EXPECT_EQ(alive, 0);
+    // The release and the next click are the other control's.
+    MouseUp(Form.get(), 20, 20);
+    Events.clear();
+    Click(B, 12, 10);
+    EXPECT_EQ(Events, (QStringList{"b MouseDown 0 L 12,10", "b Click", "b MouseUp 0 - 12,10"}));
+  }
+}
+
 TEST_F(DragTest, ControlsDestroyedOrTheCaptureLostEndTheDragSoundly) {
   struct TCase {
     const char* Name;
