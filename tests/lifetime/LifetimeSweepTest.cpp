@@ -12,7 +12,8 @@
 //                                  actions whose names match;
 //   LIFETIME_SWEEP_VERBOSE=1       each case named (and numbered) before
 //                                  it runs;
-//   LIFETIME_SWEEP_FROM=<n>        the cases from number n on;
+//   LIFETIME_SWEEP_FROM=<n>        the cases from number n on (numbered
+//                                  within each shard);
 //   LIFETIME_SWEEP_KNOWN=1         the known faults too (LifetimeKnownFaults.cpp).
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ void SweepShard(const TShardedFamily& S, int Shard) {
 
 // The shard counts: each shard's process within a few minutes under the
 // address sanitizer on a loaded machine.
-const TShardedFamily kDropDowns{[] { return DropDownHalf(true); }, 5, 10};
+const TShardedFamily kDropDowns{[] { return DropDownHalf(true); }, 4, 10};
 const TShardedFamily kDropDownLists{[] { return DropDownHalf(false); }, 6, 5};
 const TShardedFamily kPickers{PickerFamily, 3, 4};
 const TShardedFamily kGrids{GridFamily, 4, 1, true};
@@ -85,7 +86,6 @@ LIFETIME_SHARD(LifetimeDropDowns, 1);
 LIFETIME_SHARD(LifetimeDropDowns, 2);
 LIFETIME_SHARD(LifetimeDropDowns, 3);
 LIFETIME_SHARD(LifetimeDropDowns, 4);
-LIFETIME_SHARD(LifetimeDropDowns, 5);
 
 LIFETIME_SHARDED(LifetimeDropDownLists, kDropDownLists, EveryEventSurvivesHandlersThatFreeOrRebuild)
 LIFETIME_SHARD(LifetimeDropDownLists, 1);
