@@ -461,6 +461,10 @@ TEST_P(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
   const QList<TState> states = States();
   const int stateIndex = GetParam() / kShares;
   const int share = GetParam() % kShares;
+  // Each share probes every setting again: the plain build, quick enough in
+  // one process, runs each way of standing whole in its first share.
+  const int shares = SanitizedBuild() ? kShares : 1;
+  if (share >= shares) GTEST_SKIP() << "the plain build sweeps this way of standing whole in its first share";
   ASSERT_LT(stateIndex, states.size());
   const TState& state = states[stateIndex];
   const bool whole =
@@ -500,7 +504,7 @@ TEST_P(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
     const QString name = state.Name + u'.' + setting + u'=' + Spell(sc.Prop, sc.Value) + u'.' + sc.Event;
     if (!CaseChosen(name, perEvent[sc.Event]++, !seen.contains(setting))) continue;
     seen << setting;
-    if (chosen++ % kShares != share) continue;
+    if (chosen++ % shares != share) continue;
     events << sc.Event;
     settings << setting;
     QList<int> actOn{1};
@@ -579,7 +583,7 @@ TEST_P(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
         Exceptions.clear();
       }
   }
-  std::cout << "[ lifetime ] grid settings, " << state.Name.toStdString() << " grid (share " << share + 1 << " of " << kShares
+  std::cout << "[ lifetime ] grid settings, " << state.Name.toStdString() << " grid (share " << share + 1 << " of " << shares
             << "): " << groups.size() << " groups, "
             << probes << " values probed, " << settings.size() << " settings telling " << events.size() << " events, "
             << cases << " cases (" << lastFirings << " on a last telling) in " << timer.elapsed() << " ms" << std::endl;

@@ -64,6 +64,13 @@ void SweepShard(const TShardedFamily& S, int Shard) {
   f.Shard = Shard;
   f.Shards = S.Shards;
   f.ShardByEvent = S.ByEvent;
+  // Cut by events, each shard probes every gesture again: the plain build,
+  // quick enough in one process, runs the family whole in the first shard.
+  if (S.ByEvent && !SanitizedBuild()) {
+    if (Shard > 0) GTEST_SKIP() << "the plain build sweeps the family whole in its first shard";
+    f.Shard = 0;
+    f.Shards = 1;
+  }
   Sweep(f, S.ByEvent ? S.AtLeastClasses : S.AtLeastClasses / S.Shards);
 }
 
