@@ -80,7 +80,7 @@ const TShardedFamily kDropDowns{[] { return DropDownHalf(true); }, 4, 10};
 const TShardedFamily kDropDownLists{[] { return DropDownHalf(false); }, 6, 5};
 const TShardedFamily kPickers{PickerFamily, 3, 4};
 const TShardedFamily kGrids{GridFamily, 4, 1, true};
-const TShardedFamily kGridEditorSteps{GridEditorStepFamily, 6, 1, true};
+const TShardedFamily kGridEditorSteps{GridEditorStepFamily, 18, 1, true};
 const TShardedFamily kGridDropDownEditors{GridDropDownEditorFamily, 3, 9};
 
 #define LIFETIME_SHARDED(Suite, Family, Case)                   \
@@ -120,6 +120,18 @@ LIFETIME_SHARD(LifetimeGridEditorSteps, 3);
 LIFETIME_SHARD(LifetimeGridEditorSteps, 4);
 LIFETIME_SHARD(LifetimeGridEditorSteps, 5);
 LIFETIME_SHARD(LifetimeGridEditorSteps, 6);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 7);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 8);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 9);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 10);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 11);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 12);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 13);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 14);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 15);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 16);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 17);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 18);
 
 LIFETIME_SHARDED(LifetimeGridDropDownEditors, kGridDropDownEditors, EveryEventSurvivesHandlersThatFreeOrRebuild)
 LIFETIME_SHARD(LifetimeGridDropDownEditors, 1);
