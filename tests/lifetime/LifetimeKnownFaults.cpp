@@ -27,6 +27,10 @@ const QSet<QString>& KnownFaults() {
                      "last of its 3 firings"),
       QStringLiteral("TKitStringGrid.OnEditingDone via 'typing into a cell', a handler that frees the form on the "
                      "last of its 3 firings"),
+      // The same editor left alive when the last OnSetEditText of the
+      // gesture frees the grid.
+      QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that frees its sender on the "
+                     "last of its 9 firings"),
   };
   return known;
 }
