@@ -1424,9 +1424,9 @@ void TCustomKitGridDropDown::ContentKeyPress(TObject*, QChar& Key) {
     LookupKey(Key);
   } else if (FKitColGrid) {
     TKitColGrid* g = FKitColGrid;
-    const TComponentGuard alive(this);
+    const TComponentGuard alive(this), gridAlive(g);
     const int found = LookupKey(Key);
-    if (!alive) return;
+    if (!alive || !gridAlive) return;
     int row = -1;
     if (found >= 0) {
       if (FLookupMethod == lmNarrowDown) row = found;
@@ -1438,13 +1438,23 @@ void TCustomKitGridDropDown::ContentKeyPress(TObject*, QChar& Key) {
       // A letter that found no row chose none (narrowing, it narrowed).
       if (FLookupMethod != lmNarrowDown) g->FConfirmSelection = g->FConfirmBeforeKey;
     } else {
+      // The scroll and the move tell the program (the grid's top-left and
+      // selection events), whose handlers may free the drop-down with its
+      // grid, or the grid: the key ends there.
       if (g->VisibleRowCount() < g->RowCount() - g->FixedRows()) {
         if (row < g->TopRow() || row >= g->TopRow() + g->VisibleRowCount()) g->SetTopRow(row);
+        if (!alive) return;
+        if (!gridAlive) {
+          FLookupEntry.clear();
+          return;
+        }
       }
       FInitializing = true;
       g->SetRowEx(row);
-      g->SetCol(0);
+      if (alive && gridAlive) g->SetCol(0);
+      if (!alive) return;
       FInitializing = false;
+      if (!gridAlive) return;
       FSelRow = row;
       g->Invalidate();
     }

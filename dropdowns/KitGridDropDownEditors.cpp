@@ -463,7 +463,10 @@ QString TGridCalculatorDropDown::EditorState() const {
 
 void TGridCalculatorDropDown::Settle(bool AtEnter) {
   const QString error = QStringLiteral("Error");
+  // The result is told to the program, whose handler may free the editor.
+  const TComponentGuard alive(this);
   if (Text() != error && (AtEnter || PendingOperator() != coNone)) CalcResult();
+  if (!alive) return;
   if (Text() == error) SetText(CellCache());
 }
 

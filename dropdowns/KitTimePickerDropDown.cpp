@@ -196,8 +196,11 @@ bool TKitTimePickerDropDown::Validate(const QString& Value, int& Pos) {
 void TKitTimePickerDropDown::DoExit() {
   // The text was made readable by Validate; a text that still is not a
   // time reads as 0 rather than raising out of the exit handling. A text
-  // that shows Time leaves it as it is.
+  // that shows Time leaves it as it is. The new time runs OnChange, which
+  // may free the drop-down: the exit ends there.
+  const TComponentGuard alive(this);
   SetTime(TimeOfText());
+  if (!alive) return;
   TKitCustomDropDown::DoExit();
 }
 

@@ -47,20 +47,27 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   ctx.RealCol = AreaPaintCol(ACol, ARow);
   ctx.SelRow = FMouseActions->DisjunctRowSelect() ? RowSelectIndex(ARow) : ARow;
   ctx.FilterGlyph = ARow == FFilterDropDownRow && BuildFilterList(ctx.RealCol, true, false);
+  if (!alive) return;
+  // The program's answer, asked once for the cell.
+  const bool fixedCell = IsFixed(ACol, ARow);
+  if (!alive) return;
 
   // 3. The cell's own scroll bar; the rest of the cell is left of it.
   if (HasScrollBar(ctx.RealCol, ARow)) ctx.ScrollOffset = PaintCellScrollBar(ctx, ctx.Rect);
+  if (!alive) return;
 
   // 4. The cell's look without the selection (the text step colours it).
   GetVisualProperties(ACol, ARow, ctx.State, false, false, true, Canvas->Brush(), ctx.ColorTo, ctx.MirrorColor,
                       ctx.MirrorColorTo, Canvas->Font(), ctx.HAlign, ctx.VAlign, ctx.WordWrap, ctx.Gradient);
+  if (!alive) return;
   ctx.Layout = GetCellGraphicLayout(ctx.RealCol, ARow);
+  if (!alive) return;
   ctx.Graphic = ctx.Layout.Graphic;
   // A look without a first colour leaves the cell on its ground (as the base
   // step filled it): the mirror colour, else the fixed colour or the grid's.
   if (Canvas->Brush()->Color() == clNone)
     Canvas->Brush()->SetColor(ctx.MirrorColor != clNone ? ctx.MirrorColor
-                              : IsFixed(ACol, ARow) || ACol < RawFixedCols() || ARow < RawFixedRows() ? FixedColor()
+                              : fixedCell || ACol < RawFixedCols() || ARow < RawFixedRows() ? FixedColor()
                                                                                                        : Color());
   // A selected cell that is not the focused one, without a selection colour.
   if (ctx.State.Contains(gdSelected) && !ctx.State.Contains(gdFocused) && FSelectionColor == clNone)
@@ -75,7 +82,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   // stands out more (on both ends of a gradient). The row's colour is a
   // system colour the active visual style gives, which can be dark while
   // the cells keep a dark text.
-  const bool activeRowCell = ActiveRowShow() && ARow == RawRow() && !IsFixed(ACol, ARow) && ACol >= FixedCols() &&
+  const bool activeRowCell = ActiveRowShow() && ARow == RawRow() && !fixedCell && ACol >= FixedCols() &&
                              (ACol != RawCol() || !FShowSel || Options().Contains(goRowSelect));
   if (!ctx.State.Contains(gdSelected) && activeRowCell && ActiveRowColor() != clNone) {
     const TColor from = ColorToRGB(ActiveRowColor());
@@ -86,7 +93,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   }
   ctx.SavedBrush = Canvas->Brush()->Color();
   ctx.SavedFont = Canvas->Font()->Color();
-  ctx.Fixed = IsFixed(ACol, ARow) || ACol < RawFixedCols() || ARow < RawFixedRows();
+  ctx.Fixed = fixedCell || ACol < RawFixedCols() || ARow < RawFixedRows();
   if (ARow == FHoverRowIdx && FHoverRowCells.Contains(hcFixed)) ctx.Fixed = false;
 
   // 5. The active visual style's background.
@@ -129,7 +136,9 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   // 6. Fixed-cell looks.
   const bool gradientLook =
       FLook == glVDX || FLook == glXP || FLook == glVista || FLook == glWin7 || FLook == glOffice2007;
-  if (ctx.Fixed && !ctx.Themed && gradientLook && !PaintHoveredHeader(ctx)) {
+  const bool hoveredHeader = ctx.Fixed && !ctx.Themed && gradientLook && PaintHoveredHeader(ctx);
+  if (!alive) return;
+  if (ctx.Fixed && !ctx.Themed && gradientLook && !hoveredHeader) {
     const bool activeHeader = FActiveCellShow && ((ARow == Row() && ACol < RawFixedCols() && RawFixedCols() > 0) ||
                                                   (ACol == Col() && ARow < RawFixedRows() && RawFixedRows() > 0));
     if (activeHeader) {
@@ -155,6 +164,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
 
   // 7. Row indicator.
   const int indicatorShift = FRowIndicator->Empty() ? 0 : PaintRowIndicator(ctx);
+  if (!alive) return;
 
   // 8. List-view header.
   if (ctx.Fixed && !ctx.Themed && FLook == glListView && !FFlat) PaintListViewHeader(ctx);
@@ -240,7 +250,9 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   if (!alive) return;
 
   // 14. Fixed-cell edges.
-  if (ctx.Fixed && !HasFilterEdit(ctx.RealCol, ARow) && !FFlat) {
+  const bool filterEdit = ctx.Fixed && HasFilterEdit(ctx.RealCol, ARow);
+  if (!alive) return;
+  if (ctx.Fixed && !filterEdit && !FFlat) {
     const TGridOptions o = Options();
     if (FLook == glVDX || FLook == glXP) {
       TRect e = r;

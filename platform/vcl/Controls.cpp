@@ -4,6 +4,7 @@
 #include "platform/vcl/Controls.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -353,11 +354,16 @@ void vclcontrols::MouseTakenByOwnMenu() {
     if (QGuiApplication::mouseButtons().testFlag(button) && GetKeyState(key) < 0) SetInputKeyState(key, false);
 }
 
+// How many events of the controls' widgets are being handled now, nested.
+static int HostEventsRunning = 0;
+
 bool HostWidgetEvent(TWidgetHost* Host, QEvent* Event) {
   TWinControl* control = Host->Control;
   bool result = true;
   ++Host->EventDepth;
+  ++HostEventsRunning;
   CallGuarded([&] { result = control->HostEvent(Event); });
+  --HostEventsRunning;
   --Host->EventDepth;
   return result;
 }
@@ -1254,6 +1260,15 @@ void DisposeWidget(QWidget* Widget) {
     return;
   }
   if (InsideWidgetInUse(Widget)) {
+    QObject::disconnect(Widget, nullptr, nullptr, nullptr);
+    Widget->deleteLater();
+    return;
+  }
+  // A press moves the focus before Qt delivers it: the old focus's handlers
+  // run (inside that widget's focus event) while Qt holds the pressed
+  // widget, which may lie anywhere, and may free it with its form. A widget
+  // freed inside an event while a mouse button is down goes once Qt is done.
+  if (HostEventsRunning > 0 && QGuiApplication::mouseButtons() != Qt::NoButton) {
     QObject::disconnect(Widget, nullptr, nullptr, nullptr);
     Widget->deleteLater();
     return;

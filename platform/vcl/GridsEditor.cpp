@@ -170,8 +170,14 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     default: break;
   }
   if (Key == 0) return;
-  // The grid's own key event sees the editor's keys too.
+  // The grid's own key event sees the editor's keys too; its handler may
+  // free the grid, and this editor with it: the key ends there.
+  const TComponentGuard alive(this);
   if (FGrid->OnKeyDown) FGrid->OnKeyDown(FGrid, Key, Shift);
+  if (!alive) {
+    Key = 0;
+    return;
+  }
   if (Key != 0) TCustomMaskEdit::KeyDown(Key, Shift);
 }
 

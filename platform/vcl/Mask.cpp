@@ -378,11 +378,14 @@ void TCustomMaskEdit::SetMaskCursor(int Pos) {
 void TCustomMaskEdit::UserEdit(const QString& NewText, int Caret) {
   TEditAccess edit(WidgetIfAllocated());
   if (!edit.Valid()) return;
+  // The change is told to the program, whose handler may free the edit.
+  const TComponentGuard alive(this);
   if (NewText != edit.Text()) {
     // As the user's edit: undoable, modified, reported as a change.
     edit.SetSel(0, edit.Length());
     edit.ReplaceSel(NewText);
   }
+  if (!alive) return;
   SetMaskCursor(Caret);
 }
 

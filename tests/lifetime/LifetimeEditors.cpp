@@ -432,6 +432,9 @@ TFamily PickerFamily() {
   };
   // Few enough cases that every gesture runs in every run.
   f.GesturesPerEvent = TFamily::kEveryGesture;
+  // The last firings of events a gesture fires more than once: a third
+  // of them in the plain build, all under the sanitizers.
+  f.LastFiringsSampledOneIn = 3;
   return f;
 }
 

@@ -465,6 +465,9 @@ TFamily GridFamily() {
   // Every gesture of every event is too many cases for each run (see
   // LifetimeSweepTest.cpp): the first two and one more of a fixed sample.
   f.SampledGesturesPerEvent = 1;
+  // The last firings of events a gesture fires more than once: a third
+  // of them in the plain build, all under the sanitizers.
+  f.LastFiringsSampledOneIn = 3;
   return f;
 }
 

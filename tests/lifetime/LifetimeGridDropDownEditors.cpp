@@ -434,6 +434,9 @@ TFamily GridDropDownEditorFamily() {
         "TGridGridDropDown.Grid.OnDropDownHeaderButtonClick", "TGridGridDropDown.Grid.OnDropDownFooterButtonClick"})
     f.Unswept.insert(QString::fromLatin1(e), notYet);
   f.GesturesPerEvent = 1;
+  // The last firings of events a gesture fires more than once: a third
+  // of them in the plain build, all under the sanitizers.
+  f.LastFiringsSampledOneIn = 3;
   return f;
 }
 

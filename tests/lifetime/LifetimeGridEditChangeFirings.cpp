@@ -1,9 +1,10 @@
 // One key may tell the grid's OnEditChange more than once (the typed text,
 // then the same value grouped in thousands): a program's handler that frees
-// the grid's form on any of them ends the key there. Each kind runs the key
-// once with a counting handler, then once for every change it told with a
-// handler that frees the form on that one. Run under the address
-// sanitizer, a read of the freed editor ends the run with its report.
+// the grid or the grid's form on any of them ends the key there. Each kind
+// runs the key once with a counting handler, then once for every change it
+// told and each of the two frees with a handler that frees on that one. Run
+// under the address sanitizer, a read of the freed editor ends the run with
+// its report.
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ void PressEditChangeFiringKey(const TEditChangeFiringKind& K) {
   vcltest::Pump();
 }
 
-TEST(LifetimeGridEditChangeFirings, EveryChangeAKeyTellsEndsTheKeyWhenTheHandlerFreesTheGridsForm) {
+TEST(LifetimeGridEditChangeFirings, EveryChangeAKeyTellsEndsTheKeyWhenTheHandlerFreesTheGridOrItsForm) {
   RegisterGridDropDownEditors();
   const TFormatSettings saved = FormatSettings;
   FormatSettings.DecimalSeparator = u'.';
@@ -93,25 +94,39 @@ TEST(LifetimeGridEditChangeFirings, EveryChangeAKeyTellsEndsTheKeyWhenTheHandler
       vcltest::Pump();
     }
     ASSERT_GE(told, 1) << "the key told no change";
-    for (int on = 1; on <= told; ++on) {
-      SCOPED_TRACE(QStringLiteral("the form freed on change %1 of %2").arg(on).arg(told).toStdString());
-      TKitStringGrid* grid = nullptr;
-      TForm* form = OpenEditChangeFiringGrid(k, grid);
-      const TComponentGuard formAlive(form);
-      ASSERT_TRUE(grid->SpecialEditor());
-      int fired = 0;
-      grid->OnEditChange = [&fired, on, form](TObject*, int, int, const QString&) {
-        if (++fired == on) delete form;
-      };
-      PressEditChangeFiringKey(k);
-      EXPECT_EQ(fired, on);
-      EXPECT_FALSE(formAlive);
-      if (formAlive) delete form;
-      vcltest::Pump();
-      ++cases;
-    }
+    for (int on = 1; on <= told; ++on)
+      for (const bool freesForm : {true, false}) {
+        SCOPED_TRACE(QStringLiteral("the %1 freed on change %2 of %3")
+                         .arg(freesForm ? QStringLiteral("form") : QStringLiteral("grid"))
+                         .arg(on)
+                         .arg(told)
+                         .toStdString());
+        TKitStringGrid* grid = nullptr;
+        TForm* form = OpenEditChangeFiringGrid(k, grid);
+        const TComponentGuard formAlive(form);
+        const TComponentGuard gridAlive(grid);
+        ASSERT_TRUE(grid->SpecialEditor());
+        int fired = 0;
+        grid->OnEditChange = [&fired, on, form, grid, freesForm](TObject*, int, int, const QString&) {
+          if (++fired != on) return;
+          if (freesForm) delete form;
+          else delete grid;
+        };
+        PressEditChangeFiringKey(k);
+        EXPECT_EQ(fired, on);
+        EXPECT_FALSE(gridAlive);
+        EXPECT_EQ(bool(formAlive), !freesForm);
+        // What is left takes a key, then goes.
+        if (formAlive) {
+          vcltest::Key(VK_DOWN);
+          vcltest::Pump();
+        }
+        if (formAlive) delete form;
+        vcltest::Pump();
+        ++cases;
+      }
   }
-  EXPECT_GE(cases, 3);
+  EXPECT_GE(cases, 6);
 }
 
 }  // namespace

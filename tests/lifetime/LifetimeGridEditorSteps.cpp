@@ -389,6 +389,9 @@ TFamily GridEditorStepFamily() {
   f.GesturesPerEvent = 2;
   f.SampledGesturesPerEvent = 40;
 #endif
+  // The last firings of events a gesture fires more than once: a sixth
+  // of them in the plain build, all under the sanitizers.
+  f.LastFiringsSampledOneIn = 6;
   return f;
 }
 

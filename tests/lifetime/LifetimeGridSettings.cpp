@@ -16,18 +16,21 @@
 // event the grid has finds what the setter tells (or asks) while it runs;
 // then each of those events gets, on a fresh grid, each kind of handler (a
 // question the grid asks as the setter paints or measures gets the two
-// frees). Run under the address sanitizer a read of freed memory ends the
-// run with its report.
+// frees), acting the first time the setter tells it and, when the setter
+// tells it more than once, again on a fresh grid the last time. Run under
+// the address sanitizer a read of freed memory ends the run with its report.
+// Each way the grid stands is a suite of its own (Plain/..., Grouped/...).
 //
 // Knobs: LIFETIME_SWEEP_SETTINGS=<regex> (on "Group.Setting"),
 // LIFETIME_SWEEP_EVENTS=<regex>, LIFETIME_SWEEP_VERBOSE=1 (each case named
 // before it runs), LIFETIME_SWEEP_PATHS=all (every case; the sanitizer
 // build runs them all, the plain build the first cases of each event and a
-// fixed sample of the rest).
+// fixed sample of the rest, and of the last tellings a fixed sample).
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -322,6 +325,7 @@ struct TSettingCase {
   const TPropInfo* Prop;
   TSettingValue Value;
   QString Event;
+  int Times = 1;  // how many times the setting told it, no handler acting
 };
 
 // A setting found by the probe: its group, property and value, and the
@@ -376,7 +380,7 @@ void Probe(const TState& State, int StateIndex, const TGroup& Group, TManualCloc
       for (auto it = counts.begin(); it != counts.end(); ++it)
         if (it.value() > 0) {
           fired = true;
-          Cases << TSettingCase{StateIndex, Group.Path, p, value, it.key()};
+          Cases << TSettingCase{StateIndex, Group.Path, p, value, it.key(), it.value()};
         }
       if (fired || thrown || !c->As<G>()) {
         object = nullptr;  // a fresh grid for the next value
@@ -399,19 +403,7 @@ void Probe(const TState& State, int StateIndex, const TGroup& Group, TManualCloc
 // otherwise the first cases of each event and of each setting, and a fixed
 // sample of the rest, picked by a hash of the case's name: the same cases in
 // every run.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizedBuild = true;
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
-
-bool RunsEveryCase() { return kSanitizedBuild || qEnvironmentVariable("LIFETIME_SWEEP_PATHS") == QLatin1String("all"); }
+bool RunsEveryCase() { return SanitizedBuild() || qEnvironmentVariable("LIFETIME_SWEEP_PATHS") == QLatin1String("all"); }
 
 // FNV-1a over the text: the same in every run and with every Qt.
 quint32 SettingCaseHash(const QString& Text) {
@@ -432,7 +424,21 @@ bool CaseChosen(const QString& Name, int Index, bool FirstOfItsSetting) {
          SettingCaseHash(Name) % kSampleOneIn == 0;
 }
 
-class LifetimeGridSettings : public ::testing::Test {
+// Whether the case named Name, chosen, also runs with the handler acting on
+// the last time the setting tells its event (when it tells it more than
+// once): all under the sanitizers, a fixed sample otherwise.
+bool LastFiringChosen(const QString& Name) {
+  constexpr quint32 kSampleOneIn = 8;
+  return RunsEveryCase() || SettingCaseHash(Name + QStringLiteral(" last")) % kSampleOneIn == 0;
+}
+
+// The sweep goes in suites by the way the grid stands and by a share of its
+// cases (every kShares-th setting case chosen, each suite probing them all),
+// so that each runs as a process of its own (side by side, and each within
+// its time limit under the sanitizers). A suite's parameter is
+// state * kShares + share.
+constexpr int kShares = 4;
+class LifetimeGridSettings : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     FPrevious = Application->OnException;
@@ -445,7 +451,7 @@ class LifetimeGridSettings : public ::testing::Test {
   TExceptionEvent FPrevious;
 };
 
-TEST_F(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
+TEST_P(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
   const QRegularExpression only(qEnvironmentVariable("LIFETIME_SWEEP_SETTINGS", QStringLiteral(".*")));
   const QRegularExpression onlyEvent(qEnvironmentVariable("LIFETIME_SWEEP_EVENTS", QStringLiteral(".*")));
   const bool verbose = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_VERBOSE");
@@ -453,6 +459,16 @@ TEST_F(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
   QElapsedTimer timer;
   timer.start();
   const QList<TState> states = States();
+  const int stateIndex = GetParam() / kShares;
+  const int share = GetParam() % kShares;
+  // Each share probes every setting again: the plain build, quick enough in
+  // one process, runs each way of standing whole in its first share.
+  const int shares = SanitizedBuild() ? kShares : 1;
+  if (share >= shares) GTEST_SKIP() << "the plain build sweeps this way of standing whole in its first share";
+  ASSERT_LT(stateIndex, states.size());
+  const TState& state = states[stateIndex];
+  const bool whole =
+      qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_SETTINGS") && qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_EVENTS");
 
   // The groups, read from a grid.
   QList<TGroup> groups;
@@ -461,111 +477,174 @@ TEST_F(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
     groups = Groups(c.As<G>());
   }
   ASSERT_GT(groups.size(), 10);
-
   // Which settings tell what.
   QList<TSettingCase> found;
   int probes = 0;
-  for (int s = 0; s < states.size(); ++s)
-    for (const TGroup& group : groups) Probe(states[s], s, group, clock, only, found, probes);
+  for (const TGroup& group : groups) Probe(state, stateIndex, group, clock, only, found, probes);
   EXPECT_TRUE(Exceptions.isEmpty()) << "probing: " << Exceptions.join(QStringLiteral("; ")).toStdString();
   Exceptions.clear();
   // An event a setting tells that gets no acting handler is named, with the
-  // reason; a name no setting tells any more goes.
+  // reason; a name the plain grid's settings tell no more goes.
   QSet<QString> told;
   for (const TSettingCase& sc : found) told << sc.Event;
-  if (qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_SETTINGS") && qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_EVENTS"))
+  if (whole && GetParam() == 0)
     for (const QString& e : EventsWithoutActing().keys())
       EXPECT_TRUE(told.contains(e)) << e.toStdString() << " is named as told without an acting handler, and no setting tells it";
 
-  // Each with each kind of handler.
-  int cases = 0;
-  QSet<QString> events, settings;
+  // Each with each kind of handler, acting on the first time the setting
+  // tells the event and, when it tells it more than once, on the last.
+  int cases = 0, lastFirings = 0;
+  QSet<QString> events, settings, seen;
   if (verbose) std::cout << "  " << found.size() << " settings telling an event found" << std::endl;
   QMap<QString, int> perEvent;  // the cases of each event so far
+  int chosen = 0;               // the setting cases chosen so far, of every share
   for (const TSettingCase& sc : found) {
     if (!onlyEvent.match(sc.Event).hasMatch() || HandlersOf(sc.Event).isEmpty()) continue;
-    const TState& state = states[sc.State];
     const QString setting = sc.Group + u'.' + sc.Prop->Name();
-    if (!CaseChosen(state.Name + u'.' + setting + u'=' + Spell(sc.Prop, sc.Value) + u'.' + sc.Event, perEvent[sc.Event]++,
-                    !settings.contains(setting)))
-      continue;
+    const QString name = state.Name + u'.' + setting + u'=' + Spell(sc.Prop, sc.Value) + u'.' + sc.Event;
+    if (!CaseChosen(name, perEvent[sc.Event]++, !seen.contains(setting))) continue;
+    seen << setting;
+    if (chosen++ % shares != share) continue;
     events << sc.Event;
     settings << setting;
-    for (const THandler kind : HandlersOf(sc.Event)) {
-      const QString where = QStringLiteral("%1 grid, %2.%3 set to %4, a handler of %5 that %6")
-                                .arg(state.Name, sc.Group, sc.Prop->Name(), Spell(sc.Prop, sc.Value), sc.Event,
-                                     QLatin1String(HandlerName(kind)));
-      ++cases;
-      if (verbose) std::cout << "  #" << cases << " " << where.toStdString() << std::endl;
-      TCase c(ClassInfo<G>(), clock);
-      PrepareGrid(c);
-      if (state.Set) state.Set(c.As<G>());
-      ASSERT_TRUE(c.Show()) << where.toStdString();
-      if (state.Shown) state.Shown(c.As<G>());
-      G* grid = c.As<G>();
-      TGroup group;
-      for (const TGroup& g : groups)
-        if (g.Path == sc.Group) group = g;
-      TObject* object = group.Get(grid);
-      ASSERT_NE(object, nullptr) << where.toStdString();
-      const TSettingValue original = Read(object, sc.Prop);
-      struct TArm {
-        int Fired = 0;
-        bool Armed = false, Done = false;
-      } arm;
-      TArm* a = &arm;
-      TCase* theCase = &c;
-      const TPropInfo* prop = sc.Prop;
-      for (const TGridEvent& e : EventsOfGrid(grid)) {
-        if (e.Name != sc.Event) continue;
-        e.Attach(grid, [a, theCase, kind, object, prop, original](TObject*) {
-          ++a->Fired;
-          if (!a->Armed || a->Done) return;
-          a->Done = true;
-          switch (kind) {
-            case THandler::FreesGrid: delete theCase->As<G>(); break;
-            case THandler::FreesForm: theCase->FreeForm(); break;
-            case THandler::SetsAgain: Write(object, prop, original); break;
-          }
-        });
-      }
-      arm.Armed = true;
-      try {
-        Write(object, sc.Prop, sc.Value);
-      } catch (const Exception& e) {
-        ADD_FAILURE() << where.toStdString() << ": " << e.Message().toStdString();
-      }
-      arm.Armed = false;
-      if (arm.Fired == 0) ADD_FAILURE() << where.toStdString() << ": the setting did not tell it this time";
-      if (kind != THandler::SetsAgain) EXPECT_EQ(c.As<G>(), nullptr) << where.toStdString();
-      // What is left goes on: the grid (if there) painted, clicked, typed
-      // into, then the form goes.
-      c.Settle(100);
-      if (G* g = c.As<G>()) {
-        const TRect r = g->CellRect(2, 2);
-        Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-        c.Settle(400);
-        if (c.As<G>()) Key(VK_DOWN);
-        if (c.As<G>()) Type(QStringLiteral("7"));
-        if (c.As<G>()) Key(VK_RETURN);
+    QList<int> actOn{1};
+    if (sc.Times > 1 && LastFiringChosen(name)) actOn << sc.Times;
+    for (const int firing : actOn)
+      for (const THandler kind : HandlersOf(sc.Event)) {
+        const QString where = QStringLiteral("%1 grid, %2.%3 set to %4, a handler of %5 that %6")
+                                  .arg(state.Name, sc.Group, sc.Prop->Name(), Spell(sc.Prop, sc.Value), sc.Event,
+                                       QLatin1String(HandlerName(kind))) +
+                              (firing > 1 ? QStringLiteral(" on the last of its %1 tellings").arg(firing) : QString());
+        ++cases;
+        if (firing > 1) ++lastFirings;
+        if (verbose) std::cout << "  #" << cases << " " << where.toStdString() << std::endl;
+        TCase c(ClassInfo<G>(), clock);
+        PrepareGrid(c);
+        if (state.Set) state.Set(c.As<G>());
+        ASSERT_TRUE(c.Show()) << where.toStdString();
+        if (state.Shown) state.Shown(c.As<G>());
+        G* grid = c.As<G>();
+        TGroup group;
+        for (const TGroup& g : groups)
+          if (g.Path == sc.Group) group = g;
+        TObject* object = group.Get(grid);
+        ASSERT_NE(object, nullptr) << where.toStdString();
+        const TSettingValue original = Read(object, sc.Prop);
+        struct TArm {
+          int Fired = 0;
+          int ArmedFirings = 0;  // while the setter runs
+          int ActOn = 1;
+          bool Armed = false, Done = false;
+        } arm;
+        arm.ActOn = firing;
+        TArm* a = &arm;
+        TCase* theCase = &c;
+        const TPropInfo* prop = sc.Prop;
+        for (const TGridEvent& e : EventsOfGrid(grid)) {
+          if (e.Name != sc.Event) continue;
+          e.Attach(grid, [a, theCase, kind, object, prop, original](TObject*) {
+            ++a->Fired;
+            if (!a->Armed || a->Done) return;
+            if (++a->ArmedFirings < a->ActOn) return;
+            a->Done = true;
+            switch (kind) {
+              case THandler::FreesGrid: delete theCase->As<G>(); break;
+              case THandler::FreesForm: theCase->FreeForm(); break;
+              case THandler::SetsAgain: Write(object, prop, original); break;
+            }
+          });
+        }
+        arm.Armed = true;
+        try {
+          Write(object, sc.Prop, sc.Value);
+        } catch (const Exception& e) {
+          ADD_FAILURE() << where.toStdString() << ": " << e.Message().toStdString();
+        }
+        arm.Armed = false;
+        if (arm.Fired == 0) ADD_FAILURE() << where.toStdString() << ": the setting did not tell it this time";
+        else if (arm.ActOn > 1 && arm.ArmedFirings < arm.ActOn)
+          ADD_FAILURE() << where.toStdString() << ": the setting told it " << arm.ArmedFirings << " times this time";
+        if (kind != THandler::SetsAgain) EXPECT_EQ(c.As<G>(), nullptr) << where.toStdString();
+        // What is left goes on: the grid (if there) painted, clicked, typed
+        // into, then the form goes.
         c.Settle(100);
+        if (G* g = c.As<G>()) {
+          const TRect r = g->CellRect(2, 2);
+          Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+          c.Settle(400);
+          if (c.As<G>()) Key(VK_DOWN);
+          if (c.As<G>()) Type(QStringLiteral("7"));
+          if (c.As<G>()) Key(VK_RETURN);
+          c.Settle(100);
+        }
+        c.FreeForm();
+        Pump();
+        for (const QString& ex : Exceptions) ADD_FAILURE() << where.toStdString() << ": " << ex.toStdString();
+        Exceptions.clear();
       }
-      c.FreeForm();
-      Pump();
-      for (const QString& ex : Exceptions) ADD_FAILURE() << where.toStdString() << ": " << ex.toStdString();
-      Exceptions.clear();
+  }
+  std::cout << "[ lifetime ] grid settings, " << state.Name.toStdString() << " grid (share " << share + 1 << " of " << shares
+            << "): " << groups.size() << " groups, "
+            << probes << " values probed, " << settings.size() << " settings telling " << events.size() << " events, "
+            << cases << " cases (" << lastFirings << " on a last telling) in " << timer.elapsed() << " ms" << std::endl;
+  if (whole && share == 0) {
+    // The settings that change the rows are among them, in the ways of
+    // standing where they do.
+    struct TTells {
+      int State;
+      const char* Setting;
+      const char* Event;
+    };
+    static const TTells kTells[] = {
+        {2, "FilterEdit.Enabled", "OnRowCountChange"},
+        {2, "FilterEdit.Enabled", "OnCellsChanged"},
+        {4, "FloatingFooter.FooterStyle", "OnRowCountChange"},
+        {4, "FloatingFooter.FooterStyle", "OnCellsChanged"},
+        {5, "FloatingFooter.Visible", "OnRowCountChange"},
+    };
+    for (const TTells& t : kTells) {
+      const QString setting = QString::fromLatin1(t.Setting);
+      if (t.State != stateIndex) continue;
+      const bool told = std::any_of(found.begin(), found.end(), [&](const TSettingCase& sc) {
+        return sc.Group + u'.' + sc.Prop->Name() == setting && sc.Event == QLatin1String(t.Event);
+      });
+      EXPECT_TRUE(told) << t.Setting << " tells no " << t.Event;
     }
   }
-  std::cout << "[ lifetime ] grid settings: " << groups.size() << " groups, " << probes << " values probed, "
-            << settings.size() << " settings telling " << events.size() << " events, " << cases << " cases in "
-            << timer.elapsed() << " ms" << std::endl;
-  if (qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_SETTINGS") && qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_EVENTS")) {
-    // The settings that change the rows are among them.
-    for (const char* setting : {"FloatingFooter.Visible", "FloatingFooter.FooterStyle", "FilterEdit.Enabled"})
-      EXPECT_TRUE(settings.contains(QLatin1String(setting))) << setting;
-    for (const char* event : {"OnRowCountChange", "OnCellsChanged"})
-      EXPECT_TRUE(events.contains(QLatin1String(event))) << event;
+}
+
+// The suites: for each way the grid stands (States(), in its order), one
+// for each share of its cases.
+#define LIFETIME_SETTINGS_SUITES(Name, State)                                                         \
+  INSTANTIATE_TEST_SUITE_P(Name##1, LifetimeGridSettings, ::testing::Values((State) * kShares + 0)); \
+  INSTANTIATE_TEST_SUITE_P(Name##2, LifetimeGridSettings, ::testing::Values((State) * kShares + 1)); \
+  INSTANTIATE_TEST_SUITE_P(Name##3, LifetimeGridSettings, ::testing::Values((State) * kShares + 2)); \
+  INSTANTIATE_TEST_SUITE_P(Name##4, LifetimeGridSettings, ::testing::Values((State) * kShares + 3))
+LIFETIME_SETTINGS_SUITES(Plain, 0);
+LIFETIME_SETTINGS_SUITES(Grouped, 1);
+LIFETIME_SETTINGS_SUITES(Filtered, 2);
+LIFETIME_SETTINGS_SUITES(FilteredScrolledDown, 3);
+LIFETIME_SETTINGS_SUITES(FloatingFooter, 4);
+LIFETIME_SETTINGS_SUITES(ColumnPreviewFooter, 5);
+#undef LIFETIME_SETTINGS_SUITES
+
+TEST(LifetimeGridSettingsSuites, OneSuiteForEveryWayTheGridStandsAndEveryShareOfTheGroups) {
+  // The suites above name the states by index and the shares by number: one
+  // suite for each pair, none missing and none twice.
+  static_assert(kShares == 4, "the suites above instantiate four shares of each state");
+  const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+  QStringList params;
+  for (int i = 0; i < unit->total_test_suite_count(); ++i) {
+    const ::testing::TestSuite* suite = unit->GetTestSuite(i);
+    if (!QString::fromLatin1(suite->name()).endsWith(QLatin1String("/LifetimeGridSettings"))) continue;
+    for (int t = 0; t < suite->total_test_count(); ++t)
+      params << QString::fromLatin1(suite->GetTestInfo(t)->value_param());
   }
+  QStringList want;
+  for (int p = 0; p < States().size() * kShares; ++p) want << QString::number(p);
+  params.sort();
+  want.sort();
+  EXPECT_EQ(params.join(u' ').toStdString(), want.join(u' ').toStdString());
 }
 
 }  // namespace

@@ -87,6 +87,20 @@ void TCase::Settle(int Ms) {
 // ---------------------------------------------------------------------------
 // Gesture helpers
 
+bool SanitizedBuild() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
 void ClickAt(TControl* Control, int X, int Y) {
   if (Control) Click(Control, X, Y);
 }
@@ -345,7 +359,9 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
   };
   QElapsedTimer timer;
   timer.start();
-  int cases = 0, skippedKnown = 0;
+  int cases = 0, skippedKnown = 0, lastFirings = 0;
+  int included = 0;  // the classes the family includes so far
+  const bool firstShard = Family.Shard == 0;
   const bool runKnown = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_KNOWN");
 
   for (const TClassInfo* cls : GetClassList()) {
@@ -358,6 +374,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
       for (const TAction& action : actions) applies << (!action.AppliesTo || action.AppliesTo(probe.Subject()));
     }
     if (!only.match(className).hasMatch()) continue;
+    if (!Family.ShardByEvent && included++ % Family.Shards != Family.Shard) continue;
     Classes << className;
 
     // Which gestures fire which events.
@@ -407,8 +424,9 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
 
     // Completeness: every event is fired by some gesture or named.
     const bool allGestures = onlyGesture.pattern() == QLatin1String(".*");
+    const bool wholeClass = !Family.ShardByEvent || firstShard;
     for (const QString& name : eventNames) {
-      if (!allGestures) break;
+      if (!allGestures || !wholeClass) break;
       if (firedBy.contains(name)) continue;
       if (Family.Unswept.contains(name) || Family.Unswept.contains(className + u'.' + name)) continue;
       Failures << QStringLiteral("%1.%2: no gesture fires it and no reason is given").arg(className, name);
@@ -419,15 +437,17 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
                   << " is named unswept but a gesture fires it" << std::endl;
 
     // The rebuilding actions, before and after the window.
-    for (int a = 2; a < actions.size(); ++a)
+    for (int a = 2; a < actions.size() && wholeClass; ++a)
       if (applies[a] && onlyAction.match(actions[a].Name).hasMatch())
         CompareBeforeAndAfterTheWindow(Family, cls, actions[a], clock, Failures);
 
     // The sweep proper.
+    int eventIndex = 0;
     for (auto it = firedBy.begin(); it != firedBy.end(); ++it) {
       const QString eventName = it.key();
       if (!onlyEvent.match(eventName).hasMatch() || (IsQuestion(eventName) && !Family.Acting.contains(eventName)))
         continue;
+      if (Family.ShardByEvent && eventIndex++ % Family.Shards != Family.Shard) continue;
       Swept << className + u'.' + eventName;
       QList<int> gestures = it.value();
       if (!AllPaths() && Family.GesturesPerEvent != TFamily::kEveryGesture &&
@@ -452,7 +472,11 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
           const QString where =
               QStringLiteral("%1.%2 via '%3', a handler that %4").arg(className, eventName, gesture.Name, action.Name) +
               (firing > 1 ? QStringLiteral(" on the last of its %1 firings").arg(firing) : QString());
+          if (firing > 1 && !SanitizedBuild() && !AllPaths() && Family.LastFiringsSampledOneIn > 1 &&
+              SampleHash(where) % quint32(Family.LastFiringsSampledOneIn) != 0)
+            continue;
           ++cases;
+          if (firing > 1) ++lastFirings;
           if (cases < from) continue;
           if (!runKnown && KnownFaults().contains(where)) {
             ++skippedKnown;
@@ -515,8 +539,12 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
     }
   }
   Application->OnException = previousOnException;
-  std::cout << "[ lifetime ] " << Family.Name.toStdString() << ": " << Classes.size() << " classes, " << Swept.size()
-            << " events, " << cases << " cases (" << skippedKnown << " known faults not run) in " << timer.elapsed()
+  std::cout << "[ lifetime ] " << Family.Name.toStdString()
+            << (Family.Shards > 1 ? QStringLiteral(" (shard %1 of %2)").arg(Family.Shard + 1).arg(Family.Shards).toStdString()
+                                  : std::string())
+            << ": " << Classes.size() << " classes, " << Swept.size()
+            << " events, " << cases << " cases (" << lastFirings << " on a last firing, " << skippedKnown
+            << " known faults not run) in " << timer.elapsed()
             << " ms" << std::endl;
 }
 

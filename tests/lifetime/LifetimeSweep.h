@@ -131,7 +131,19 @@ struct TFamily {
   // question asked per cell) is also swept with the handler acting on its
   // last firing in the gesture, as many times as the gesture without an
   // acting handler fired it: the control may free itself there too.
-  bool ActOnLastFiring = false;
+  bool ActOnLastFiring = true;
+  // Of those last-firing cases, the plain build runs one in this many,
+  // picked by a fixed hash of the case's name (the same cases in every
+  // run); the sanitizer build and LIFETIME_SWEEP_PATHS=all run them all.
+  int LastFiringsSampledOneIn = 1;
+  // A sweep too long for one process (under the sanitizers) runs in Shards
+  // processes, this one the Shard-th (from 0): every Shards-th class the
+  // family includes, or with ShardByEvent (a family of one class) every
+  // Shards-th event of each class, the completeness check and the
+  // before-and-after-the-window check in shard 0.
+  int Shard = 0;
+  int Shards = 1;
+  bool ShardByEvent = false;
 };
 
 // A control of one class on a form of its own, shown and active, beside a
@@ -217,6 +229,10 @@ void DressBars(THeaderAppearance* Head, TFooterAppearance* Foot);
 // hints, cell editors and buttons, rows added and deleted): the string grid
 // family sweeps them on the grid itself.
 const std::vector<const char*>& GridPopupOwnPathEvents();
+
+// Whether this is the address sanitizer's build (which runs every case of
+// the sweeps that sample in the plain build).
+bool SanitizedBuild();
 
 // Gesture helpers.
 void ClickAt(TControl* Control, int X, int Y);

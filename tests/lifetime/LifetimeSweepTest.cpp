@@ -1,5 +1,5 @@
-// The lifetime sweep, one suite per family (so that CTest runs them side by
-// side), and the check that no control class of the library escapes it.
+// The lifetime sweep, one suite per family or per shard of a long family
+// (so that CTest runs them side by side).
 // Environment knobs for longer or narrower runs:
 //   LIFETIME_SWEEP_PATHS=all       every gesture that fires an event, also
 //                                  in the families that run fewer by
@@ -12,11 +12,13 @@
 //                                  actions whose names match;
 //   LIFETIME_SWEEP_VERBOSE=1       each case named (and numbered) before
 //                                  it runs;
-//   LIFETIME_SWEEP_FROM=<n>        the cases from number n on;
+//   LIFETIME_SWEEP_FROM=<n>        the cases from number n on (numbered
+//                                  within each shard);
 //   LIFETIME_SWEEP_KNOWN=1         the known faults too (LifetimeKnownFaults.cpp).
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <iostream>
 
 #include "tests/lifetime/LifetimeSweep.h"
@@ -35,8 +37,7 @@ void Sweep(const TFamily& Family, int AtLeastClasses) {
   for (const QString& f : failures) ADD_FAILURE() << f.toStdString();
 }
 
-// The drop-downs are many: their sweep goes in two halves by class name,
-// which CTest runs side by side.
+// The drop-downs are many: their sweep goes in two halves by class name.
 TFamily DropDownHalf(bool First) {
   TFamily f = DropDownFamily();
   f.Includes = [includes = f.Includes, First](TComponent* c) {
@@ -45,16 +46,126 @@ TFamily DropDownHalf(bool First) {
   return f;
 }
 
-TEST(LifetimeDropDowns, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(DropDownHalf(true), 10); }
-TEST(LifetimeDropDownLists, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(DropDownHalf(false), 5); }
-TEST(LifetimePickers, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(PickerFamily(), 4); }
+// A family too long for one process under the sanitizers goes in shards,
+// each a suite of its own (Shard1/..., Shard2/...), which CTest runs as
+// processes of their own, side by side. A family of one class is cut by its
+// events, the others by their classes; AtLeastClasses is the family's whole,
+// each shard holds its share.
+struct TShardedFamily {
+  std::function<TFamily()> Make;
+  int Shards;
+  int AtLeastClasses;
+  bool ByEvent = false;
+};
+
+void SweepShard(const TShardedFamily& S, int Shard) {
+  ASSERT_LT(Shard, S.Shards);
+  TFamily f = S.Make();
+  f.Shard = Shard;
+  f.Shards = S.Shards;
+  f.ShardByEvent = S.ByEvent;
+  // Cut by events, each shard probes every gesture again: the plain build,
+  // quick enough in one process, runs the family whole in the first shard.
+  if (S.ByEvent && !SanitizedBuild()) {
+    if (Shard > 0) GTEST_SKIP() << "the plain build sweeps the family whole in its first shard";
+    f.Shard = 0;
+    f.Shards = 1;
+  }
+  Sweep(f, S.ByEvent ? S.AtLeastClasses : S.AtLeastClasses / S.Shards);
+}
+
+// The shard counts: each shard's process within a few minutes under the
+// address sanitizer on a loaded machine.
+const TShardedFamily kDropDowns{[] { return DropDownHalf(true); }, 4, 10};
+const TShardedFamily kDropDownLists{[] { return DropDownHalf(false); }, 6, 5};
+const TShardedFamily kPickers{PickerFamily, 3, 4};
+const TShardedFamily kGrids{GridFamily, 4, 1, true};
+const TShardedFamily kGridEditorSteps{GridEditorStepFamily, 18, 1, true};
+const TShardedFamily kGridDropDownEditors{GridDropDownEditorFamily, 3, 9};
+
+#define LIFETIME_SHARDED(Suite, Family, Case)                   \
+  class Suite : public ::testing::TestWithParam<int> {};        \
+  TEST_P(Suite, Case) { SweepShard(Family, GetParam()); }
+#define LIFETIME_SHARD(Suite, Number) INSTANTIATE_TEST_SUITE_P(Shard##Number, Suite, ::testing::Values(Number - 1))
+
+LIFETIME_SHARDED(LifetimeDropDowns, kDropDowns, EveryEventSurvivesHandlersThatFreeOrRebuild)
+LIFETIME_SHARD(LifetimeDropDowns, 1);
+LIFETIME_SHARD(LifetimeDropDowns, 2);
+LIFETIME_SHARD(LifetimeDropDowns, 3);
+LIFETIME_SHARD(LifetimeDropDowns, 4);
+
+LIFETIME_SHARDED(LifetimeDropDownLists, kDropDownLists, EveryEventSurvivesHandlersThatFreeOrRebuild)
+LIFETIME_SHARD(LifetimeDropDownLists, 1);
+LIFETIME_SHARD(LifetimeDropDownLists, 2);
+LIFETIME_SHARD(LifetimeDropDownLists, 3);
+LIFETIME_SHARD(LifetimeDropDownLists, 4);
+LIFETIME_SHARD(LifetimeDropDownLists, 5);
+LIFETIME_SHARD(LifetimeDropDownLists, 6);
+
+LIFETIME_SHARDED(LifetimePickers, kPickers, EveryEventSurvivesHandlersThatFreeOrRebuild)
+LIFETIME_SHARD(LifetimePickers, 1);
+LIFETIME_SHARD(LifetimePickers, 2);
+LIFETIME_SHARD(LifetimePickers, 3);
+
+LIFETIME_SHARDED(LifetimeGrids, kGrids, EveryEventSurvivesHandlersThatFreeOrRebuild)
+LIFETIME_SHARD(LifetimeGrids, 1);
+LIFETIME_SHARD(LifetimeGrids, 2);
+LIFETIME_SHARD(LifetimeGrids, 3);
+LIFETIME_SHARD(LifetimeGrids, 4);
+
+LIFETIME_SHARDED(LifetimeGridEditorSteps, kGridEditorSteps, EveryEditorKindSurvivesHandlersOfItsSteps)
+LIFETIME_SHARD(LifetimeGridEditorSteps, 1);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 2);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 3);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 4);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 5);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 6);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 7);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 8);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 9);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 10);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 11);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 12);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 13);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 14);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 15);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 16);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 17);
+LIFETIME_SHARD(LifetimeGridEditorSteps, 18);
+
+LIFETIME_SHARDED(LifetimeGridDropDownEditors, kGridDropDownEditors, EveryEventSurvivesHandlersThatFreeOrRebuild)
+LIFETIME_SHARD(LifetimeGridDropDownEditors, 1);
+LIFETIME_SHARD(LifetimeGridDropDownEditors, 2);
+LIFETIME_SHARD(LifetimeGridDropDownEditors, 3);
+
+#undef LIFETIME_SHARD
+#undef LIFETIME_SHARDED
+
+// Every shard of each family is instantiated (a shard left out would leave
+// its classes or events unswept).
+TEST(LifetimeSweepShards, EveryShardOfEachFamilyRuns) {
+  const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+  const std::vector<std::pair<const char*, const TShardedFamily*>> families = {
+      {"LifetimeDropDowns", &kDropDowns},       {"LifetimeDropDownLists", &kDropDownLists},
+      {"LifetimePickers", &kPickers},           {"LifetimeGrids", &kGrids},
+      {"LifetimeGridEditorSteps", &kGridEditorSteps}, {"LifetimeGridDropDownEditors", &kGridDropDownEditors}};
+  for (const auto& [suite, family] : families) {
+    QStringList shards, want;
+    for (int i = 0; i < unit->total_test_suite_count(); ++i) {
+      const QString name = QString::fromLatin1(unit->GetTestSuite(i)->name());
+      if (name.endsWith(u'/' + QLatin1String(suite))) shards << name.section(u'/', 0, 0);
+    }
+    for (int n = 1; n <= family->Shards; ++n) want << QStringLiteral("Shard%1").arg(n);
+    shards.sort();
+    want.sort();
+    EXPECT_EQ(shards.join(u' ').toStdString(), want.join(u' ').toStdString()) << suite;
+  }
+}
+
 TEST(LifetimeSpinEdits, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(SpinFamily(), 2); }
 TEST(LifetimeEditButtons, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(EditButtonFamily(), 2); }
 TEST(LifetimeCombos, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(ComboFamily(), 1); }
-TEST(LifetimeGrids, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(GridFamily(), 1); }
 TEST(LifetimeGridDrags, EveryDragSurvivesHandlersThatFreeOrRebuild) { Sweep(GridDragFamily(), 1); }
-TEST(LifetimeGridEditorSteps, EveryEditorKindSurvivesHandlersOfItsSteps) { Sweep(GridEditorStepFamily(), 1); }
-TEST(LifetimeGridDropDownEditors, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(GridDropDownEditorFamily(), 9); }
 
 }  // namespace
 }  // namespace lifetime
