@@ -854,3 +854,40 @@ TEST_F(EditChangeWalk, ARefusalToldInAMessageBoxLeavesTheEditorAsARefusalWithout
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
                                   << failures.join(u'\n').toStdString();
 }
+
+// A person who changes a value and clicks another control of the form
+// leaves the grid: the focus is in the control clicked and the next key
+// goes there, for every editor kind.
+TEST_F(EditChangeWalk, AValueLeftByAClickOnAnotherControlLeavesTheFocusThere) {
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(0);
+  const auto restoreInterval = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+  QStringList failures;
+  int cases = 0;
+  for (const TChangeKind& kind : ChangeKinds()) {
+    if (!kind.Change || !kind.EnterCommits) continue;
+    SCOPED_TRACE(kind.Name);
+    ++cases;
+    Begin(kind, kind.Cell);
+    auto* beside = new TEdit(Form());
+    beside->SetParent(Form());
+    beside->SetBounds(620, 10, 100, 24);
+    Key(VK_F2);
+    Pump();
+    kind.Change(0);
+    Pump();
+    const QString typed = kind.Told ? kind.Told(Grid.get()) : FocusedText(Grid.get());
+    vcltest::Click(beside, 5, 5);
+    Pump();
+    QStringList wrong;
+    if (Screen->ActiveControl() != beside)
+      wrong << u"the focus is in "_qs + (Screen->ActiveControl() ? Screen->ActiveControl()->ClassName() : u"nothing"_qs);
+    Type(u"x"_qs);
+    Pump();
+    if (beside->Text() != u"x"_qs) wrong << u"the edit holds \""_qs + beside->Text() + u"\""_qs;
+    if (!wrong.isEmpty()) failures << QString::fromLatin1(kind.Name) + u" (\""_qs + typed + u"\"): "_qs + wrong.join(u", "_qs);
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
