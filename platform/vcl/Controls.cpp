@@ -2320,6 +2320,20 @@ bool TWinControl::HostEvent(QEvent* Event) {
       TranslateWheel(static_cast<QWheelEvent*>(Event));
       return true;
     case QEvent::FocusIn: {
+      // As a window becomes active the window system gives the focus back
+      // to the control that had it last; the form's active control, set
+      // while another window was active (a control shown or given the
+      // focus then), takes it instead.
+      if (static_cast<QFocusEvent*>(Event)->reason() == Qt::ActiveWindowFocusReason) {
+        TCustomForm* form = GetParentForm(this);
+        TWinControl* active = form && form != this ? form->ActiveControl() : nullptr;
+        if (active && active != this && !active->ContainsControl(this) && active->HandleAllocated() &&
+            active->Showing() && active->CanFocus()) {
+          FocusLostBy = nullptr;
+          ::SetFocus(active->Handle());
+          return true;
+        }
+      }
       const HWND other = FocusLostBy != FHandle && IsWindow(FocusLostBy) ? FocusLostBy : nullptr;
       FocusLostBy = nullptr;
       TMessage m;

@@ -21,6 +21,7 @@
 namespace {
 
 using dialogs_detail::DialogParent;
+using dialogs_detail::TOwnedDialog;
 using dialogs_detail::TOwnerReactivation;
 
 // A QMessageBox whose Help button does not close it and which cannot be
@@ -59,7 +60,12 @@ class TQtMessageBox : public QMessageBox {
         done(result);
       });
     }
+    // A box whose owner is freed while it runs goes with its owner: no
+    // button was chosen then.
+    const QPointer<TQtMessageBox> alive(this);
+    const TModalResult cancel = FCancelResult;
     exec();
+    if (!alive) return cancel;
     return FAnswer != mrNone ? FAnswer : FCancelResult;
   }
 
@@ -90,20 +96,21 @@ class TQtMessageDialogService : public TMessageDialogService {
   TModalResult ShowMessageDialog(const TMessageDialogRequest& Request) override {
     QWidget* owner = DialogParent();
     const TOwnerReactivation reactivate(owner);
-    TQtMessageBox box(owner);
-    return box.Run(Request);
+    // (On the heap: a window freed while the box runs frees it too.)
+    const TOwnedDialog<TQtMessageBox> box(new TQtMessageBox(owner));
+    return box->Run(Request);
   }
 
   bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value) override {
     QWidget* owner = DialogParent();
     const TOwnerReactivation reactivate(owner);
-    QInputDialog dialog(owner);
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setWindowTitle(Caption);
-    dialog.setLabelText(Prompt);
-    dialog.setTextValue(Value);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    Value = dialog.textValue();
+    const TOwnedDialog<QInputDialog> dialog(new QInputDialog(owner));
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setWindowTitle(Caption);
+    dialog->setLabelText(Prompt);
+    dialog->setTextValue(Value);
+    if (dialog->exec() != QDialog::Accepted || !dialog) return false;
+    Value = dialog->textValue();
     return true;
   }
 };

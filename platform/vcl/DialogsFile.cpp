@@ -36,6 +36,7 @@ TF_PUBLISHED(TSaveDialog, TOpenDialog) { return TPublished<TSaveDialog>(); }
 namespace {
 
 using dialogs_detail::DialogParent;
+using dialogs_detail::TOwnedDialog;
 using dialogs_detail::TOwnerReactivation;
 
 QString QtMask(const QString& mask) { return mask == QLatin1String("*.*") ? QStringLiteral("*") : mask; }
@@ -59,7 +60,8 @@ class TQtFileDialogService : public TFileDialogService {
   TFileDialogResult Execute(const TFileDialogParams& Request) override {
     QWidget* owner = DialogParent();
     const TOwnerReactivation reactivate(owner);
-    QFileDialog dialog(owner);
+    const TOwnedDialog<QFileDialog> owned(new QFileDialog(owner));
+    QFileDialog& dialog = *owned;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowTitle(Request.Title);
     const TOpenOptions options = Request.Options;
@@ -87,7 +89,7 @@ class TQtFileDialogService : public TFileDialogService {
     if (!Request.DefaultExt.isEmpty()) dialog.setDefaultSuffix(Request.DefaultExt);
 
     TFileDialogResult answer;
-    if (dialog.exec() != QDialog::Accepted) return answer;
+    if (dialog.exec() != QDialog::Accepted || !owned) return answer;
     answer.Accepted = true;
     answer.Files = dialog.selectedFiles();
     answer.FilterIndex = static_cast<int>(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;

@@ -31,4 +31,23 @@ class TOwnerReactivation {
   QPointer<QWidget> FOwner;
 };
 
+// A dialog made on the heap as a child of its owner: freed with this
+// object, or earlier with its owner, should the owner be freed while the
+// dialog runs (a dialog on the stack would be freed twice then). False once
+// it is gone.
+template <class D>
+class TOwnedDialog {
+ public:
+  explicit TOwnedDialog(D* Dialog) : FDialog(Dialog) {}
+  ~TOwnedDialog() { delete FDialog.data(); }
+  TOwnedDialog(const TOwnedDialog&) = delete;
+  TOwnedDialog& operator=(const TOwnedDialog&) = delete;
+  D* operator->() const { return FDialog.data(); }
+  D& operator*() const { return *FDialog; }
+  explicit operator bool() const { return !FDialog.isNull(); }
+
+ private:
+  QPointer<D> FDialog;
+};
+
 }  // namespace dialogs_detail

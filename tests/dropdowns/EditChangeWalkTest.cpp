@@ -41,6 +41,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
 
@@ -777,18 +778,25 @@ void ShowRefusal(TRefusalWindow Window) {
 // own shown modally), shown from its OnCellValidate: the box takes the
 // focus while the editor is being closed, and gives it back when it goes.
 // Every editor kind is walked without a box, with one and with the form,
-// for each way of leaving a changed value (Enter, Tab, a click on another
-// cell): the grid must end the same every time — the editor open on its
-// cell with the refused text, the focus in it, the cell's text as without
-// the box — and a person's next key goes into the editor.
+// for each way of leaving a changed value (Enter, Tab, Shift+Tab, Down, a
+// click on another cell or on another control of the form): the grid must
+// end the same every time — the editor open on its cell with the refused
+// text, the focus in it, the cell's text as without the box — and a
+// person's next key goes into the editor.
 TEST_F(EditChangeWalk, ARefusalToldInAMessageBoxLeavesTheEditorAsARefusalWithoutOne) {
+  // (An edit beside the grid, made for each case: the control a person
+  // clicks to leave the grid.)
+  TEdit* beside = nullptr;
   const struct {
     const char* Name;
     std::function<void()> Leave;
   } leavings[] = {
       {"Enter", [] { Key(VK_RETURN); }},
       {"Tab", [] { Key(VK_TAB); }},
+      {"Shift+Tab", [] { Key(VK_TAB, TShiftState{ssShift}); }},
+      {"Down", [] { Key(VK_DOWN); }},
       {"a click on another cell", [this] { ClickCell(3, 3); }},
+      {"a click on an edit beside the grid", [&beside] { vcltest::Click(beside, 5, 5); }},
   };
   const int interval = QApplication::keyboardInputInterval();
   QApplication::setKeyboardInputInterval(0);
@@ -805,6 +813,9 @@ TEST_F(EditChangeWalk, ARefusalToldInAMessageBoxLeavesTheEditorAsARefusalWithout
       QStringList outcome[3];
       for (const TRefusalWindow box : {rwNone, rwMessageBox, rwOwnForm}) {
         Begin(kind, kind.Cell);
+        beside = new TEdit(Form());
+        beside->SetParent(Form());
+        beside->SetBounds(620, 10, 100, 24);
         // (The track bar's range holds the typed value: one beyond it is
         // limited to the range as the editor is left, which is another
         // question.)
@@ -838,6 +849,43 @@ TEST_F(EditChangeWalk, ARefusalToldInAMessageBoxLeavesTheEditorAsARefusalWithout
                           (box == rwMessageBox ? u"a message box ["_qs : u"a form shown modally ["_qs) +
                           outcome[box].join(u", "_qs) + u"]"_qs;
     }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
+
+// A person who changes a value and clicks another control of the form
+// leaves the grid: the focus is in the control clicked and the next key
+// goes there, for every editor kind.
+TEST_F(EditChangeWalk, AValueLeftByAClickOnAnotherControlLeavesTheFocusThere) {
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(0);
+  const auto restoreInterval = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+  QStringList failures;
+  int cases = 0;
+  for (const TChangeKind& kind : ChangeKinds()) {
+    if (!kind.Change || !kind.EnterCommits) continue;
+    SCOPED_TRACE(kind.Name);
+    ++cases;
+    Begin(kind, kind.Cell);
+    auto* beside = new TEdit(Form());
+    beside->SetParent(Form());
+    beside->SetBounds(620, 10, 100, 24);
+    Key(VK_F2);
+    Pump();
+    kind.Change(0);
+    Pump();
+    const QString typed = kind.Told ? kind.Told(Grid.get()) : FocusedText(Grid.get());
+    vcltest::Click(beside, 5, 5);
+    Pump();
+    QStringList wrong;
+    if (Screen->ActiveControl() != beside)
+      wrong << u"the focus is in "_qs + (Screen->ActiveControl() ? Screen->ActiveControl()->ClassName() : u"nothing"_qs);
+    Type(u"x"_qs);
+    Pump();
+    if (beside->Text() != u"x"_qs) wrong << u"the edit holds \""_qs + beside->Text() + u"\""_qs;
+    if (!wrong.isEmpty()) failures << QString::fromLatin1(kind.Name) + u" (\""_qs + typed + u"\"): "_qs + wrong.join(u", "_qs);
   }
   EXPECT_GT(cases, 0);
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"

@@ -2,9 +2,15 @@
 // forms leaves no window behind.
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
+#include <functional>
 
+#include "platform/rtl/ComponentGuard.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrlsBase.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/platform/vcl/ControlsTestSupport.h"
 
 using namespace vcltest;
@@ -329,3 +335,153 @@ TEST_F(FormsTest, CreatingAndDestroyingFormsLeavesNoWindowsOrTimers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Presses Return on the modal window on top once it shows, as a person who
+// has read it does (the window runs its own loop).
+void AnswerTheComingWindow(int AfterMs = 30) {
+  QTimer::singleShot(AfterMs, [] {
+    if (QWidget* box = QApplication::activeModalWidget())
+      QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+  });
+}
+
+// A form of the program's own, shown modally and closed by its own code;
+// While it runs, Meanwhile does what the program does then.
+void ShowOwnFormModally(const std::function<void()>& Meanwhile = {}) {
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 200, 100);
+  // (The timer goes with the form's call, should it not have fired.)
+  QObject during;
+  QTimer::singleShot(30, &during, [&form, Meanwhile] {
+    if (Meanwhile) Meanwhile();
+    form.SetModalResult(mrOk);
+  });
+  form.ShowModal();
+}
+
+}  // namespace
+
+// A window the program shows from a form (a message box, an input query, a
+// form of its own shown modally, one that shows a box itself) takes the
+// focus while it runs; when it goes, the form is active again and the
+// control that had the focus has it, so the next key a person types goes
+// there. A control the program makes the form's active control while the
+// window runs has the focus instead.
+TEST_F(FormsTest, AWindowShownFromAFormGivesTheFocusBackWhenItGoes) {
+  struct TShown {
+    const char* Name;
+    // Shows the window; Other is the form's other edit.
+    std::function<void(TForm& Form, TEdit* Other)> Show;
+    bool OtherTakesTheFocus = false;
+  };
+  const TShown ways[] = {
+      {"a message box",
+       [](TForm&, TEdit*) {
+         AnswerTheComingWindow();
+         ShowMessage(QStringLiteral("Saved"));
+       }},
+      {"an input query",
+       [](TForm&, TEdit*) {
+         AnswerTheComingWindow();
+         QString value = QStringLiteral("1");
+         InputQuery(QStringLiteral("Copies"), QStringLiteral("How many?"), value);
+       }},
+      {"a form shown modally", [](TForm&, TEdit*) { ShowOwnFormModally(); }},
+      {"a form shown modally that shows a message box",
+       [](TForm&, TEdit*) {
+         ShowOwnFormModally([] {
+           AnswerTheComingWindow();
+           ShowMessage(QStringLiteral("Nested"));
+         });
+       }},
+      {"a form shown modally while the program makes the other edit active",
+       [](TForm& Form, TEdit* Other) { ShowOwnFormModally([&Form, Other] { Form.SetActiveControl(Other); }); }, true},
+  };
+  // A modal form runs its loop only while the application is not ending
+  // (an application run before may have ended).
+  if (Application->Terminated() && !Application->MainForm()) Application->Run();
+  ASSERT_FALSE(Application->Terminated());
+  for (const TShown& way : ways) {
+    SCOPED_TRACE(way.Name);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 120, 24);
+    auto* other = new TEdit(&form);
+    other->SetParent(&form);
+    other->SetBounds(10, 50, 120, 24);
+    ASSERT_TRUE(ShowAndActivate(&form));
+    edit->SetFocus();
+    Pump();
+    ASSERT_EQ(Screen->ActiveControl(), edit);
+    way.Show(form, other);
+    Pump();
+    TEdit* focused = way.OtherTakesTheFocus ? other : edit;
+    EXPECT_TRUE(form.Active());
+    EXPECT_EQ(Screen->ActiveControl(), focused);
+    Type(u"7"_qs);
+    Pump();
+    EXPECT_EQ(focused->Text(), u"7"_qs);
+  }
+}
+
+// A button whose click shows a message box has the focus again once the
+// box is answered.
+TEST_F(FormsTest, AMessageBoxFromAButtonsClickGivesTheButtonTheFocusBack) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->SetBounds(10, 10, 80, 24);
+  int clicks = 0;
+  button->OnClick = [&](TObject*) {
+    ++clicks;
+    AnswerTheComingWindow();
+    ShowMessage(QStringLiteral("Clicked"));
+  };
+  ASSERT_TRUE(ShowAndActivate(&form));
+  Click(button, 5, 5);
+  Pump();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(form.Active());
+  EXPECT_EQ(Screen->ActiveControl(), button);
+}
+
+// A form freed while a dialog shown from it runs (by a timer of the
+// program) takes the dialog with it: the call returns as if the dialog was
+// cancelled, and nothing is freed twice.
+TEST_F(FormsTest, ADialogWhoseFormIsFreedWhileItRunsReturnsCancelled) {
+  const struct {
+    const char* Name;
+    std::function<bool()> Run;  // true: the dialog answered as cancelled
+  } dialogs[] = {
+      {"a message box",
+       [] { return MessageDlg(QStringLiteral("Go on?"), mtConfirmation, {mbYes, mbNo}, 0) != mrYes; }},
+      {"an input query",
+       [] {
+         QString value = QStringLiteral("1");
+         return !InputQuery(QStringLiteral("Copies"), QStringLiteral("How many?"), value);
+       }},
+      {"an open dialog",
+       [] {
+         TOpenDialog dialog(nullptr);
+         return !dialog.Execute();
+       }},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.Name);
+    auto* form = new TForm(nullptr);
+    form->SetBounds(50, 50, 200, 100);
+    ASSERT_TRUE(ShowAndActivate(form));
+    const TComponentGuard alive(form);
+    QTimer::singleShot(30, [&alive, form] {
+      if (alive) delete form;
+    });
+    EXPECT_TRUE(d.Run());
+    Pump();
+    EXPECT_FALSE(alive);
+  }
+}
