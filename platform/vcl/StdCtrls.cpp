@@ -596,13 +596,24 @@ void TCustomEdit::TypeBreakOrTab(WPARAM Ch) {
     TEditAccess(WidgetIfAllocated()).GetSel(start, end);
     if (EditTextLength() - (end - start) + (Ch == 9 ? 1 : 2) > FMaxLength) return;
   }
-  // Enter and Ctrl+Enter start a new line as a plain Return (Qt would make
-  // Shift+Return a line separator inside the paragraph).
-  if (FHost) {
-    QKeyEvent e(QEvent::KeyPress, Ch == 9 ? Qt::Key_Tab : Qt::Key_Return, Qt::NoModifier,
-                Ch == 9 ? QStringLiteral("\t") : QStringLiteral("\r"));
-    FHost->BaseEvent(&e);
+  if (!FHost) return;
+  // The change runs the program's handlers, which may free this edit while
+  // Qt's own code of the editor runs on: the widget counts as in one of its
+  // own events meanwhile.
+  const TWidgetInUse inUse(FHost);
+  if (Ch != 9) {
+    // Enter and Ctrl+Enter start a new line: one edit, one change. (Qt's
+    // Return would make Shift+Return a line separator inside the
+    // paragraph, and on an empty line first resets the line's format, a
+    // second change of a text that did not change.)
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(FHost->Widget()); plain && !plain->isReadOnly()) {
+      plain->insertPlainText(QStringLiteral("\n"));
+      plain->ensureCursorVisible();  // (the widget outlives the key)
+    }
+    return;
   }
+  QKeyEvent e(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+  FHost->BaseEvent(&e);
 }
 
 void TCustomEdit::WMChar(TMessage& Message) {
