@@ -1026,6 +1026,13 @@ TCustomMemo::TCustomMemo(TComponent* AOwner)
 TCustomMemo::~TCustomMemo() {
   // The widget shows the document: it goes first.
   DestroyHandle();
+  // A handler of the document's own change freed the memo: Qt's edit of the
+  // document runs on after the change is told (a key typed into the memo),
+  // so the document goes once that edit is over, its change no longer told.
+  if (FTellingChange > 0) {
+    QObject::disconnect(FDocument.get(), &QTextDocument::contentsChanged, nullptr, nullptr);
+    FDocument.release()->deleteLater();
+  }
 }
 
 QPlainTextEdit* TCustomMemo::PlainEdit() const { return qobject_cast<QPlainTextEdit*>(WidgetIfAllocated()); }
@@ -1120,8 +1127,12 @@ void TCustomMemo::DocumentChanged() {
     FChangedWhileUpdating = true;
     return;
   }
+  // The change runs the program's handlers, which may free this memo.
+  const TComponentGuard alive(this);
+  ++FTellingChange;
   if (HandleAllocated() && Parent()) SendParentCommand(EN_CHANGE);
   else Change();
+  if (alive) --FTellingChange;
 }
 
 void TCustomMemo::BeginLinesUpdate() {
