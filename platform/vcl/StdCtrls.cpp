@@ -588,13 +588,24 @@ void TCustomEdit::TypeBreakOrTab(WPARAM Ch) {
     TEditAccess(WidgetIfAllocated()).GetSel(start, end);
     if (EditTextLength() - (end - start) + (Ch == 9 ? 1 : 2) > FMaxLength) return;
   }
-  // Enter and Ctrl+Enter start a new line as a plain Return (Qt would make
-  // Shift+Return a line separator inside the paragraph).
-  if (FHost) {
-    QKeyEvent e(QEvent::KeyPress, Ch == 9 ? Qt::Key_Tab : Qt::Key_Return, Qt::NoModifier,
-                Ch == 9 ? QStringLiteral("\t") : QStringLiteral("\r"));
-    FHost->BaseEvent(&e);
+  if (!FHost) return;
+  // The change runs the program's handlers, which may free this edit while
+  // Qt's own code of the editor runs on: the widget counts as in one of its
+  // own events meanwhile.
+  const TWidgetInUse inUse(FHost);
+  if (Ch != 9) {
+    // Enter and Ctrl+Enter start a new line: one edit, one change. (Qt's
+    // Return would make Shift+Return a line separator inside the
+    // paragraph, and on an empty line first resets the line's format, a
+    // second change of a text that did not change.)
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(FHost->Widget()); plain && !plain->isReadOnly()) {
+      plain->insertPlainText(QStringLiteral("\n"));
+      plain->ensureCursorVisible();  // (the widget outlives the key)
+    }
+    return;
   }
+  QKeyEvent e(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+  FHost->BaseEvent(&e);
 }
 
 void TCustomEdit::WMChar(TMessage& Message) {
@@ -1007,6 +1018,13 @@ TCustomMemo::TCustomMemo(TComponent* AOwner)
 TCustomMemo::~TCustomMemo() {
   // The widget shows the document: it goes first.
   DestroyHandle();
+  // A handler of the document's own change freed the memo: Qt's edit of the
+  // document runs on after the change is told (a key typed into the memo),
+  // so the document goes once that edit is over, its change no longer told.
+  if (FTellingChange > 0) {
+    QObject::disconnect(FDocument.get(), &QTextDocument::contentsChanged, nullptr, nullptr);
+    FDocument.release()->deleteLater();
+  }
 }
 
 QPlainTextEdit* TCustomMemo::PlainEdit() const { return qobject_cast<QPlainTextEdit*>(WidgetIfAllocated()); }
@@ -1101,8 +1119,12 @@ void TCustomMemo::DocumentChanged() {
     FChangedWhileUpdating = true;
     return;
   }
+  // The change runs the program's handlers, which may free this memo.
+  const TComponentGuard alive(this);
+  ++FTellingChange;
   if (HandleAllocated() && Parent()) SendParentCommand(EN_CHANGE);
   else Change();
+  if (alive) --FTellingChange;
 }
 
 void TCustomMemo::BeginLinesUpdate() {

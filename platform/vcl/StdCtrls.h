@@ -469,6 +469,7 @@ class TCustomMemo : public TCustomEdit {
   int FLinesUpdating = 0;
   bool FChangedWhileUpdating = false;
   int FSettingText = 0;
+  int FTellingChange = 0;  // > 0 while the document's change runs the handlers
   int FSelStart = 0;  // caret without a window
   int FSelLength = 0;
 };

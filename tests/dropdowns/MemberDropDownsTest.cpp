@@ -711,3 +711,63 @@ TEST_F(MemberTest, ACancelWhoseChangeHandlerFreesTheMemoDropDown) {
   }
   EXPECT_GE(cases, 2);
 }
+
+// One key in the open memo is one change of its lines: OnMemoChange runs
+// once for it (Enter there breaks the line; the memo keeps the key), and
+// opening the pop-up is no change. With the pop-up closed, Enter in the edit
+// does not reach the memo's lines.
+TEST_F(MemberTest, AKeyInTheOpenMemoTellsOnMemoChangeOnce) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  struct TCase {
+    const char* Name;
+    const char* Given;  // the lines before
+    bool Open;          // Alt+Down first
+    QList<WORD> Keys;   // pressed after Ctrl+Home
+    const char* Typed;
+    int Changes;        // OnMemoChange calls
+    QStringList Lines;  // the lines after
+  };
+  const TCase cases[] = {
+      {"Enter in the open memo", "Alpha\nBeta", true, {VK_RETURN}, "", 1, {"", "Alpha", "Beta"}},
+      {"Enter in the open empty memo", "", true, {VK_RETURN}, "", 1, {""}},
+      {"a character in the open memo", "Alpha\nBeta", true, {}, "X", 1, {"XAlpha", "Beta"}},
+      {"a character in the open empty memo", "", true, {}, "X", 1, {"X"}},
+      {"Enter on the empty line of the open memo", "Alpha\n\nBeta", true, {VK_DOWN, VK_RETURN}, "", 1, {"Alpha", "", "", "Beta"}},
+      {"an arrow in the open memo moves the caret only", "Alpha\nBeta", true, {VK_DOWN}, "", 0, {"Alpha", "Beta"}},
+      {"Enter in the closed edit", "Alpha\nBeta", false, {VK_RETURN}, "", 0, {"Alpha", "Beta"}},
+      {"Enter in the closed empty edit", "", false, {VK_RETURN}, "", 0, {}},
+  };
+  auto linesOf = [](TStrings* Lines) {
+    QStringList list;
+    for (int i = 0; i < Lines->Count(); ++i) list << Lines->Strings(i);
+    return list;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100);
+    m->SetEditorEnabled(false);
+    TStringList lines;
+    lines.SetText(QString::fromLatin1(c.Given));
+    m->SetMemoText(&lines);
+    int changes = 0;
+    m->OnMemoChange = [&changes](TObject*) { ++changes; };
+    m->SetFocus();
+    Pump();
+    if (c.Open) {
+      Key(VK_DOWN, TShiftState{ssAlt});
+      Pump();
+      ASSERT_TRUE(m->DroppedDown());
+      EXPECT_EQ(GetFocus(), m->Memo()->Handle());
+      Key(VK_HOME, TShiftState{ssCtrl});
+      Pump();
+    }
+    for (const WORD k : c.Keys) Key(k);
+    Type(QString::fromLatin1(c.Typed));
+    Pump();
+    EXPECT_EQ(changes, c.Changes);
+    EXPECT_EQ(linesOf(m->MemoText()), c.Lines);
+    EXPECT_EQ(m->DroppedDown(), c.Open);
+    delete m;
+    Clock->Advance(1000);
+  }
+}

@@ -281,6 +281,39 @@ TEST_F(MemoTest, TypingMakesLinesAndReadOnlyRejectsIt) {
   EXPECT_EQ(Changes, 0);
 }
 
+// Enter typed anywhere is one change of the text: on an empty line (or in
+// an empty memo) too, and over a selection, which it replaces.
+TEST_F(MemoTest, EnterIsOneChangeWhereverTheCaretIs) {
+  struct TCase {
+    const char* Name;
+    const char* Given;
+    std::function<void()> Place;  // the caret, after Ctrl+Home
+    const char* Text;             // after Enter
+  };
+  const std::vector<TCase> cases = {
+      {"an empty memo", "", [] {}, "\r\n"},
+      {"the start of a line", "ab\r\ncd", [] {}, "\r\nab\r\ncd"},
+      {"the end of a line", "ab\r\ncd", [] { Key(VK_END); }, "ab\r\n\r\ncd"},
+      {"an empty line", "ab\r\n\r\ncd", [] { Key(VK_DOWN); }, "ab\r\n\r\n\r\ncd"},
+      {"the empty last line", "ab\r\n", [] { Key(VK_END, TShiftState{ssCtrl}); }, "ab\r\n\r\n"},
+      {"a selection", "abc", [] { Key(VK_RIGHT); Key(VK_RIGHT, TShiftState{ssShift}); }, "a\r\nc"},
+  };
+  Memo->SetFocus();
+  Pump();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->SetText(QString::fromLatin1(c.Given));
+    Key(VK_HOME, TShiftState{ssCtrl});
+    c.Place();
+    Pump();
+    Changes = 0;
+    Type(QStringLiteral("\r"));
+    Pump();
+    EXPECT_EQ(Changes, 1);
+    EXPECT_EQ(Memo->Text(), QString::fromLatin1(c.Text));
+  }
+}
+
 TEST_F(MemoTest, WithoutWantReturnsEnterGoesToTheDefaultButton) {
   auto* ok = Make<TButton>(250, 10, 75, 25, "ok");
   ok->SetDefault(true);
