@@ -952,9 +952,11 @@ int TKitCustomDropDown::MinimumHeight() {
 
 void TKitCustomDropDown::SetButtonBounds() {
   // An edit lower than its font's text is raised (never lowered); the
-  // resize lays the button out again.
+  // resize lays the button out again. Not while loading: the height is read
+  // before the font, which may be smaller than a new edit's, and Loaded
+  // raises the edit once both are known.
   const int least = MinimumHeight();
-  if (Height() < least) {
+  if (Height() < least && !ComponentState().Contains(csLoading)) {
     SetHeight(least);
     if (Height() >= least) return;
   }

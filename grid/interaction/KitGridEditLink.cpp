@@ -398,12 +398,15 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
     if (link->AutoPopupWidth()) link->SetPopupWidth(r.Right - r.Left);
     TForm* form = link->PopupForm();
     if (form == nullptr) {
+      // Named after the link when that fits a component name (255 UTF-8
+      // bytes); a link whose own name leaves no room gets an unnamed form.
       const QString name = QStringLiteral("gridform") + link->Name();
-      if (Application) {
+      const bool named = name.toUtf8().size() <= 255;
+      if (Application && named) {
         if (TComponent* old = Application->FindComponent(name)) delete old;
       }
       form = new TForm(Application);
-      form->SetName(name);
+      if (named) form->SetName(name);
       form->SetBorderStyle(bsNone);
       form->SetFormStyle(fsStayOnTop);
       form->OnDeactivate = [link](TObject* Sender) { link->FormExit(Sender); };

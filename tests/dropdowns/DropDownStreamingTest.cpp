@@ -260,3 +260,37 @@ TEST(DropDownStreaming, ARootWithEveryMemberReadsBackWhole) {
   EXPECT_EQ(k->Control()->Parent(), k->Popup());
   EXPECT_FALSE(k->Control()->Showing());
 }
+
+// A drop-down given a smaller font may be lower than a new one's least
+// height; the height it was given reads back whatever order the stream
+// gives the height and the font in. A larger font's least height, and one
+// above it, read back too.
+TEST(DropDownStreaming, AHeightWithTheFontItWasGivenReadsBack) {
+  const int plainLeast = [] {
+    auto d = NewDrop();
+    d->SetHeight(1);
+    return d->Height();
+  }();
+  for (const int size : {1, 2, 4, 5, 6, 7, 12, 20}) {
+    SCOPED_TRACE(size);
+    auto source = NewDrop();
+    source->Font()->SetSize(size);
+    source->SetHeight(1);
+    const int least = source->Height();  // raised to what the font needs
+    if (size < 8) ASSERT_LT(least, plainLeast);
+    if (size > 8) ASSERT_GT(least, plainLeast);
+    for (const int height : {least, (least + plainLeast) / 2, least + 3}) {
+      SCOPED_TRACE(height);
+      if (height < least) continue;
+      source->SetHeight(height);
+      ASSERT_EQ(source->Height(), height);
+      TMemoryStream stream;
+      stream.WriteComponent(source.get());
+      auto copy = NewDrop();
+      stream.SetPosition(0);
+      stream.ReadComponent(copy.get());
+      EXPECT_EQ(copy->Font()->Size(), size);
+      EXPECT_EQ(copy->Height(), height);
+    }
+  }
+}

@@ -346,6 +346,9 @@ QList<TSetting> ValuesOf(int Index, const TKnob& Knob, TPersistent* Target) {
       if (cur != hi) add(qlonglong(hi), QString::number(hi));
       if (cur > lo) add(qlonglong(cur - 1), QString::number(cur - 1));
       if (cur != lo) add(qlonglong(lo), QString::number(lo));
+      // A third of the value, in pairs too: a setting that lowers what
+      // another may hold (a smaller font, a lower edit) meets it there.
+      if (cur >= 6 || cur <= -6) add(qlonglong(cur / 3), QString::number(cur / 3));
       // Alone: a step of several from the value, minus one, and each side of
       // the bounds where a stream needs a wider integer (one, two, four
       // bytes), within the type.
@@ -1028,6 +1031,48 @@ TEST_F(ComponentSettingsSweep, CombinedPickerShowsTheFormatsItWasGivenOnceReadBa
     delete fresh;
     delete original;
   }
+}
+
+// A time to the millisecond reads back in each kind, whatever formats,
+// time limits and null date were given beside it (each is read after or
+// before the time in the stream's order).
+TEST_F(ComponentSettingsSweep, CombinedPickerTimeToTheMillisecondReadsBack) {
+  using namespace KitDateTimePicker;
+  const std::function<void(TKitDateTimePicker&)> besides[] = {
+      [](TKitDateTimePicker&) {},
+      [](TKitDateTimePicker& p) { p.SetTimeFormat(QStringLiteral("HH:mm")); },
+      [](TKitDateTimePicker& p) { p.SetFormat(QStringLiteral("dd.MM.yyyy")); },
+      [](TKitDateTimePicker& p) {
+        p.SetMinTime(0.25);
+        p.SetMaxTime(0.75);
+      },
+      [](TKitDateTimePicker& p) { p.SetNullDateFormat(QStringLiteral("'-'")); },
+  };
+  // 2023-07-16 14:30:45.123 and 09:05:01.999.
+  const TDateTime values[] = {45123.0 + (((14 * 60 + 30) * 60 + 45) * 1000 + 123) / 86400000.0,
+                              45123.0 + (((9 * 60 + 5) * 60 + 1) * 1000 + 999) / 86400000.0};
+  for (const TKitDateTimeKind kind : {dkDate, dkTime, dkDateTime})
+    for (std::size_t b = 0; b < std::size(besides); ++b)
+      for (const TDateTime value : values) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(kind) << ", setting " << b << ", " << double(value));
+        auto* original = dynamic_cast<TKitDateTimePicker*>(Make(ClassInfo<TKitDateTimePicker>(), Form.get()));
+        auto* fresh = dynamic_cast<TKitDateTimePicker*>(Make(ClassInfo<TKitDateTimePicker>(), Second.get()));
+        ASSERT_TRUE(original && fresh);
+        original->SetKind(kind);
+        besides[b](*original);
+        original->SetDateTime(value);
+        original->SetTime(value);
+        const TDateTime time = original->Time();
+        ASSERT_NEAR(double(time), double(value) - 45123.0, 1e-9);
+        TMemoryStream stream;
+        stream.WriteComponent(original);
+        stream.SetPosition(0);
+        stream.ReadComponent(fresh);
+        EXPECT_EQ(double(fresh->Time()), double(time));
+        EXPECT_EQ(double(fresh->DateTime()), double(original->DateTime()));
+        delete fresh;
+        delete original;
+      }
 }
 
 }  // namespace settingssweep

@@ -316,6 +316,33 @@ TEST_F(GridEditLink, APopupLinkOpensAtTheCellsCorner) {
   EXPECT_FALSE(Grid->CustomEditorOpen());
 }
 
+// The pop-up form is named after the link; a link with the longest name a
+// component takes (255 bytes) still opens it and edits the cell.
+TEST_F(GridEditLink, APopupLinkWithTheLongestNameOpensAndEdits) {
+  Link->SetEditStyle(esPopup);
+  Link->SetPopupWidth(180);
+  Link->SetPopupHeight(60);
+  for (const int length : {255, 248, 247}) {
+    SCOPED_TRACE(length);
+    Link->SetName(QString(length, u'w'));
+    Grid->SetCol(2);
+    Grid->SetRow(1);
+    Grid->SetFocus();
+    vcltest::Pump();
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_NE(Link->PopupForm(), nullptr);
+    ASSERT_TRUE(Link->Edit() && Link->Edit()->Visible());
+    Link->Edit()->SelectAll();
+    vcltest::Type(u"pop"_qs);
+    vcltest::Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(2, 1), u"pop"_qs);
+    EXPECT_FALSE(Grid->CustomEditorOpen());
+    Grid->SetCells(2, 1, QString());
+  }
+}
+
 TEST_F(GridEditLink, ALinkFreedBeforeTheGridIsForgotten) {
   Link.reset();
   EXPECT_EQ(Grid->EditLink(), nullptr);
