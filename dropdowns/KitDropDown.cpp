@@ -973,7 +973,11 @@ void TKitCustomDropDown::SetButtonBounds() {
 }
 
 void TKitCustomDropDown::ChangeScale(int M, int D, bool isDpiChange) {
+  // The new bounds run the program's OnResize, which may free the drop-down
+  // (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomMaskEdit::ChangeScale(M, D, isDpiChange);
+  if (!alive) return;
   FScale = dropdowns::GetDropDownDpiScale(this);
   if (FButton) {
     FButton->SetButtonWidth(dropdowns::RoundEven(FDropDownButtonWidth * FScale));
@@ -986,12 +990,19 @@ void TKitCustomDropDown::ChangeScale(int M, int D, bool isDpiChange) {
 }
 
 void TKitCustomDropDown::WMSize(TMessage& Message) {
+  // The new size runs the program's OnResize, which may free the drop-down
+  // (or its parent or form).
+  const TComponentGuard alive(this);
   Inherited<TCustomMaskEdit>(Message);
-  SetButtonBounds();
+  if (alive) SetButtonBounds();
 }
 
 void TKitCustomDropDown::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  // The new bounds run the program's OnResize, which may free the drop-down
+  // (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomMaskEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (!alive) return;
   if (FButton) SetButtonBounds();
   if (FLabel && FLabel->Parent()) PositionLabel();
 }

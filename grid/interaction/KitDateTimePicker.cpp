@@ -608,8 +608,11 @@ void TKitDateTimePicker::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
       AWidth -= lw + margin;
     }
   }
+  // The new bounds run the program's OnResize, which may free the picker
+  // (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomDateTimePicker::SetBounds(ALeft, ATop, std::max(AWidth, 0), std::max(AHeight, 0));
-  UpdateLabel();
+  if (alive) UpdateLabel();
 }
 
 // --- the embedded time picker --------------------------------------------------------
@@ -694,8 +697,10 @@ void TKitDateTimePicker::CreateWnd() {
 }
 
 void TKitDateTimePicker::Resize() {
+  // The program's OnResize may free the picker (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomDateTimePicker::Resize();
-  LayoutTimePicker();
+  if (alive) LayoutTimePicker();
 }
 
 void TKitDateTimePicker::CNNotify(TMessage& Message) {
@@ -953,7 +958,11 @@ void TKitDateTimePicker::UpdateLabel() {
 }
 
 void TKitDateTimePicker::ChangeScale(int M, int D, bool isDpiChange) {
+  // The new bounds run the program's OnResize, which may free the picker
+  // (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomDateTimePicker::ChangeScale(M, D, isDpiChange);
+  if (!alive) return;
   if (D != 0) {
     FLblUpdate = true;
     FLabelFont->SetHeight(MulDiv(FLabelFont->Height(), M, D));

@@ -795,8 +795,11 @@ void TKitStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     const int inner = std::max(AHeight - a - b, 0);
     AHeight = a + 2 * b + inner / DefaultRowHeight() * DefaultRowHeight();
   }
+  // The new bounds run the program's OnResize, which may free the grid (or
+  // its parent or form).
+  const TComponentGuard alive(this);
   TBaseGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (Parent() != nullptr && Parent()->HandleAllocated()) PaintGridBorder();
+  if (alive && Parent() != nullptr && Parent()->HandleAllocated()) PaintGridBorder();
 }
 
 void TKitStringGrid::SetBorderColor(TColor Value) {

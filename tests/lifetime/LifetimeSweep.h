@@ -217,6 +217,12 @@ void DressBars(THeaderAppearance* Head, TFooterAppearance* Foot);
 // family sweeps them on the grid itself.
 const std::vector<const char*>& GridPopupOwnPathEvents();
 
+// Whether an event asks the program a question (OnGet..., OnCan..., ...):
+// its handlers answer and get no acting handler in the sweeps. A painting
+// event (OnDraw..., OnPaint...) is none. "Control.OnX" names an event of
+// another control than the subject.
+bool IsQuestion(const QString& Event);
+
 // Gesture helpers.
 void ClickAt(TControl* Control, int X, int Y);
 void ClickCentre(TControl* Control);
