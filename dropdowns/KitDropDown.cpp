@@ -187,7 +187,11 @@ void TKitCustomDropDown::LayoutEditButton() {
 }
 
 void TKitCustomDropDown::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the drop-down (or
+  // its parent or form).
+  const TComponentGuard alive(this);
   TCustomMaskEdit::CreateWnd();
+  if (!alive) return;
   // In the designer the edit shows the style of the form's styler.
   if (ComponentState().Contains(csDesigning)) SetComponentStyle(GetFormStylerStyle(this, tsCustom));
   SetEditRect();
@@ -1008,8 +1012,11 @@ void TKitCustomDropDown::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 }
 
 void TKitCustomDropDown::SetParent(TWinControl* AParent) {
+  // On a shown parent the window is made, and a program's window procedure
+  // told WM_CREATE may free the drop-down (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomMaskEdit::SetParent(AParent);
-  if (FLabel) {
+  if (alive && FLabel) {
     FLabel->SetParent(AParent);
     PositionLabel();
   }

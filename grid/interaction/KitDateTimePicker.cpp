@@ -584,8 +584,11 @@ void TKitDateTimePicker::SetColor(TColor Value) {
 }
 
 void TKitDateTimePicker::SetParent(TWinControl* AParent) {
+  // On a shown parent the window is made, and a program's window procedure
+  // told WM_CREATE may free the picker (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomDateTimePicker::SetParent(AParent);
-  if (FLabel) {
+  if (alive && FLabel) {
     FLabel->SetParent(AParent);
     UpdateLabel();
   }
@@ -683,7 +686,11 @@ int TKitDateTimePicker::WidthForParts() {
 // --- messages ---------------------------------------------------------------------------
 
 void TKitDateTimePicker::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the picker (or its
+  // parent or form).
+  const TComponentGuard alive(this);
   TCustomDateTimePicker::CreateWnd();
+  if (!alive) return;
   FOldCheck = Checked();
   if (FKind == dkDateTime) CreateTimePicker();
   LayoutTimePicker();

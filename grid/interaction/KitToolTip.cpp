@@ -222,9 +222,11 @@ void TKitToolTipWindow::SetColor(TColor Value) {
 }
 
 void TKitToolTipWindow::CreateWnd() {
-  TCustomControl::CreateWnd();
+  // A program's window procedure told WM_CREATE may free the window; so may
+  // the OnResize its new size runs.
   const TComponentGuard alive(this);
-  UpdateSize();
+  TCustomControl::CreateWnd();
+  if (alive) UpdateSize();
   if (alive) Invalidate();
 }
 

@@ -121,7 +121,11 @@ void TKsgCustomCombo::Loaded() {
 }
 
 void TKsgCustomCombo::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the combo (or its
+  // parent or form).
+  const TComponentGuard alive(this);
   TCustomComboBox::CreateWnd();
+  if (!alive) return;
   // Moves without a button held tell the button's hover.
   if (QWidget* w = WidgetIfAllocated()) w->setMouseTracking(true);
   ApplyColor();

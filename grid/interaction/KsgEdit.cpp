@@ -345,8 +345,11 @@ void TKsgEditBtn::CreateParams(TCreateParams& Params) {
 }
 
 void TKsgEditBtn::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the edit (or its
+  // parent or form).
+  const TComponentGuard alive(this);
   TCustomMaskEdit::CreateWnd();
-  SetEditRect();
+  if (alive) SetEditRect();
 }
 
 int TKsgEditBtn::MinHeight() {

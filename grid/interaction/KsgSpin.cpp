@@ -836,8 +836,11 @@ void TKsgSpinEdit::CreateParams(TCreateParams& Params) {
 }
 
 void TKsgSpinEdit::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the edit (or its
+  // parent or form).
+  const TComponentGuard alive(this);
   TCustomMaskEdit::CreateWnd();
-  SetEditRect();
+  if (alive) SetEditRect();
 }
 
 int TKsgSpinEdit::MinHeight() {

@@ -491,7 +491,11 @@ TKitStringGrid::~TKitStringGrid() {
 void TKitStringGrid::CreateWnd() {
   if (ComponentState().Contains(csDestroying)) return;
   FLoading = ComponentState().Contains(csLoading);
+  // A program's window procedure told WM_CREATE may free the grid (or its
+  // parent or form).
+  const TComponentGuard alive(this);
   TBaseGrid::CreateWnd();
+  if (!alive) return;
   // A new window takes the drop target's registration over.
   if (FDragDropSettings->OleDropTarget() && !ComponentState().Contains(csDesigning)) {
     FOleDropTargetAssigned = false;
@@ -564,8 +568,11 @@ void TKitStringGrid::SetName(const QString& NewName) {
 }
 
 void TKitStringGrid::CreateHandle() {
+  // A program's window procedure told WM_CREATE (the grid's own, or that of
+  // a control on it) may free the grid (or its parent or form).
+  const TComponentGuard alive(this);
   TBaseGrid::CreateHandle();
-  if (FBalloon->Enable()) BalloonInit();
+  if (alive && FBalloon->Enable()) BalloonInit();
 }
 
 void TKitStringGrid::Loaded() {

@@ -1088,20 +1088,33 @@ void TWinControl::HandleNeeded() {
 
 void TWinControl::CreateHandle() {
   if (FHandle) return;
+  // The new window is told WM_CREATE, where a program's window procedure
+  // may free the control (or its parent or form): the making ends there.
+  const TComponentGuard alive(this);
   FControlState.Include(csCreating);
   try {
     CreateWnd();
   } catch (...) {
-    FControlState.Exclude(csCreating);
+    if (alive) FControlState.Exclude(csCreating);
     throw;
   }
+  if (!alive) return;
   FControlState.Exclude(csCreating);
   if (FBiDiMode != bdLeftToRight) ApplyLayoutDirection();
   UpdateChildWidgets();
 }
 
 void TWinControl::UpdateChildWidgets() {
-  for (TWinControl* child : QList<TWinControl*>(FTabList)) child->CreateHandle();
+  // A child's window being made may free that child, another one, this
+  // control or its form (see CreateHandle).
+  const TComponentGuard alive(this);
+  const QList<TWinControl*> children(FTabList);
+  std::vector<std::unique_ptr<TComponentGuard>> childAlive;
+  for (TWinControl* child : children) childAlive.push_back(std::make_unique<TComponentGuard>(child));
+  for (qsizetype i = 0; i < children.size(); ++i) {
+    if (*childAlive[size_t(i)]) children[i]->CreateHandle();
+    if (!alive) return;
+  }
   // Stacking follows the list order.
   for (TControl* c : FControls)
     if (auto* w = dynamic_cast<TWinControl*>(c); w && w->FWidget) w->FWidget->raise();

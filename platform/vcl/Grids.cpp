@@ -428,8 +428,11 @@ void TCustomGrid::CreateParams(TCreateParams& Params) {
 }
 
 void TCustomGrid::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the grid (or its
+  // parent or form).
+  const TComponentGuard alive(this);
   TCustomControl::CreateWnd();
-  UpdateScrollRange();
+  if (alive) UpdateScrollRange();
 }
 
 void TCustomGrid::ChangeScale(int M, int D, bool isDpiChange) {

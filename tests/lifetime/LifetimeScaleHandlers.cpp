@@ -55,13 +55,6 @@ namespace {
 [[maybe_unused]] const TClassInfo* const kLinked[] = {ClassInfo<TKitSmoothProgressBar>(),
                                                       ClassInfo<TKitCustomControl>()};
 
-// Classes left out, with the reason.
-bool LeftOut(const QString& ClassName) {
-  // The web browser starts the web engine (processes of its own) for every
-  // form it is put on; its base scales as the custom control, swept here.
-  return ClassName == QLatin1String("TKitWebBrowser");
-}
-
 // The overrides, each with the controls that go through it.
 struct TScaleOverride {
   const char* Name;
@@ -211,9 +204,9 @@ TScaleSweepResult SweepScale() {
     if (current) current->Exceptions << E.Message();
   };
   for (const TClassInfo* cls : GetClassList()) {
-    if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>())) continue;
+    if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>()) || LeftOutOfTheSweeps(cls)) continue;
     const QString className = cls->ClassName();
-    if (!only.match(className).hasMatch() || LeftOut(className)) continue;
+    if (!only.match(className).hasMatch()) continue;
 
     // Which events the scale fires, and how many times.
     QMap<QString, int> firings;

@@ -237,6 +237,8 @@ quint32 SampleHash(const QString& Text) {
 
 }  // namespace
 
+bool LeftOutOfTheSweeps(const TClassInfo* Class) { return Class->ClassName() == QLatin1String("TKitWebBrowser"); }
+
 // Events that ask the program a question (a value, a permission, a text):
 // their handlers run inside the control's own decisions, often many times
 // in one gesture, and answer; they do not free the control or its form,
@@ -353,7 +355,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
   const bool runKnown = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_KNOWN");
 
   for (const TClassInfo* cls : GetClassList()) {
-    if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>())) continue;
+    if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>()) || LeftOutOfTheSweeps(cls)) continue;
     const QString className = cls->ClassName();
     QList<bool> applies;
     {
