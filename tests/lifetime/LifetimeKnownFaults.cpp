@@ -18,6 +18,10 @@ const QSet<QString>& KnownFaults() {
       // its own key (the text document goes on with the freed window).
       QStringLiteral("TKitMemoDropDown.OnMemoChange via 'Alt+Down opens, Enter accepts', a handler that frees "
                      "its sender on the last of its 2 firings"),
+      // The same with the form freed (and the drop-down with it): the plain
+      // build crashes in the text document's own signal after the key.
+      QStringLiteral("TKitMemoDropDown.OnMemoChange via 'Alt+Down opens, Enter accepts', a handler that frees "
+                     "the form on the last of its 2 firings"),
   };
   return known;
 }
