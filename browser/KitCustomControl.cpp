@@ -697,7 +697,11 @@ void TKitCustomControl::UpdateDPIScale(int M, int D) {
 }
 
 void TKitCustomControl::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the control (or
+  // its parent or form).
+  const TComponentGuard alive(this);
   TKitCustomControlBase::CreateWnd();
+  if (!alive) return;
   BuildCheckBoxBitmaps();
   BuildRadioButtonBitmaps();
 }

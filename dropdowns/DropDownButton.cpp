@@ -316,8 +316,11 @@ void TDropDownEditButton::SetButtonWidth(int Value) {
 }
 
 void TDropDownEditButton::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  // The new size runs the program's OnResize, which may free the button (or
+  // its parent or form).
+  const TComponentGuard alive(this);
   TWinControl::SetBounds(ALeft, ATop, FButtonWidth, AHeight);
-  if (FButton) FButton->SetBounds(0, 0, FButtonWidth, AHeight);
+  if (alive && FButton) FButton->SetBounds(0, 0, FButtonWidth, AHeight);
 }
 
 void TDropDownEditButton::CMEnabledChanged(TMessage& Message) {

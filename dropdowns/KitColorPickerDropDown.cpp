@@ -83,8 +83,10 @@ void TKitColorPickerDropDown::Loaded() {
 }
 
 void TKitColorPickerDropDown::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the drop-down.
+  const TComponentGuard alive(this);
   TKitCustomDropDown::CreateWnd();
-  if (!FDesignTime) return;
+  if (!alive || !FDesignTime) return;
   FDesignTime = false;
   if (FColors->Count() > 0) return;
   AddDefaultColors();

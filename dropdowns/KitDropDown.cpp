@@ -187,7 +187,11 @@ void TKitCustomDropDown::LayoutEditButton() {
 }
 
 void TKitCustomDropDown::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the drop-down (or
+  // its parent or form).
+  const TComponentGuard alive(this);
   TCustomMaskEdit::CreateWnd();
+  if (!alive) return;
   // In the designer the edit shows the style of the form's styler.
   if (ComponentState().Contains(csDesigning)) SetComponentStyle(GetFormStylerStyle(this, tsCustom));
   SetEditRect();
@@ -975,7 +979,11 @@ void TKitCustomDropDown::SetButtonBounds() {
 }
 
 void TKitCustomDropDown::ChangeScale(int M, int D, bool isDpiChange) {
+  // The new bounds run the program's OnResize, which may free the drop-down
+  // (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomMaskEdit::ChangeScale(M, D, isDpiChange);
+  if (!alive) return;
   FScale = dropdowns::GetDropDownDpiScale(this);
   if (FButton) {
     FButton->SetButtonWidth(dropdowns::RoundEven(FDropDownButtonWidth * FScale));
@@ -988,19 +996,29 @@ void TKitCustomDropDown::ChangeScale(int M, int D, bool isDpiChange) {
 }
 
 void TKitCustomDropDown::WMSize(TMessage& Message) {
+  // The new size runs the program's OnResize, which may free the drop-down
+  // (or its parent or form).
+  const TComponentGuard alive(this);
   Inherited<TCustomMaskEdit>(Message);
-  SetButtonBounds();
+  if (alive) SetButtonBounds();
 }
 
 void TKitCustomDropDown::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  // The new bounds run the program's OnResize, which may free the drop-down
+  // (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomMaskEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (!alive) return;
   if (FButton) SetButtonBounds();
   if (FLabel && FLabel->Parent()) PositionLabel();
 }
 
 void TKitCustomDropDown::SetParent(TWinControl* AParent) {
+  // On a shown parent the window is made, and a program's window procedure
+  // told WM_CREATE may free the drop-down (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomMaskEdit::SetParent(AParent);
-  if (FLabel) {
+  if (alive && FLabel) {
     FLabel->SetParent(AParent);
     PositionLabel();
   }

@@ -331,8 +331,10 @@ TF_MESSAGE_MAP(TCustomKitGridDropDown, TKitCustomDropDown) {
 }
 
 void TCustomKitGridDropDown::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the drop-down.
+  const TComponentGuard alive(this);
   TKitCustomDropDown::CreateWnd();
-  if (Designing()) SetComponentStyle(tsCustom);
+  if (alive && Designing()) SetComponentStyle(tsCustom);
 }
 
 bool TCustomKitGridDropDown::Designing() const { return ComponentState().Contains(csDesigning); }

@@ -51,8 +51,10 @@ TKitTimePickerDropDown::TKitTimePickerDropDown(TComponent* AOwner)
 }
 
 void TKitTimePickerDropDown::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the drop-down.
+  const TComponentGuard alive(this);
   TKitCustomDropDown::CreateWnd();
-  if (ComponentState().Contains(csDesigning)) SetComponentStyle(tsCustom);
+  if (alive && ComponentState().Contains(csDesigning)) SetComponentStyle(tsCustom);
 }
 
 TKitTimePickerDropDown::~TKitTimePickerDropDown() = default;

@@ -618,8 +618,10 @@ void TKitWatch::WMSetCursor(TMessage& Message) {
 }
 
 void TKitWatch::Resize() {
+  // The program's OnResize may free the watch (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomControl::Resize();
-  FCacheValid = false;
+  if (alive) FCacheValid = false;
 }
 
 // --- painting ------------------------------------------------------------------------

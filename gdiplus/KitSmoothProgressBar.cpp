@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/ComponentStreaming.h"
 #include "platform/rtl/PublishedValues.h"
 #include "platform/vcl/Menus.h"
@@ -453,13 +454,18 @@ void TKitSmoothProgressBar::WMEraseBkgnd(TMessage& Message) {
 }
 
 void TKitSmoothProgressBar::Resize() {
+  // The program's OnResize may free the bar (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomControl::Resize();
-  PictureChanged();
+  if (alive) PictureChanged();
 }
 
 void TKitSmoothProgressBar::ChangeScale(int M, int D, bool isDpiChange) {
+  // The new bounds run the program's OnResize, which may free the bar (or
+  // its parent or form).
+  const TComponentGuard alive(this);
   TCustomControl::ChangeScale(M, D, isDpiChange);
-  if (D == 0) return;
+  if (!alive || D == 0) return;
   FAppearance->Font()->SetHeight(int(int64_t(FAppearance->Font()->Height()) * M / D));
   FAppearance->ProgressFont()->SetHeight(int(int64_t(FAppearance->ProgressFont()->Height()) * M / D));
 }

@@ -584,8 +584,11 @@ void TKitDateTimePicker::SetColor(TColor Value) {
 }
 
 void TKitDateTimePicker::SetParent(TWinControl* AParent) {
+  // On a shown parent the window is made, and a program's window procedure
+  // told WM_CREATE may free the picker (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomDateTimePicker::SetParent(AParent);
-  if (FLabel) {
+  if (alive && FLabel) {
     FLabel->SetParent(AParent);
     UpdateLabel();
   }
@@ -608,8 +611,11 @@ void TKitDateTimePicker::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
       AWidth -= lw + margin;
     }
   }
+  // The new bounds run the program's OnResize, which may free the picker
+  // (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomDateTimePicker::SetBounds(ALeft, ATop, std::max(AWidth, 0), std::max(AHeight, 0));
-  UpdateLabel();
+  if (alive) UpdateLabel();
 }
 
 // --- the embedded time picker --------------------------------------------------------
@@ -680,7 +686,11 @@ int TKitDateTimePicker::WidthForParts() {
 // --- messages ---------------------------------------------------------------------------
 
 void TKitDateTimePicker::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the picker (or its
+  // parent or form).
+  const TComponentGuard alive(this);
   TCustomDateTimePicker::CreateWnd();
+  if (!alive) return;
   FOldCheck = Checked();
   if (FKind == dkDateTime) CreateTimePicker();
   LayoutTimePicker();
@@ -694,8 +704,10 @@ void TKitDateTimePicker::CreateWnd() {
 }
 
 void TKitDateTimePicker::Resize() {
+  // The program's OnResize may free the picker (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomDateTimePicker::Resize();
-  LayoutTimePicker();
+  if (alive) LayoutTimePicker();
 }
 
 void TKitDateTimePicker::CNNotify(TMessage& Message) {
@@ -953,7 +965,11 @@ void TKitDateTimePicker::UpdateLabel() {
 }
 
 void TKitDateTimePicker::ChangeScale(int M, int D, bool isDpiChange) {
+  // The new bounds run the program's OnResize, which may free the picker
+  // (or its parent or form).
+  const TComponentGuard alive(this);
   TCustomDateTimePicker::ChangeScale(M, D, isDpiChange);
+  if (!alive) return;
   if (D != 0) {
     FLblUpdate = true;
     FLabelFont->SetHeight(MulDiv(FLabelFont->Height(), M, D));

@@ -9,6 +9,7 @@
 
 #include "gdiplus/KitGDIP.h"
 #include "grid/interaction/KsgFlatLook.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/Gdi.h"
@@ -189,7 +190,10 @@ void TKitToolTipWindow::Show(TControl* AControl, TKitToolTip* AToolTip) {
     TWinControl* form = GetParentForm(FControl);
     SetParent(form ? form : FControl->Parent());
   }
+  // The new size runs the program's OnResize, which may free the window.
+  const TComponentGuard alive(this);
   UpdateSize();
+  if (!alive) return;
   const TColor border = Settings()->BorderColor();
   if (border != clNone && !Visible() && !FBorderSet) {
     const TPropInfo* prop = GetPropInfo(FControl, QStringLiteral("BorderColor"));
@@ -206,8 +210,9 @@ void TKitToolTipWindow::Show(TControl* AControl, TKitToolTip* AToolTip) {
 void TKitToolTipWindow::SetText(const QString& Value) {
   if (FText == Value) return;
   FText = Value;
+  const TComponentGuard alive(this);
   UpdateSize();
-  Invalidate();
+  if (alive) Invalidate();
 }
 
 void TKitToolTipWindow::SetColor(TColor Value) {
@@ -217,15 +222,20 @@ void TKitToolTipWindow::SetColor(TColor Value) {
 }
 
 void TKitToolTipWindow::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the window; so may
+  // the OnResize its new size runs.
+  const TComponentGuard alive(this);
   TCustomControl::CreateWnd();
-  UpdateSize();
-  Invalidate();
+  if (alive) UpdateSize();
+  if (alive) Invalidate();
 }
 
 void TKitToolTipWindow::CMFontChanged(TMessage& Message) {
+  // The new size runs the program's OnResize, which may free the window.
+  const TComponentGuard alive(this);
   Inherited<TCustomControl>(Message);
-  UpdateSize();
-  Invalidate();
+  if (alive) UpdateSize();
+  if (alive) Invalidate();
 }
 
 void TKitToolTipWindow::WMEraseBkgnd(TMessage& Message) { Message.Result = 1; }
@@ -261,7 +271,12 @@ void TKitToolTipWindow::UpdateSize() {
     w += s->Images()->Width();
     h = std::max(h, s->Images()->Height() + 6);
   }
-  if (w != Width() || h != Height()) SetBounds(Left(), Top(), w, h);
+  if (w != Width() || h != Height()) {
+    // The new size runs the program's OnResize, which may free the window.
+    const TComponentGuard alive(this);
+    SetBounds(Left(), Top(), w, h);
+    if (!alive) return;
+  }
   UpdateRegion();
   UpdatePosition();
 }

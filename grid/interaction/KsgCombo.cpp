@@ -121,7 +121,11 @@ void TKsgCustomCombo::Loaded() {
 }
 
 void TKsgCustomCombo::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the combo (or its
+  // parent or form).
+  const TComponentGuard alive(this);
   TCustomComboBox::CreateWnd();
+  if (!alive) return;
   // Moves without a button held tell the button's hover.
   if (QWidget* w = WidgetIfAllocated()) w->setMouseTracking(true);
   ApplyColor();
@@ -134,8 +138,11 @@ void TKsgCustomCombo::Notification(TComponent* AComponent, TOperation Operation)
 }
 
 void TKsgCustomCombo::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  // The new bounds run the program's OnResize, which may free the combo (or
+  // its parent or form).
+  const TComponentGuard alive(this);
   TCustomComboBox::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (!ComponentState().Contains(csDestroying)) UpdateLabel();
+  if (alive && !ComponentState().Contains(csDestroying)) UpdateLabel();
 }
 
 void TKsgCustomCombo::SelectItem(const QString& AString) {

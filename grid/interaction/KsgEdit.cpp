@@ -182,13 +182,19 @@ void TKsgEditButton::FitButton() {
 }
 
 void TKsgEditButton::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  // The new bounds run the program's OnResize, which may free the button
+  // (or its parent or form).
+  const TComponentGuard alive(this);
   TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  FitButton();
+  if (alive) FitButton();
 }
 
 void TKsgEditButton::WMSize(TMessage& Message) {
+  // The new size runs the program's OnResize, which may free the button
+  // (or its parent or form).
+  const TComponentGuard alive(this);
   Inherited<TWinControl>(Message);
-  FitButton();
+  if (alive) FitButton();
 }
 
 void TKsgEditButton::Loaded() {
@@ -339,8 +345,11 @@ void TKsgEditBtn::CreateParams(TCreateParams& Params) {
 }
 
 void TKsgEditBtn::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the edit (or its
+  // parent or form).
+  const TComponentGuard alive(this);
   TCustomMaskEdit::CreateWnd();
-  SetEditRect();
+  if (alive) SetEditRect();
 }
 
 int TKsgEditBtn::MinHeight() {
@@ -379,14 +388,17 @@ void TKsgEditBtn::SetEditRect() {
 }
 
 void TKsgEditBtn::WMSize(TMessage& Message) {
+  // The new size (and the least height it is raised to) runs the program's
+  // OnResize, which may free the edit (or its parent or form).
+  const TComponentGuard alive(this);
   Inherited<TCustomMaskEdit>(Message);
-  if (FSizing || ComponentState().Contains(csLoading)) return;
+  if (!alive || FSizing || ComponentState().Contains(csLoading)) return;
   const int least = MinHeight();
   if (Height() < least) {
     // Raised to what the font needs; the layout follows that size change.
     FSizing = true;
     SetBounds(Left(), Top(), Width(), least);
-    FSizing = false;
+    if (alive) FSizing = false;
     return;
   }
   SetEditRect();

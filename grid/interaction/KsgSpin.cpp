@@ -328,7 +328,11 @@ void TKsgSpinButton::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TKsgSpinButton::WMSize(TMessage& Message) {
+  // The new size runs the program's OnResize, which may free the button (or
+  // its parent or form).
+  const TComponentGuard alive(this);
   Inherited<TWinControl>(Message);
+  if (!alive) return;
   int w = Width(), h = Height();
   AdjustSize(w, h);
   if (w != Width() || h != Height()) TWinControl::SetBounds(Left(), Top(), w, h);
@@ -832,8 +836,11 @@ void TKsgSpinEdit::CreateParams(TCreateParams& Params) {
 }
 
 void TKsgSpinEdit::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the edit (or its
+  // parent or form).
+  const TComponentGuard alive(this);
   TCustomMaskEdit::CreateWnd();
-  SetEditRect();
+  if (alive) SetEditRect();
 }
 
 int TKsgSpinEdit::MinHeight() {
@@ -870,12 +877,16 @@ void TKsgSpinEdit::SetEditRect() {
 }
 
 void TKsgSpinEdit::WMSize(TMessage& Message) {
+  // The new size (and the least height it is raised to) runs the program's
+  // OnResize, which may free the edit (or its parent or form).
+  const TComponentGuard alive(this);
   Inherited<TCustomMaskEdit>(Message);
-  if (FSizing || ComponentState().Contains(csLoading)) return;
+  if (!alive || FSizing || ComponentState().Contains(csLoading)) return;
   const int least = MinHeight();
   if (Height() < least) {
     FSizing = true;
     SetBounds(Left(), Top(), Width(), least);
+    if (!alive) return;
     FSizing = false;
   }
   SetEditRect();

@@ -24,6 +24,7 @@
 #include "grid/model/KitGridSettingGroups.h"
 #include "grid/model/KitGridSettings.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Graphics.h"
@@ -458,8 +459,12 @@ int MulDivRound(int v, int m, int d) {
 }  // namespace
 
 void TKitStringGrid::ChangeScale(int M, int D, bool isDpiChange) {
+  // The new bounds (the grid's and those of the controls on it) run the
+  // program's OnResize, which may free the grid (or its parent or form).
+  const TComponentGuard alive(this);
   if (M == D || D == 0) {
     TBaseGrid::ChangeScale(M, D, isDpiChange);
+    if (!alive) return;
   } else {
     std::vector<int> widths(size_t(std::max(ColCount(), 0))), heights(size_t(std::max(RowCount(), 0)));
     for (int c = 0; c < ColCount(); ++c) widths[size_t(c)] = ColWidths(c);
@@ -467,6 +472,7 @@ void TKitStringGrid::ChangeScale(int M, int D, bool isDpiChange) {
     const int defaultHeight = DefaultRowHeight();
     const int minHeight = MinRowHeight(), maxHeight = MaxRowHeight();
     TBaseGrid::ChangeScale(M, D, isDpiChange);
+    if (!alive) return;
     SetDefaultRowHeight(MulDivRound(defaultHeight, M, D));
     for (int c = 0; c < ColCount() && size_t(c) < widths.size(); ++c) SetColWidths(c, MulDivRound(widths[size_t(c)], M, D));
     for (int r = 0; r < RowCount() && size_t(r) < heights.size(); ++r)

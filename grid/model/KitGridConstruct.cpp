@@ -491,7 +491,11 @@ TKitStringGrid::~TKitStringGrid() {
 void TKitStringGrid::CreateWnd() {
   if (ComponentState().Contains(csDestroying)) return;
   FLoading = ComponentState().Contains(csLoading);
+  // A program's window procedure told WM_CREATE may free the grid (or its
+  // parent or form).
+  const TComponentGuard alive(this);
   TBaseGrid::CreateWnd();
+  if (!alive) return;
   // A new window takes the drop target's registration over.
   if (FDragDropSettings->OleDropTarget() && !ComponentState().Contains(csDesigning)) {
     FOleDropTargetAssigned = false;
@@ -564,8 +568,11 @@ void TKitStringGrid::SetName(const QString& NewName) {
 }
 
 void TKitStringGrid::CreateHandle() {
+  // A program's window procedure told WM_CREATE (the grid's own, or that of
+  // a control on it) may free the grid (or its parent or form).
+  const TComponentGuard alive(this);
   TBaseGrid::CreateHandle();
-  if (FBalloon->Enable()) BalloonInit();
+  if (alive && FBalloon->Enable()) BalloonInit();
 }
 
 void TKitStringGrid::Loaded() {
@@ -795,8 +802,11 @@ void TKitStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     const int inner = std::max(AHeight - a - b, 0);
     AHeight = a + 2 * b + inner / DefaultRowHeight() * DefaultRowHeight();
   }
+  // The new bounds run the program's OnResize, which may free the grid (or
+  // its parent or form).
+  const TComponentGuard alive(this);
   TBaseGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (Parent() != nullptr && Parent()->HandleAllocated()) PaintGridBorder();
+  if (alive && Parent() != nullptr && Parent()->HandleAllocated()) PaintGridBorder();
 }
 
 void TKitStringGrid::SetBorderColor(TColor Value) {

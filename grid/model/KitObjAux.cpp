@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 // Known by name to component streaming (the grid unit registers them);
@@ -63,7 +64,10 @@ QWidget* TArrowWindow::CreateWidget(const TCreateParams&, QWidget* ParentWidget)
 }
 
 void TArrowWindow::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the window.
+  const TComponentGuard alive(this);
   TPanel::CreateWnd();
+  if (!alive) return;
   // The window takes the arrow's shape (winding fill).
   if (QWidget* w = WidgetIfAllocated()) {
     QPolygon polygon;

@@ -608,14 +608,17 @@ void TControl::CMParentFontChanged(TMessage& Message) {
                         : FParent             ? FParent->Font()
                                               : nullptr;
   if (!source || source->SameAs(*FFont)) return;
+  // The new font may resize the control, which runs the program's
+  // OnResize: it may free the control (or its parent or form).
+  const TComponentGuard alive(this);
   FTakingParentFont = true;
   try {
     FFont->Assign(const_cast<TFont*>(source));
   } catch (...) {
-    FTakingParentFont = false;
+    if (alive) FTakingParentFont = false;
     throw;
   }
-  FTakingParentFont = false;
+  if (alive) FTakingParentFont = false;
 }
 
 void TControl::DefaultHandler(TMessage& Message) {
@@ -840,7 +843,9 @@ void TControl::ChangeScale(int M, int D, bool isDpiChange) {
     }
     if (!alive) return;
     // A control showing its parent's font gets the parent's scaled font.
+    // (The new font may resize the control, which runs OnResize again.)
     if (!FParentFont || !FParent) FFont->SetHeight(MulDiv(FFont->Height(), M, D));
+    if (!alive) return;
   }
   if (isDpiChange) FCurrentPPI = MulDiv(FCurrentPPI, M, D);
 }
@@ -1097,20 +1102,33 @@ void TWinControl::HandleNeeded() {
 
 void TWinControl::CreateHandle() {
   if (FHandle) return;
+  // The new window is told WM_CREATE, where a program's window procedure
+  // may free the control (or its parent or form): the making ends there.
+  const TComponentGuard alive(this);
   FControlState.Include(csCreating);
   try {
     CreateWnd();
   } catch (...) {
-    FControlState.Exclude(csCreating);
+    if (alive) FControlState.Exclude(csCreating);
     throw;
   }
+  if (!alive) return;
   FControlState.Exclude(csCreating);
   if (FBiDiMode != bdLeftToRight) ApplyLayoutDirection();
   UpdateChildWidgets();
 }
 
 void TWinControl::UpdateChildWidgets() {
-  for (TWinControl* child : QList<TWinControl*>(FTabList)) child->CreateHandle();
+  // A child's window being made may free that child, another one, this
+  // control or its form (see CreateHandle).
+  const TComponentGuard alive(this);
+  const QList<TWinControl*> children(FTabList);
+  std::vector<std::unique_ptr<TComponentGuard>> childAlive;
+  for (TWinControl* child : children) childAlive.push_back(std::make_unique<TComponentGuard>(child));
+  for (qsizetype i = 0; i < children.size(); ++i) {
+    if (*childAlive[size_t(i)]) children[i]->CreateHandle();
+    if (!alive) return;
+  }
   // Stacking follows the list order.
   for (TControl* c : FControls)
     if (auto* w = dynamic_cast<TWinControl*>(c); w && w->FWidget) w->FWidget->raise();
@@ -1165,7 +1183,16 @@ void TWinControl::ApplyWidgetFont() {
 }
 
 void TWinControl::NotifyControls(UINT Msg) {
-  for (TControl* c : QList<TControl*>(FControls)) c->Perform(Msg, 0, 0);
+  // A child's handling (a new font that resizes it and runs OnResize) may
+  // free it, another child, this control or its form.
+  const TComponentGuard alive(this);
+  const QList<TControl*> children(FControls);
+  std::vector<std::unique_ptr<TComponentGuard>> childAlive;
+  for (TControl* c : children) childAlive.push_back(std::make_unique<TComponentGuard>(c));
+  for (qsizetype i = 0; i < children.size(); ++i) {
+    if (*childAlive[size_t(i)]) children[i]->Perform(Msg, 0, 0);
+    if (!alive) return;
+  }
 }
 
 void TWinControl::ApplyCreateParams(const TCreateParams& Params) {
@@ -1430,21 +1457,35 @@ void TWinControl::EnableAlign() {
 
 void TWinControl::Realign() {
   if (FAlignLevel > 0 || FControlState.Contains(csAligning)) return;
+  // The children's new bounds run the program's OnResize, which may free a
+  // child, this control or its form.
+  const TComponentGuard alive(this);
   FControlState.Include(csAligning);
   try {
     TRect r = ClientRect();
     AlignControls(nullptr, r);
   } catch (...) {
-    FControlState.Exclude(csAligning);
+    if (alive) FControlState.Exclude(csAligning);
     throw;
   }
-  FControlState.Exclude(csAligning);
+  if (alive) FControlState.Exclude(csAligning);
 }
 
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
-  for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) DoAlign(a, Rect);
-  for (TControl* c : QList<TControl*>(FControls))
-    if (c->FAlign == alNone) ApplyAnchors(c);
+  // A child's OnResize may free it, another child, this control or its form.
+  const TComponentGuard alive(this);
+  for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
+    DoAlign(a, Rect);
+    if (!alive) return;
+  }
+  const QList<TControl*> children(FControls);
+  std::vector<std::unique_ptr<TComponentGuard>> childAlive;
+  for (TControl* c : children) childAlive.push_back(std::make_unique<TComponentGuard>(c));
+  for (qsizetype i = 0; i < children.size(); ++i) {
+    if (!*childAlive[size_t(i)] || children[i]->FAlign != alNone) continue;
+    ApplyAnchors(children[i]);
+    if (!alive) return;
+  }
 }
 
 void TWinControl::DoAlign(TAlign AAlign, TRect& Rect) {
@@ -1461,7 +1502,15 @@ void TWinControl::DoAlign(TAlign AAlign, TRect& Rect) {
     }
   };
   std::stable_sort(list.begin(), list.end(), [&](const TControl* a, const TControl* b) { return key(a) < key(b); });
-  for (TControl* c : list) {
+  // A child's new bounds run the program's OnResize, which may free that
+  // child (it then takes no room), another one, this control or its form.
+  const TComponentGuard alive(this);
+  std::vector<std::unique_ptr<TComponentGuard>> listAlive;
+  for (TControl* c : list) listAlive.push_back(std::make_unique<TComponentGuard>(c));
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!*listAlive[i]) continue;
+    TControl* c = list[i];
+    const TComponentGuard& childAlive = *listAlive[i];
     // With AlignWithMargins the control keeps its margins free inside the
     // remaining area and takes them off it with its own size. The size it
     // really took (after its constraints) is what the area loses.
@@ -1474,21 +1523,28 @@ void TWinControl::DoAlign(TAlign AAlign, TRect& Rect) {
     switch (AAlign) {
       case alTop:
         c->SetBounds(Rect.Left + ml, Rect.Top + mt, w, c->FHeight);
-        Rect.Top += mt + c->FHeight + mb;
+        if (!alive) return;
+        if (childAlive) Rect.Top += mt + c->FHeight + mb;
         break;
       case alBottom:
         c->SetBounds(Rect.Left + ml, Rect.Bottom - mb - c->FHeight, w, c->FHeight);
-        Rect.Bottom -= mt + c->FHeight + mb;
+        if (!alive) return;
+        if (childAlive) Rect.Bottom -= mt + c->FHeight + mb;
         break;
       case alLeft:
         c->SetBounds(Rect.Left + ml, Rect.Top + mt, c->FWidth, h);
-        Rect.Left += ml + c->FWidth + mr;
+        if (!alive) return;
+        if (childAlive) Rect.Left += ml + c->FWidth + mr;
         break;
       case alRight:
         c->SetBounds(Rect.Right - mr - c->FWidth, Rect.Top + mt, c->FWidth, h);
-        Rect.Right -= ml + c->FWidth + mr;
+        if (!alive) return;
+        if (childAlive) Rect.Right -= ml + c->FWidth + mr;
         break;
-      case alClient: c->SetBounds(Rect.Left + ml, Rect.Top + mt, w, h); break;
+      case alClient:
+        c->SetBounds(Rect.Left + ml, Rect.Top + mt, w, h);
+        if (!alive) return;
+        break;
       default: break;
     }
   }
@@ -1516,14 +1572,16 @@ void TWinControl::ApplyAnchors(TControl* Child) {
   } else if (!a.Contains(akTop)) {
     top += dy / 2;
   }
+  // The new bounds run the program's OnResize, which may free the child.
+  const TComponentGuard childAlive(Child);
   Child->FAnchorMove = true;
   try {
     Child->SetBounds(left, top, width, height);
   } catch (...) {
-    Child->FAnchorMove = false;
+    if (childAlive) Child->FAnchorMove = false;
     throw;
   }
-  Child->FAnchorMove = false;
+  if (childAlive) Child->FAnchorMove = false;
 }
 
 // --- focus and tab order
@@ -1959,7 +2017,9 @@ void TWinControl::WMSize(TMessage& Message) {
 }
 
 void TWinControl::CMFontChanged(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TControl>(Message);
+  if (!alive) return;
   ApplyWidgetFont();
   NotifyControls(CM_PARENTFONTCHANGED);
 }

@@ -427,7 +427,11 @@ void TCustomForm::SetVisible(bool Value) {
     return;
   }
   if (Value) {
+    // A window procedure told WM_CREATE as the form's windows are made may
+    // free the form.
+    const TComponentGuard alive(this);
     HandleNeeded();
+    if (!alive) return;
     PlaceForFirstShow();
     TControl::SetVisible(true);
     FFormState.Include(fsVisible);
@@ -447,8 +451,9 @@ void TCustomForm::SetVisible(bool Value) {
 }
 
 void TCustomForm::Show() {
+  const TComponentGuard alive(this);
   SetVisible(true);
-  BringToFront();
+  if (alive) BringToFront();
 }
 
 void TCustomForm::BringToFront() {

@@ -430,13 +430,19 @@ void TCustomGrid::CreateParams(TCreateParams& Params) {
 }
 
 void TCustomGrid::CreateWnd() {
+  // A program's window procedure told WM_CREATE may free the grid (or its
+  // parent or form).
+  const TComponentGuard alive(this);
   TCustomControl::CreateWnd();
-  UpdateScrollRange();
+  if (alive) UpdateScrollRange();
 }
 
 void TCustomGrid::ChangeScale(int M, int D, bool isDpiChange) {
+  // The new bounds run the program's OnResize, which may free the grid (or
+  // its parent or form).
+  const TComponentGuard alive(this);
   TCustomControl::ChangeScale(M, D, isDpiChange);
-  if (M == D || M <= 0 || D <= 0) return;
+  if (!alive || M == D || M <= 0 || D <= 0) return;
   // Sizes scale with the control; the defaults first (they reset every size).
   std::vector<int> widths(static_cast<size_t>(ColCount()));
   std::vector<int> heights(static_cast<size_t>(RowCount()));
@@ -448,7 +454,6 @@ void TCustomGrid::ChangeScale(int M, int D, bool isDpiChange) {
     if (widths[size_t(i)] > 0) FCols.SetSize(i, MulDiv(widths[size_t(i)], M, D));
   for (int i = 0; i < RowCount(); ++i)
     if (heights[size_t(i)] > 0) FRows.SetSize(i, MulDiv(heights[size_t(i)], M, D));
-  const TComponentGuard alive(this);
   ColWidthsChanged();
   if (!alive) return;
   RowHeightsChanged();

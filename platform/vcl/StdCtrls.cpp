@@ -1692,14 +1692,18 @@ TF_MESSAGE_MAP(TCustomLabel, TGraphicControl) {
   };
 }
 
+// The label's new size (AdjustBounds) runs the program's OnResize, which
+// may free the label (or its parent or form).
 void TCustomLabel::CMTextChanged(TMessage&) {
+  const TComponentGuard alive(this);
   AdjustBounds();
-  Invalidate();
+  if (alive) Invalidate();
 }
 
 void TCustomLabel::CMFontChanged(TMessage&) {
+  const TComponentGuard alive(this);
   AdjustBounds();
-  Invalidate();
+  if (alive) Invalidate();
 }
 
 void TCustomLabel::CMDialogChar(TMessage& Message) {

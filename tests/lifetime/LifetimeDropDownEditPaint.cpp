@@ -15,6 +15,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Forms.h"
 #include "tests/harness/Harness.h"
+#include "tests/lifetime/LifetimeSweep.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ QString DeedName(TDeed Deed) {
 TEST(LifetimeDropDownEditPaint, WindowProcThatRebuildsOrFreesInTheEditsPaintEndsThatPainting) {
   int cases = 0;
   for (const TClassInfo* cls : GetClassList()) {
-    if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>())) continue;
+    if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>()) || lifetime::LeftOutOfTheSweeps(cls)) continue;
     for (const TDeed deed : {TDeed::NewWindow, TDeed::FreeDropDown, TDeed::FreeForm}) {
       auto* form = new TForm(nullptr);
       const TComponentGuard formAlive(form);

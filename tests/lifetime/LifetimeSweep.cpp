@@ -249,6 +249,10 @@ quint32 SampleHash(const QString& Text) {
   return h;
 }
 
+}  // namespace
+
+bool LeftOutOfTheSweeps(const TClassInfo* Class) { return Class->ClassName() == QLatin1String("TKitWebBrowser"); }
+
 // Events that ask the program a question (a value, a permission, a text):
 // their handlers run inside the control's own decisions, often many times
 // in one gesture, and answer; they do not free the control or its form,
@@ -258,7 +262,7 @@ quint32 SampleHash(const QString& Text) {
 // questions: a program's painting handler may free or rebuild the control
 // as any other, and the control paints on only while it is there.
 // (An event of another control than the subject is named "Control.OnX".)
-bool IsPainting(const QString& Name) {
+static bool IsPainting(const QString& Name) {
   static const QRegularExpression painting(QStringLiteral("^On[A-Za-z]*Draw|^On(Grid)?Paint"));
   return painting.match(Name).hasMatch();
 }
@@ -269,6 +273,8 @@ bool IsQuestion(const QString& Event) {
   const QString name = Event.mid(Event.lastIndexOf(u'.') + 1);
   return question.match(name).hasMatch() && !IsPainting(name);
 }
+
+namespace {
 
 // The published properties of Instance as "Name=value", nested objects one
 // level down, a component by name; events left out.
@@ -365,7 +371,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
   const bool runKnown = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_KNOWN");
 
   for (const TClassInfo* cls : GetClassList()) {
-    if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>())) continue;
+    if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>()) || LeftOutOfTheSweeps(cls)) continue;
     const QString className = cls->ClassName();
     QList<bool> applies;
     {

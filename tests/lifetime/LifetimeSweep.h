@@ -234,6 +234,17 @@ const std::vector<const char*>& GridPopupOwnPathEvents();
 // the sweeps that sample in the plain build).
 bool SanitizedBuild();
 
+// Classes no sweep of this binary makes: the web browser starts the web
+// engine (processes of its own) for every form it is put on. Its base, the
+// custom control, is swept in its place.
+bool LeftOutOfTheSweeps(const TClassInfo* Class);
+
+// Whether an event asks the program a question (OnGet..., OnCan..., ...):
+// its handlers answer and get no acting handler in the sweeps. A painting
+// event (OnDraw..., OnPaint...) is none. "Control.OnX" names an event of
+// another control than the subject.
+bool IsQuestion(const QString& Event);
+
 // Gesture helpers.
 void ClickAt(TControl* Control, int X, int Y);
 void ClickCentre(TControl* Control);
