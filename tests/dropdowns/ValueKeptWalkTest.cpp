@@ -1565,6 +1565,7 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         QString textAtCancel;
         qsizetype toldBeforeCancel = 0;
         QStringList untold;
+        QStringList readByClose;
         QStringList wrong;
         switch (way.Way) {
           case pwFocusInOut:
@@ -1648,6 +1649,20 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
             }
             textAtCancel = kind.Tell ? kind.Value(control) : QString();
             toldBeforeCancel = told.size();
+            // What a program reads in each change the close tells: the
+            // value that close leaves, its item with its text. (The time
+            // picker and the track bar tell a change of their text before
+            // they read the text into their time or position, as every
+            // typed change: their value follows just after the telling.)
+            const bool readsAfterTelling = dynamic_cast<TKitTimePickerDropDown*>(control) ||
+                                           dynamic_cast<TKitTrackBarDropDown*>(control);
+            if (drop && way.Way == pwPopupMovedEscape && !readsAfterTelling) {
+              auto change = drop->OnChange;
+              drop->OnChange = [&kind, control, change, &readByClose](TObject* S) {
+                readByClose << kind.Value(control);
+                if (change) change(S);
+              };
+            }
             Key(way.Way == pwPopupMovedEscape ? VK_ESCAPE : VK_RETURN);
             Pump();
             if (drop && drop->DroppedDown()) wrong << u"the pop-up is still open"_qs;
@@ -1705,6 +1720,8 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         }
         Pump();
         const QString after = kind.Value(control);
+        for (const QString& read : readByClose)
+          if (read != after) wrong << QStringLiteral("the close told a change that read \"%1\"").arg(read);
         const bool escapeReading = after == escapeRead && way.Way == pwClosedKeys &&
                                    std::any_of(way.Presses.begin(), way.Presses.end(),
                                                [](const TPress& p) { return p.Key == VK_ESCAPE; });
