@@ -227,19 +227,31 @@ void TKitDetailDropDown::MeasurePopup() {
 void TKitDetailDropDown::ClosePopup(bool Cancel) {
   const TComponentGuard alive(this);
   const bool wasOpen = DroppedDown();
+  FIndexAtCancel = kNoCancel;
   TKitCustomDropDown::ClosePopup(Cancel);
   if (!alive) return;
   // Only a cancelled pop-up gives back: Escape on the closed edit goes by
   // its text alone, not by the item of an earlier opening.
   if (!Cancel || !wasOpen) return;
   if (FOpeningIndex != -1) {
+    // The item came back with the text (RestoreOpeningValue); the setter
+    // then runs from the item the person left, as a choice of the opening
+    // one (the caption, the selection, OnSelect).
+    if (FIndexAtCancel != kNoCancel) FItemIndex = FIndexAtCancel;
     SetItemIndex(FOpeningIndex);
-  } else if (FItemIndex != -1) {
+  } else {
     // No item at opening: the text of the moment of opening is back (the
     // framework's), and no item with it; the setter would clear that text.
     FItemIndex = -1;
     Invalidate();
   }
+}
+
+// The item of the opening goes back just before its text, so a change
+// handler reading the item while the text comes back reads that text's item.
+void TKitDetailDropDown::RestoreOpeningValue() {
+  FIndexAtCancel = FItemIndex;
+  if (FOpeningIndex == -1 || (FOpeningIndex >= 0 && FOpeningIndex < FItems->Count())) FItemIndex = FOpeningIndex;
 }
 
 void TKitDetailDropDown::PopupResized(TObject* Sender) {

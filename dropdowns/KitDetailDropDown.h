@@ -139,6 +139,7 @@ class TKitDetailDropDown : public TKitCustomDropDown {
   void MouseWheelUp() override;
   void Change() override;
   void ChangeNotTold() override;
+  void RestoreOpeningValue() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void WMKeyDownDetail(TMessage& Message);
@@ -164,6 +165,10 @@ class TKitDetailDropDown : public TKitCustomDropDown {
   int FItemIndex = -1;
   int FItemHeight = 22;
   int FOpeningIndex = -1;
+  // The item a cancelled close found, before the opening one came back
+  // (kNoCancel: no cancelled close gave one back).
+  static constexpr int kNoCancel = -2;
+  int FIndexAtCancel = kNoCancel;
   // A key or a click in the open pop-up since it opened: Enter takes the
   // item only then (on the list as it opened it closes it as it stands).
   bool FPopupMoved = false;

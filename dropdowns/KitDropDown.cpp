@@ -410,6 +410,7 @@ void TKitCustomDropDown::ClosePopup(bool Cancel) {
   // A hint shown over the pop-up goes with it.
   if (Application) Application->CancelHint();
   if (Cancel) {
+    RestoreOpeningValue();
     SetText(FOldText);
     if (!alive) return;
     SetModified(false);

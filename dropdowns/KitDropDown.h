@@ -531,6 +531,10 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   virtual void DockContent();
   virtual void MeasurePopup();
   virtual void PopupClosed(TObject* Sender);
+  // A cancelled close is about to put back the text of the opening: a
+  // member gives back what goes with that text (its item) first, so the
+  // change the text tells reads them together.
+  virtual void RestoreOpeningValue() {}
   virtual void PopupDestroyed(TObject* Sender) {}
   virtual void PopupMouseWheelDown(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
   virtual void PopupMouseWheelUp(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);

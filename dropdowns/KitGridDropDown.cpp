@@ -1528,9 +1528,10 @@ void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
         const int index = FItemIndex;
         // A text the entry's own case changes tells its change itself; the
         // same text now naming its item is told once; the same text and
-        // item are no change.
+        // item are no change. The item goes first: the change its text
+        // tells reads the item of that text.
+        FItemIndex = i;
         SetText(FLookupItems[i]);
-        if (alive) FItemIndex = i;
         if (alive && Text() == text && FItemIndex != index) Change();
         if (!alive) {
           Key = 0;

@@ -779,9 +779,9 @@ void TKitMultiColumnDropDown::ClosePopup(bool Cancel) {
   TKitCustomDropDown::ClosePopup(Cancel);
   if (!alive) return;
   if (Cancel) {
-    // The cancel has put back the text of the opening, told once; the
-    // item goes back with it. (Setting the item would write its text, or
-    // nothing for no item, over that text and tell again.)
+    // The cancel has put back the text of the opening, told once, and the
+    // item with it (RestoreOpeningValue). (Setting the item would write its
+    // text, or nothing for no item, over that text and tell again.)
     FItemIndex = FOldItemIndex;
   } else {
     if (FKitColGrid && FKitColGrid->ConfirmSelection()) SetItemIndex(FKitColGrid->Row() - 1);
@@ -789,6 +789,10 @@ void TKitMultiColumnDropDown::ClosePopup(bool Cancel) {
     FOldItemIndex = FItemIndex;
   }
 }
+
+// The item of the opening goes back just before its text, so a change
+// handler reading the item while the text comes back reads that text's item.
+void TKitMultiColumnDropDown::RestoreOpeningValue() { FItemIndex = FOldItemIndex; }
 
 void TKitMultiColumnDropDown::ColGridSelectCell(TObject*, int ACol, int ARow, bool&) {
   // The item's text runs OnChange, which may free the drop-down.
@@ -968,7 +972,9 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
           const int index = FItemIndex;
           // A text the entry's own case changes tells its change itself;
           // the same text now naming its item is told once; the same text
-          // and item are no change.
+          // and item are no change. The item goes first: the change its
+          // text tells reads the item of that text.
+          FItemIndex = i;
           SetText(FLookupItems[i]);
           if (alive) SetItemIndex(i);
           if (alive && Text() == text && FItemIndex != index) Change();

@@ -300,6 +300,7 @@ class TKitMultiColumnDropDown : public TKitCustomDropDown {
 
   void OpenPopup() override;
   void ClosePopup(bool Cancel) override;
+  void RestoreOpeningValue() override;
   void ApplySelectionColorStyle(TSelectionColorStyle Style) override;
   void SetComponentStyle(TVDXStyle AStyle) override;
 

@@ -94,6 +94,16 @@ class TComboHost : public THostWidget<QComboBox> {
     }
     return THostWidget<QComboBox>::eventFilter(Watched, Event);
   }
+  // Alt+Up on the closed combo opens the list as Alt+Down and F4 do (Qt
+  // takes it for Up, a move to the item before, told as a pick).
+  void keyPressEvent(QKeyEvent* Event) override {
+    if (Event->key() == Qt::Key_Up && (Event->modifiers() & Qt::AltModifier)) {
+      Event->accept();
+      if (!view() || !view()->isVisible()) showPopup();
+      return;
+    }
+    THostWidget<QComboBox>::keyPressEvent(Event);
+  }
   void hidePopup() override {
     const TWidgetInUse inUse(this);
     QComboBox::hidePopup();

@@ -700,3 +700,47 @@ TEST_F(DetailDropDownTest, KeysOnTheClosedDropDownStartFromItsOwnItem) {
     }
   }
 }
+
+// A cancelled pop-up gives back its text and its item together: a change
+// handler that reads the item while the text comes back reads the item of
+// that text, not the one the person moved to.
+TEST_F(DetailDropDownTest, CancelledPopupTellsTheTextWithItsItem) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  const QStringList captions = {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
+  struct TCase {
+    const char* Name;
+    int Start;
+    std::vector<WORD> Keys;
+  };
+  const TCase cases[] = {
+      {"item 0, down twice", 0, {VK_DOWN, VK_DOWN}},
+      {"item 2, up", 2, {VK_UP}},
+      {"no item, down", -1, {VK_DOWN, VK_DOWN}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitDetailDropDown* d = Make(captions);
+    d->SetItemIndex(k.Start);
+    const QString text = d->Text();
+    d->SetFocus();
+    Pump();
+    QStringList told;
+    d->OnChange = [&](TObject*) {
+      const int i = d->ItemIndex();
+      told << d->Text() + QStringLiteral(" / ") + (i >= 0 ? captions[i] : QString());
+    };
+    Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    for (WORD key : k.Keys) Key(key);
+    Pump();
+    told.clear();
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->ItemIndex(), k.Start);
+    EXPECT_EQ(d->Text().toStdString(), text.toStdString());
+    for (const QString& t : told) EXPECT_EQ(t.toStdString(), (text + QStringLiteral(" / ") + text).toStdString());
+    delete d;
+  }
+}

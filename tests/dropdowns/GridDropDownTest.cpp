@@ -1803,3 +1803,44 @@ TEST_F(GridDropDownTest, EnterTakesTheRowTheWheelOrALookupMovedTo) {
     Pump();
   }
 }
+
+// A cancelled pop-up gives back its text and its item together: a change
+// handler that reads the item while the text comes back reads the item of
+// that text, not the row the person moved to.
+TEST_F(GridDropDownTest, CancelledPopupTellsTheTextWithItsItem) {
+  struct TCase {
+    const char* Name;
+    int Start;
+    std::vector<WORD> Keys;
+  };
+  const TCase cases[] = {
+      {"item 1, down twice", 1, {VK_DOWN, VK_DOWN}},
+      {"item 3, up", 3, {VK_UP}},
+      {"no item, down", -1, {VK_DOWN, VK_DOWN}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitGridDropDown* d = Make();
+    d->SetItemIndex(k.Start);
+    const QString text = d->Text();
+    Focus(d);
+    QStringList told;
+    d->OnChange = [&](TObject*) {
+      const int i = d->ItemIndex();
+      told << d->Text() + u" / "_qs + (i >= 0 ? QString::fromLatin1(kTowns[i].City) : QString());
+    };
+    Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    for (WORD key : k.Keys) Key(key);
+    Pump();
+    told.clear();
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->ItemIndex(), k.Start);
+    EXPECT_EQ(d->Text(), text);
+    for (const QString& t : told) EXPECT_EQ(t.toStdString(), (text + u" / "_qs + text).toStdString());
+    delete d;
+  }
+}

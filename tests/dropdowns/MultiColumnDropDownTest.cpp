@@ -860,3 +860,66 @@ TEST_F(MultiColumnTest, CutAndPasteKeysUpdateTheModifiedState) {
     EXPECT_EQ(d->Modified(), c.Modified);
   }
 }
+
+// A cancelled pop-up gives back its text and its item together: a change
+// handler that reads the item while the text comes back reads the item of
+// that text, not the row the person moved to.
+TEST_F(MultiColumnTest, CancelledPopupTellsTheTextWithItsItem) {
+  struct TCase {
+    const char* Name;
+    int Start;
+    std::vector<WORD> Keys;
+  };
+  const TCase cases[] = {
+      {"item 1, down twice", 1, {VK_DOWN, VK_DOWN}},
+      {"item 3, up", 3, {VK_UP}},
+      {"item 0, end", 0, {VK_END}},
+      {"no item, down", -1, {VK_DOWN, VK_DOWN}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitMultiColumnDropDown* d = Cities();
+    d->SetItemIndex(k.Start);
+    const QString text = d->Text();
+    Focus(d);
+    QStringList told;
+    d->OnChange = [&](TObject*) {
+      const int i = d->ItemIndex();
+      told << d->Text() + u" / "_qs + (i >= 0 ? d->Items()->Items(i)->ColumnText(0) : QString());
+    };
+    Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    for (WORD key : k.Keys) Key(key);
+    Pump();
+    told.clear();
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->ItemIndex(), k.Start);
+    EXPECT_EQ(d->Text(), text);
+    for (const QString& t : told) EXPECT_EQ(t.toStdString(), (text + u" / "_qs + text).toStdString());
+    delete d;
+  }
+}
+
+// Return on a text that names an item in another letter case takes the
+// item's own case and tells the change.
+TEST_F(MultiColumnTest, ReturnOnAnotherCaseTellsTheChange) {
+  const QString typed[] = {u"MADRID"_qs, u"oslo"_qs, u"MÁLAGA"_qs};
+  for (const QString& t : typed) {
+    SCOPED_TRACE(t.toStdString());
+    TKitMultiColumnDropDown* d = Cities();
+    Focus(d);
+    d->SetText(t);
+    int changes = 0;
+    d->OnChange = [&](TObject*) { ++changes; };
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(d->Text().compare(t, Qt::CaseInsensitive), 0);
+    EXPECT_NE(d->Text(), t);
+    EXPECT_GE(d->ItemIndex(), 0);
+    EXPECT_EQ(changes, 1);
+    delete d;
+  }
+}

@@ -948,7 +948,8 @@ struct TPickerKind {
   bool EnterEdits = false;
   // For a control whose text follows its open list: hooks its change and
   // selection events so that each also writes what it told into *Told
-  // ("change <text>", "select <text>"); empty for any other control.
+  // ("change <value>", "select <value>", the value as Value reads it at
+  // that moment, its item with its text); empty for any other control.
   std::function<void(TWinControl*, QStringList* Told)> Tell = {};
   // What Escape on the closed edit may leave instead (empty: nothing
   // else): the grid drop-down looks its text up among the items' lookup
@@ -1082,12 +1083,12 @@ TPickerKind RowsKind(const char* Name, std::function<void(T*)> Setup) {
             auto* d = PickerAs<T>(C);
             auto change = d->OnChange;
             d->OnChange = [d, change, Told](TObject* S) {
-              Told->append(u"change "_qs + d->Text());
+              Told->append(u"change "_qs + TextAndIndex(d->Text(), d->ItemIndex()));
               if (change) change(S);
             };
             auto select = d->OnSelect;
             d->OnSelect = [d, select, Told](TObject* S) {
-              Told->append(u"select "_qs + d->Text());
+              Told->append(u"select "_qs + TextAndIndex(d->Text(), d->ItemIndex()));
               if (select) select(S);
             };
           }};
@@ -1559,10 +1560,12 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         // opening on, and how many of it the cancel told.
         told.clear();
         if (kind.Tell) kind.Tell(control, &told);
-        const QString textBefore = drop ? drop->Text() : QString();
+        // (What a program reads as it is told: the text with its item.)
+        const QString textBefore = kind.Tell ? kind.Value(control) : QString();
         QString textAtCancel;
         qsizetype toldBeforeCancel = 0;
         QStringList untold;
+        QStringList readByClose;
         QStringList wrong;
         switch (way.Way) {
           case pwFocusInOut:
@@ -1631,8 +1634,8 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
             for (const Word key : way.Keys) {
               Key(key);
               PumpAWhile();
-              if (kind.Tell && drop->Text() != toldText())
-                untold << QStringLiteral("moved to \"%1\" and told nothing").arg(drop->Text());
+              if (kind.Tell && kind.Value(control) != toldText())
+                untold << QStringLiteral("moved to \"%1\" and told nothing").arg(kind.Value(control));
             }
             if (way.Wheel != 0) {
               TControl* list = nullptr;
@@ -1641,11 +1644,25 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
               if (!list) continue;
               vcltest::Wheel(list, way.Wheel, list->Width() / 2, list->Height() / 2);
               PumpAWhile();
-              if (kind.Tell && drop->Text() != toldText())
-                untold << QStringLiteral("wheeled to \"%1\" and told nothing").arg(drop->Text());
+              if (kind.Tell && kind.Value(control) != toldText())
+                untold << QStringLiteral("wheeled to \"%1\" and told nothing").arg(kind.Value(control));
             }
-            textAtCancel = drop ? drop->Text() : QString();
+            textAtCancel = kind.Tell ? kind.Value(control) : QString();
             toldBeforeCancel = told.size();
+            // What a program reads in each change the close tells: the
+            // value that close leaves, its item with its text. (The time
+            // picker and the track bar tell a change of their text before
+            // they read the text into their time or position, as every
+            // typed change: their value follows just after the telling.)
+            const bool readsAfterTelling = dynamic_cast<TKitTimePickerDropDown*>(control) ||
+                                           dynamic_cast<TKitTrackBarDropDown*>(control);
+            if (drop && way.Way == pwPopupMovedEscape && !readsAfterTelling) {
+              auto change = drop->OnChange;
+              drop->OnChange = [&kind, control, change, &readByClose](TObject* S) {
+                readByClose << kind.Value(control);
+                if (change) change(S);
+              };
+            }
             Key(way.Way == pwPopupMovedEscape ? VK_ESCAPE : VK_RETURN);
             Pump();
             if (drop && drop->DroppedDown()) wrong << u"the pop-up is still open"_qs;
@@ -1703,6 +1720,8 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         }
         Pump();
         const QString after = kind.Value(control);
+        for (const QString& read : readByClose)
+          if (read != after) wrong << QStringLiteral("the close told a change that read \"%1\"").arg(read);
         const bool escapeReading = after == escapeRead && way.Way == pwClosedKeys &&
                                    std::any_of(way.Presses.begin(), way.Presses.end(),
                                                [](const TPress& p) { return p.Key == VK_ESCAPE; });
@@ -1769,7 +1788,6 @@ TEST_F(PickerValueKeptWalk, ReturnInTheClosedEditTellsAChangeOnlyWhenThereIsOne)
       TWinControl* control = kind.Make(Form.get(), &events);
       start.Set(control);
       Pump();
-      auto* drop = dynamic_cast<TKitCustomDropDown*>(control);
       control->SetFocus();
       Pump();
       const QString before = kind.Value(control);
@@ -1779,7 +1797,7 @@ TEST_F(PickerValueKeptWalk, ReturnInTheClosedEditTellsAChangeOnlyWhenThereIsOne)
       Pump();
       const QString after = kind.Value(control);
       QStringList wanted;
-      if (after != before) wanted << u"change "_qs + drop->Text();
+      if (after != before) wanted << u"change "_qs + after;
       QStringList changes;
       for (const QString& t : told)
         if (t.startsWith(u"change "_qs)) changes << t;

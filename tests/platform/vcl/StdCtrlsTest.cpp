@@ -956,6 +956,34 @@ TEST_F(ComboTest, EveryClosingKeyClosesTheListChoosingNothing) {
   }
 }
 
+// Alt+Up and Alt+Down on the closed combo open its list, as F4 does, on
+// both styles: neither moves the item or fires an event.
+TEST_F(ComboTest, AltArrowsOnTheClosedComboOpenTheListChoosingNothing) {
+  for (const TComboBoxStyle style : {csDropDown, csDropDownList}) {
+    for (const Word arrow : {Word(VK_UP), Word(VK_DOWN)}) {
+      SCOPED_TRACE(std::string(arrow == VK_UP ? "Alt+Up" : "Alt+Down") + (style == csDropDown ? ", edit" : ", list only"));
+      auto* combo = Make<TComboBox>(10, 40, 150, 24);
+      QStringList events;
+      combo->OnChange = [&events, combo](TObject*) { events << "change " + combo->Text(); };
+      combo->OnClick = [&events, combo](TObject*) { events << QStringLiteral("click %1").arg(combo->ItemIndex()); };
+      combo->SetStyle(style);
+      combo->Items()->SetCommaText("apple,banana,cherry");
+      combo->SetItemIndex(1);
+      combo->SetFocus();
+      Pump();
+      Key(arrow, TShiftState{ssAlt});
+      Pump();
+      EXPECT_TRUE(combo->DroppedDown());
+      EXPECT_EQ(combo->Text(), "banana");
+      EXPECT_EQ(combo->ItemIndex(), 1);
+      EXPECT_EQ(events, QStringList());
+      if (combo->DroppedDown()) combo->SetDroppedDown(false);
+      delete combo;
+      Pump();
+    }
+  }
+}
+
 TEST_F(ComboTest, TypingInADropDownRunsOnChange) {
   Combo->Items()->SetCommaText("apple,banana");
   Combo->SetFocus();
