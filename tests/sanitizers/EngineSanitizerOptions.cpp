@@ -8,8 +8,14 @@
 
 #include <cstdlib>
 
+// A binary may add options of its own (TF_ASAN_EXTRA_OPTIONS, from its
+// build: each starting with ':').
+#ifndef TF_ASAN_EXTRA_OPTIONS
+#define TF_ASAN_EXTRA_OPTIONS ""
+#endif
+
 namespace {
-constexpr const char* kAsanOptions = "new_delete_type_mismatch=0";
+constexpr const char* kAsanOptions = "new_delete_type_mismatch=0" TF_ASAN_EXTRA_OPTIONS;
 }  // namespace
 
 extern "C" const char* __asan_default_options() { return kAsanOptions; }
