@@ -395,11 +395,12 @@ void TKsgEditBtn::WMSize(TMessage& Message) {
   if (!alive || FSizing || ComponentState().Contains(csLoading)) return;
   const int least = MinHeight();
   if (Height() < least) {
-    // Raised to what the font needs; the layout follows that size change.
+    // Raised to what the font needs; the layout follows that size change
+    // (laid out here: the raise's own size change is held back above).
     FSizing = true;
     SetBounds(Left(), Top(), Width(), least);
-    if (alive) FSizing = false;
-    return;
+    if (!alive) return;
+    FSizing = false;
   }
   SetEditRect();
 }

@@ -771,3 +771,66 @@ TEST_F(MemberTest, AKeyInTheOpenMemoTellsOnMemoChangeOnce) {
     Clock->Advance(1000);
   }
 }
+
+// Enter in the open memo is the memo's own line break, with the rules the
+// memo keeps: a read-only memo takes none, a selection is replaced by it,
+// the edit's MaxLength (a break counts two) refuses one that does not fit,
+// Ctrl+Enter and Shift+Enter break the line as Enter does, and the caret
+// stands after the break.
+TEST_F(MemberTest, EnterInTheOpenMemoKeepsTheMemoRules) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  struct TCase {
+    const char* Name;
+    bool ReadOnly;
+    int MaxLength;       // 0: no limit
+    QList<WORD> Select;  // pressed with Shift after Ctrl+Home and Right
+    TShiftState Shift;   // with Enter
+    int Changes;         // OnMemoChange calls
+    QStringList Lines;   // the lines after
+    int Caret;           // the memo's caret after
+  };
+  const TCase cases[] = {
+      {"Enter", false, 0, {}, TShiftState{}, 1, {"A", "lpha", "Beta"}, 3},
+      {"Ctrl+Enter", false, 0, {}, TShiftState{ssCtrl}, 1, {"A", "lpha", "Beta"}, 3},
+      {"Shift+Enter", false, 0, {}, TShiftState{ssShift}, 1, {"A", "lpha", "Beta"}, 3},
+      {"Enter over a selection", false, 0, {VK_RIGHT, VK_RIGHT}, TShiftState{}, 1, {"A", "ha", "Beta"}, 3},
+      {"Enter in a read-only memo", true, 0, {}, TShiftState{}, 0, {"Alpha", "Beta"}, 1},
+      {"Enter the edit's MaxLength has no room for", false, 14, {}, TShiftState{}, 0, {"Alpha", "Beta"}, 1},
+      {"Enter that just fits the edit's MaxLength", false, 15, {}, TShiftState{}, 1, {"A", "lpha", "Beta"}, 3},
+  };
+  auto linesOf = [](TStrings* Lines) {
+    QStringList list;
+    for (int i = 0; i < Lines->Count(); ++i) list << Lines->Strings(i);
+    return list;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100);
+    m->SetEditorEnabled(false);
+    m->SetMemoReadOnly(c.ReadOnly);
+    m->SetMaxLength(c.MaxLength);
+    TStringList lines;
+    lines.SetText(QStringLiteral("Alpha\nBeta"));  // the memo's 13 characters, both lines ended
+    m->SetMemoText(&lines);
+    int changes = 0;
+    m->OnMemoChange = [&changes](TObject*) { ++changes; };
+    m->SetFocus();
+    Pump();
+    Key(VK_DOWN, TShiftState{ssAlt});
+    Pump();
+    ASSERT_TRUE(m->DroppedDown());
+    Key(VK_HOME, TShiftState{ssCtrl});
+    Key(VK_RIGHT);
+    for (const WORD k : c.Select) Key(k, TShiftState{ssShift});
+    Pump();
+    Key(VK_RETURN, c.Shift);
+    Pump();
+    EXPECT_EQ(changes, c.Changes);
+    EXPECT_EQ(linesOf(m->MemoText()), c.Lines);
+    EXPECT_EQ(m->Memo()->SelStart(), c.Caret);
+    EXPECT_EQ(m->Memo()->SelLength(), 0);
+    EXPECT_TRUE(m->DroppedDown());  // the memo keeps Enter
+    delete m;
+    Clock->Advance(1000);
+  }
+}

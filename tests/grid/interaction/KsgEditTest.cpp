@@ -261,6 +261,8 @@ TEST_F(EditBtnTest, TheHeightIsNeverBelowTheFontsNeed) {
   Edit->SetBounds(20, 20, 140, 4);
   const int least = Edit->Height();
   EXPECT_GT(least, 4);
+  // The raised height is laid out as any other: the button fills it.
+  EXPECT_EQ(Edit->Button()->Height(), least - 5);
   // A taller height stands and the layout follows it.
   Edit->SetBounds(20, 20, 140, 40);
   EXPECT_EQ(Edit->Height(), 40);
@@ -268,6 +270,7 @@ TEST_F(EditBtnTest, TheHeightIsNeverBelowTheFontsNeed) {
   Edit->Font()->SetSize(20);
   Edit->SetBounds(20, 20, 140, least);
   EXPECT_GT(Edit->Height(), least);
+  EXPECT_EQ(Edit->Button()->Height(), Edit->Height() - 5);
 }
 
 TEST_F(EditBtnTest, EnteringSelectsTheText) {

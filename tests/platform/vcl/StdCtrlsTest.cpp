@@ -314,6 +314,56 @@ TEST_F(MemoTest, EnterIsOneChangeWhereverTheCaretIs) {
   }
 }
 
+// The line break a key makes is typed as the person's own edit: the caret
+// stands after it, one Undo takes back exactly the break, and the caret's
+// line stays in view, whichever Enter makes it.
+TEST_F(MemoTest, EnterLeavesTheCaretAfterTheBreakAndUndoesAlone) {
+  struct TCase {
+    const char* Name;
+    TShiftState Shift;
+    bool WantReturns;
+  };
+  const std::vector<TCase> cases = {
+      {"Enter", TShiftState{}, true},
+      {"Shift+Enter", TShiftState{ssShift}, true},
+      {"Ctrl+Enter", TShiftState{ssCtrl}, true},
+      {"Ctrl+Enter without WantReturns", TShiftState{ssCtrl}, false},
+  };
+  auto* edit = qobject_cast<QPlainTextEdit*>(Memo->Widget());
+  ASSERT_NE(edit, nullptr);
+  Memo->SetFocus();
+  Pump();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->SetWantReturns(c.WantReturns);
+    Memo->SetText(QStringLiteral("abcd"));
+    Key(VK_HOME, TShiftState{ssCtrl});
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    Pump();
+    Changes = 0;
+    Key(VK_RETURN, c.Shift);
+    Pump();
+    EXPECT_EQ(Changes, 1);
+    EXPECT_EQ(Memo->Text(), "ab\r\ncd");
+    EXPECT_EQ(Memo->SelStart(), 4);  // after the break, before "cd"
+    EXPECT_EQ(Memo->SelLength(), 0);
+    Type(QStringLiteral("x"));
+    EXPECT_EQ(Memo->Text(), "ab\r\nxcd");
+    ASSERT_TRUE(Memo->CanUndo());
+    Memo->Undo();
+    Memo->Undo();
+    EXPECT_EQ(Memo->Text(), "abcd");  // the set text comes back whole
+    Key(VK_RETURN, c.Shift);
+    // Many more lines than the memo shows: the caret's line is in view.
+    for (int i = 0; i < 30; ++i) Key(VK_RETURN, c.Shift);
+    Pump();
+    EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect().center()));
+    EXPECT_EQ(Memo->Lines()->Count(), 32);
+  }
+  Memo->SetWantReturns(true);
+}
+
 TEST_F(MemoTest, WithoutWantReturnsEnterGoesToTheDefaultButton) {
   auto* ok = Make<TButton>(250, 10, 75, 25, "ok");
   ok->SetDefault(true);
