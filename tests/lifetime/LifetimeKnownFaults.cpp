@@ -18,19 +18,6 @@ const QSet<QString>& KnownFaults() {
       // its own key (the text document goes on with the freed window).
       QStringLiteral("TKitMemoDropDown.OnMemoChange via 'Alt+Down opens, Enter accepts', a handler that frees "
                      "its sender on the last of its 2 firings"),
-      // Typing into a cell tells OnEditingDone three times; a handler that
-      // frees the grid (or its form) on the third, which comes as the cell
-      // editor loses the focus, leaves that editor alive with its pointer to
-      // the freed grid: Escape typed into it reads the grid (the editor's
-      // key-down), and a later grid's track bar editor crashes on a key.
-      QStringLiteral("TKitStringGrid.OnEditingDone via 'typing into a cell', a handler that frees its sender on the "
-                     "last of its 3 firings"),
-      QStringLiteral("TKitStringGrid.OnEditingDone via 'typing into a cell', a handler that frees the form on the "
-                     "last of its 3 firings"),
-      // The same editor left alive when the last OnSetEditText of the
-      // gesture frees the grid.
-      QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that frees its sender on the "
-                     "last of its 9 firings"),
   };
   return known;
 }
