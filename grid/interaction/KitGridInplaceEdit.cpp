@@ -278,7 +278,14 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // the cell's own text.
       const bool given = grid->FEditTextSource == grid->FCellCache && OriginalText() == grid->FEditTextPlain;
       SetText(given ? grid->FEditTextPlain : grid->FCellCache);
+      // The grid's own Escape closes the editor: the focus goes back to the
+      // grid, and the end of the edit runs the program's handlers, which
+      // may free the grid (or its form), and this editor with it.
       TInplaceEdit::KeyDown(Key, Shift);
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       grid->HideInplaceEdit();
       Key = 0;
       return;

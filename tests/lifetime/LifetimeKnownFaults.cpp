@@ -13,19 +13,11 @@ const QSet<QString>& KnownFaults() {
   static const QSet<QString> known{
       // A fault the sweep finds goes here, named as the sweep names its
       // case, until it is mended.
-      // Typing into a cell tells OnEditingDone three times; a handler that
-      // frees the grid (or its form) on the third, which comes as the cell
-      // editor loses the focus, leaves that editor alive with its pointer to
-      // the freed grid: Escape typed into it reads the grid (the editor's
-      // key-down), and a later grid's track bar editor crashes on a key.
-      QStringLiteral("TKitStringGrid.OnEditingDone via 'typing into a cell', a handler that frees its sender on the "
-                     "last of its 3 firings"),
-      QStringLiteral("TKitStringGrid.OnEditingDone via 'typing into a cell', a handler that frees the form on the "
-                     "last of its 3 firings"),
-      // The same editor left alive when the last OnSetEditText of the
-      // gesture frees the grid.
-      QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that frees its sender on the "
-                     "last of its 9 firings"),
+      // Enter typed into the memo tells OnMemoChange twice; a handler that
+      // frees the drop-down on the second frees the memo's window inside
+      // its own key (the text document goes on with the freed window).
+      QStringLiteral("TKitMemoDropDown.OnMemoChange via 'Alt+Down opens, Enter accepts', a handler that frees "
+                     "its sender on the last of its 2 firings"),
   };
   return known;
 }
