@@ -13,11 +13,6 @@ const QSet<QString>& KnownFaults() {
   static const QSet<QString> known{
       // A fault the sweep finds goes here, named as the sweep names its
       // case, until it is mended.
-      // Enter typed into the memo tells OnMemoChange twice; a handler that
-      // frees the drop-down on the second frees the memo's window inside
-      // its own key (the text document goes on with the freed window).
-      QStringLiteral("TKitMemoDropDown.OnMemoChange via 'Alt+Down opens, Enter accepts', a handler that frees "
-                     "its sender on the last of its 2 firings"),
   };
   return known;
 }
