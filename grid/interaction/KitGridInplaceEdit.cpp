@@ -263,10 +263,11 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   if (nav->CursorWalkEditor() && Shift.Contains(ssShift) && !ctrl &&
       ((Key == VK_LEFT && SelStart() == 0 && SelLength() == 0) ||
        (Key == VK_RIGHT && SelStart() == int(Text().size()) && SelLength() == 0))) {
-    if (ValidateForWalk()) {
+    if (ValidateForWalk() && alive) {
       grid->HideInplaceEdit();
-      if (grid->CanFocus()) grid->SetFocus();
+      if (alive && grid->CanFocus()) grid->SetFocus();
     }
+    if (!alive) return;
     Key = 0;
     return;
   }
@@ -278,6 +279,10 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // the cell's own text.
       const bool given = grid->FEditTextSource == grid->FCellCache && OriginalText() == grid->FEditTextPlain;
       SetText(given ? grid->FEditTextPlain : grid->FCellCache);
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       // The grid's own Escape closes the editor: the focus goes back to the
       // grid, and the end of the edit runs the program's handlers, which
       // may free the grid (or its form), and this editor with it.
@@ -307,6 +312,10 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         }
         if (valid) {
           grid->HideInplaceEdit();
+          if (!alive) {
+            Key = 0;
+            return;
+          }
           if (grid->Options().Contains(goTabs)) grid->AdvanceToNextEdit(backward);
           // Without goTabs the Tab goes on to the form in its dialog-key
           // form (a plain key-down would reach only the grid's own key
@@ -344,7 +353,7 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // (which passes over them) moves, and the editor opens again there.
       if (nav->AlwaysEdit() && nav->SkipFixedCells() && grid->HandleAllocated()) {
         grid->Perform(WM_KEYDOWN, WPARAM(Key), 0);
-        grid->ShowInplaceEdit();
+        if (alive) grid->ShowInplaceEdit();
         Key = 0;
         return;
       }
@@ -376,6 +385,10 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // The row grows for the line Ctrl/Shift+Enter adds to a multi-line
       // cell (SizeWhileTyping.Height).
       if (ctrl || Shift.Contains(ssShift)) grid->SizeRowForNewLine(Text());
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       if (ctrl && nav->LineFeedOnEnter()) {
         // Ctrl+Enter goes the key-press way (the grid's key press sees it);
         // the line break comes with its character.
@@ -459,14 +472,22 @@ bool TKitInplaceEdit::CaretOnLastLine() {
 bool TKitInplaceEdit::ValidateForWalk() {
   TKitStringGrid* grid = FKitGrid;
   const QString kept = Text();
+  // The text's handlers (OnSetEditText, the validation's) may free the
+  // grid, and this editor with it: then nothing is valid.
+  const TComponentGuard alive(this);
   grid->SetEditText(grid->Col(), grid->Row(), kept);
-  if (ValidateText()) return true;
-  Invalidate();
+  if (!alive) return false;
+  if (ValidateText()) return bool(alive);
+  if (alive) Invalidate();
   return false;
 }
 
 void TKitInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
   TKitStringGrid* grid = FKitGrid;
+  // The walk's validation, the closing and the move run the program's
+  // handlers, which may free the grid, and this editor with it: the key
+  // ends there.
+  const TComponentGuard alive(this);
   // Walking out of the text with Left and Right.
   if (grid && !Shift.Contains(ssShift) && grid->Navigation()->CursorWalkEditor() && Key == FKeyDownKey &&
       (Key == VK_LEFT || Key == VK_RIGHT)) {
@@ -495,19 +516,22 @@ void TKitInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
           grid->HasClickableControl(grid->DisplToRealCol(target), grid->Row())) {
         if (ValidateForWalk()) {
           grid->HideInplaceEdit();
-          grid->SetCol(target);
+          if (alive) grid->SetCol(target);
         }
         return;
       }
       if (!ValidateForWalk()) {
+        if (!alive) return;
         SetText(kept);
-        SelectAll();
+        if (alive) SelectAll();
         return;
       }
       grid->HideInplaceEdit();
+      if (!alive) return;
       const TAdvanceDirection direction = nav->AdvanceDirection();
       if (direction == adTopBottom || direction == adTopBottomInCol) nav->SetAdvanceDirection(adLeftRight);
       grid->AdvanceCell(grid->Col(), grid->Row(), false, false, forward, false, true);
+      if (!alive) return;
       nav->SetAdvanceDirection(direction);
       if (!nav->CursorWalkAlwaysEdit()) {
         if (grid->CanFocus()) grid->SetFocus();
@@ -517,19 +541,24 @@ void TKitInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
       // and the key counts as Enter there: the grid's key-up handling (and
       // its OnKeyUp) sees Enter.
       grid->ShowInplaceEdit();
+      if (!alive) return;
       Key = VK_RETURN;
       TInplaceEdit::KeyUp(Key, Shift);
+      if (!alive) return;
       if (Key != 0) grid->KeyUp(Key, Shift);
+      if (!alive) return;
       Key = 0;
       if (Visible()) grid->SizeToTypedText();
       return;
     }
   }
   TInplaceEdit::KeyUp(Key, Shift);
+  if (!alive) return;
   FKeyDownKey = 0;
   if (!grid) return;
   // Completion follows the keys that type: characters and Space.
   if (FWorkmode && Key != VK_BACK && Key != VK_DELETE && (Key >= 0x30 || Key == VK_SPACE)) DoLookup();
+  if (!alive) return;
   // The column (SizeWhileTyping.Width) and the wrapped row
   // (SizeWhileTyping.Height) follow the text while it is typed.
   if (Visible()) grid->SizeToTypedText();

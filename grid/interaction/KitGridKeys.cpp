@@ -123,6 +123,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     const TGridRect now = Selection();
     if (!(now == FMoveSelection)) {
       if (!FMouseActions->DisjunctRowSelect()) SelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
+      if (!alive) return;
       FMoveSelection = now;
     }
   };
@@ -407,11 +408,15 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
       const bool saveHidden = FSaveHiddenCells;
       FSaveHiddenCells = true;
       struct TRestore {
+        const TComponentGuard& Alive;
         bool& Flag;
         bool Value;
-        ~TRestore() { Flag = Value; }
-      } restore{FSaveHiddenCells, saveHidden};
+        ~TRestore() {
+          if (Alive) Flag = Value;
+        }
+      } restore{alive, FSaveHiddenCells, saveHidden};
       ClearRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
+      if (!alive) return;
       FGridModified = true;
     }
     if (FNavigation->AllowDeleteRow()) DeleteRowKey();
@@ -430,8 +435,11 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   // 25. The value before editing; a cell whose text holds form controls
   // edits its first one (no text editor opens over such a cell).
   if (enterOrF2) StoreOldCell(Col(), Row());
+  if (!alive) return;
   if (enterOrF2 && HoldsFormControl(Cells(DisplToRealCol(Col()), Row()))) StartNextFormControl(Col(), Row(), QString());
+  if (!alive) return;
   if (key == VK_F2) SpareHook2();
+  if (!alive) return;
   // 26.
   notifySelection();
 }

@@ -172,6 +172,39 @@ QList<TGesture> GridGestures() {
          Key(VK_F2);
          Key(VK_ESCAPE);
        }},
+      // The text editor left by its own keys: Tab (the grid moves on to
+      // the next cell's editor), Shift+Right at the end of its text (the
+      // grid takes over on the same cell), Right at its end (the walk into
+      // the next cell) and Down while always editing (the editor opens
+      // again on the cell below).
+      {QStringLiteral("a cell's editor left by Tab, by Shift+Right and Right at its end and by Down"),
+       [](TCase& c) {
+         if (TKitStringGrid* g = Grid(c)) {
+           g->SetOptions(g->Options() + TGridOptions{goTabs});
+           g->Navigation()->SetCursorWalkEditor(true);
+           g->Navigation()->SetAlwaysEdit(true);
+         }
+       },
+       [](TCase& c) {
+         ClickCell(c, 3, 3);
+         Type(QStringLiteral("ab"));
+         Key(VK_TAB);
+         c.Settle(50);
+         if (!Grid(c)) return;
+         Type(QStringLiteral("cd"));
+         Key(VK_RIGHT, TShiftState{ssShift});
+         c.Settle(50);
+         if (!Grid(c)) return;
+         Key(VK_F2);
+         Key(VK_END);
+         Key(VK_RIGHT);
+         c.Settle(50);
+         if (!Grid(c)) return;
+         Key(VK_F2);
+         Type(QStringLiteral("e"));
+         Key(VK_DOWN);
+         c.Settle(50);
+       }},
       {QStringLiteral("check boxes, a cell button and a node"),
        {},
        [](TCase& c) {
