@@ -11,6 +11,7 @@
 
 #include "grid/io/KitGridDragDrop.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QFileInfo>
@@ -576,6 +577,13 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
           while (begin > 0 && gone[begin - 1] == gone[begin] - 1) --begin;
           RemoveRows(gone[begin], int(end - begin));
           end = begin;
+        }
+        // The drop selected the block it put down; rows taken away above it
+        // moved it up, and the selection goes with it.
+        const int above = int(std::count_if(gone.begin(), gone.end(), [&](int r) { return r < dropHere.Landed.Top; }));
+        if (alive && above > 0) {
+          const TGridRect& landed = dropHere.Landed;
+          SetSelection(TGridRect{landed.Left, landed.Top - above, landed.Right, landed.Bottom - above});
         }
       } else if (moved.Top >= 0 && moved.Bottom < RowCount()) {
         RemoveRows(moved.Top, moved.Bottom - moved.Top + 1);

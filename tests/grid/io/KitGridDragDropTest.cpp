@@ -455,7 +455,7 @@ TEST_F(GridDragDrop, MoveWithinOneGridAboveTheSourceRemovesTheShiftedRows) {
 // on every row, the dragged rows' own among them, with rows inserted at the
 // drop or overwriting the rows there: the rows land where they were
 // dropped and every other row not overwritten stays, in its order; no
-// dragged row is lost or doubled.
+// dragged row is lost or doubled, and the block stays selected.
 TEST_F(GridDragDrop, RowsMovedWithinTheirGridLandOnEveryRowWithoutLoss) {
   const int top = 2, bottom = 3, n = bottom - top + 1;
   int cases = 0;
@@ -501,6 +501,12 @@ TEST_F(GridDragDrop, RowsMovedWithinTheirGridLandOnEveryRowWithoutLoss) {
       EXPECT_EQ(g->RowCount(), int(after.size()));
       for (int r = 0; r < std::min(g->RowCount(), int(after.size())); ++r)
         EXPECT_EQ(g->Cells(0, r), after[size_t(r)]) << r;
+      // The selection is the block the drop put there, wherever the move
+      // left it.
+      const TGridRect sel = g->Selection();
+      EXPECT_EQ(sel.Bottom - sel.Top + 1, n);
+      for (int r = sel.Top; r <= sel.Bottom && r - sel.Top < n; ++r)
+        EXPECT_EQ(g->Cells(0, r), dragged[size_t(r - sel.Top)]) << "selected row " << r;
     }
   EXPECT_EQ(cases, 20);
 }
