@@ -575,15 +575,20 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
         for (size_t end = gone.size(); end > 0 && alive;) {
           size_t begin = end - 1;
           while (begin > 0 && gone[begin - 1] == gone[begin] - 1) --begin;
-          RemoveRows(gone[begin], int(end - begin));
+          // (A handler of an earlier removal may have rebuilt the grid.)
+          if (gone[end - 1] < RowCount()) RemoveRows(gone[begin], int(end - begin));
           end = begin;
         }
         // The drop selected the block it put down; rows taken away above it
         // moved it up, and the selection goes with it.
         const int above = int(std::count_if(gone.begin(), gone.end(), [&](int r) { return r < dropHere.Landed.Top; }));
+        // (A handler of the drop may have rebuilt the grid smaller since.)
         if (alive && above > 0) {
           const TGridRect& landed = dropHere.Landed;
-          SetSelection(TGridRect{landed.Left, landed.Top - above, landed.Right, landed.Bottom - above});
+          const TGridRect block{landed.Left, landed.Top - above, std::min(landed.Right, ColCount() - 1),
+                                std::min(landed.Bottom - above, RowCount() - 1)};
+          if (block.Left <= block.Right && block.Top <= block.Bottom && block.Top >= FixedRows())
+            SetSelection(block);
         }
       } else if (moved.Top >= 0 && moved.Bottom < RowCount()) {
         RemoveRows(moved.Top, moved.Bottom - moved.Top + 1);
