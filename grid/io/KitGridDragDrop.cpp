@@ -11,6 +11,9 @@
 
 #include "grid/io/KitGridDragDrop.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QFileInfo>
 #include <QWidget>
 
@@ -557,6 +560,36 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
           if (DisplayRowSelected(r)) rows.Add(r);
         ClearRowSelect();
         RemoveRowList(&rows);
+      } else if (dropHere.Landed.Top >= 0 && sel.Top >= 0) {
+        // Dropped into this grid: each dragged row goes where the drop's
+        // inserted rows moved it, but not a row the block landed on (a drop
+        // inside the dragged rows, or over them without inserting).
+        std::vector<int> gone;
+        for (int s = sel.Top; s <= sel.Bottom; ++s) {
+          const int r = dropHere.InsertedAt >= 0 && s >= dropHere.InsertedAt ? s + dropHere.Inserted : s;
+          if (r < FixedRows() || r >= RowCount()) continue;
+          if (r >= dropHere.Landed.Top && r <= dropHere.Landed.Bottom) continue;
+          gone.push_back(r);
+        }
+        // From the bottom, a run of adjacent rows at a time.
+        for (size_t end = gone.size(); end > 0 && alive;) {
+          size_t begin = end - 1;
+          while (begin > 0 && gone[begin - 1] == gone[begin] - 1) --begin;
+          // (A handler of an earlier removal may have rebuilt the grid.)
+          if (gone[end - 1] < RowCount()) RemoveRows(gone[begin], int(end - begin));
+          end = begin;
+        }
+        // The drop selected the block it put down; rows taken away above it
+        // moved it up, and the selection goes with it.
+        const int above = int(std::count_if(gone.begin(), gone.end(), [&](int r) { return r < dropHere.Landed.Top; }));
+        // (A handler of the drop may have rebuilt the grid smaller since.)
+        if (alive && above > 0) {
+          const TGridRect& landed = dropHere.Landed;
+          const TGridRect block{landed.Left, landed.Top - above, std::min(landed.Right, ColCount() - 1),
+                                std::min(landed.Bottom - above, RowCount() - 1)};
+          if (block.Left <= block.Right && block.Top <= block.Bottom && block.Top >= FixedRows())
+            SetSelection(block);
+        }
       } else if (moved.Top >= 0 && moved.Bottom < RowCount()) {
         RemoveRows(moved.Top, moved.Bottom - moved.Top + 1);
       }

@@ -188,6 +188,17 @@ void AsText(TKitStringGrid* G) {
   if (G) G->Navigation()->SetAllowFmtClipboard(false);
 }
 
+// Whole rows picked by a click move: the drop inserts them, the move
+// takes the dragged rows away afterwards.
+void MoveWholeRows(TKitStringGrid* G) {
+  if (!G) return;
+  G->SetOptions(G->Options() + TGridOptions{goRowSelect});
+  TDragDropSettings* dd = G->DragDropSettings();
+  dd->SetOleEntireRows(true);
+  dd->SetOleInsertRows(true);
+  dd->SetOleRemoveRows(true);
+}
+
 // A press on a header drags its column out (rather than moving it inside
 // the grid).
 void HeadersDrag(TKitStringGrid* G) {
@@ -272,6 +283,9 @@ QList<TGesture> DragGestures() {
        [](TCase& c) { DragCells(c, DragGrid(c), PeerGrid(c), 3, 5); }},
       {QStringLiteral("cells dragged onto a grid on another form"), {},
        [](TCase& c) { DragCells(c, DragGrid(c), FarGrid(c), 3, 5); }},
+      {QStringLiteral("whole rows moved within the grid, the dragged rows taken away"),
+       [](TCase& c) { MoveWholeRows(DragGrid(c)); },
+       [](TCase& c) { DragCells(c, DragGrid(c), DragGrid(c), 3, 5); }},
       {QStringLiteral("cells of the grid beside dragged onto the grid"), {},
        [](TCase& c) { DragCells(c, PeerGrid(c), DragGrid(c), 3, 5); }},
       {QStringLiteral("cells of a grid on another form dragged onto the grid"), {},

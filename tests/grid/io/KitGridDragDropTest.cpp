@@ -451,6 +451,66 @@ TEST_F(GridDragDrop, MoveWithinOneGridAboveTheSourceRemovesTheShiftedRows) {
   }
 }
 
+// Whole rows moved within their grid (the dragged rows taken away) dropped
+// on every row, the dragged rows' own among them, with rows inserted at the
+// drop or overwriting the rows there: the rows land where they were
+// dropped and every other row not overwritten stays, in its order; no
+// dragged row is lost or doubled, and the block stays selected.
+TEST_F(GridDragDrop, RowsMovedWithinTheirGridLandOnEveryRowWithoutLoss) {
+  const int top = 2, bottom = 3, n = bottom - top + 1;
+  int cases = 0;
+  for (const bool cells : {false, true})
+    for (const bool insert : {true, false})
+      for (int tr = 1; tr < 6; ++tr) {
+      SCOPED_TRACE(QStringLiteral("%1, %2, dropped on row %3")
+                       .arg(cells ? "cells" : "text", insert ? "rows inserted" : "overwriting")
+                       .arg(tr)
+                       .toStdString());
+      ++cases;
+      auto g = MakeGrid(0);
+      g->Navigation()->SetAllowFmtClipboard(cells);
+      g->SetOptions(g->Options() + TGridOptions{goRowSelect});
+      g->DragDropSettings()->SetOleDropSource(true);
+      g->DragDropSettings()->SetOleRemoveRows(true);
+      g->DragDropSettings()->SetOleInsertRows(insert);
+      g->DragDropSettings()->SetOleEntireRows(true);
+      // The model: the rows' first cells. The dragged rows are copied in
+      // before the drop row (or over the rows from it on, the grid growing
+      // for rows beyond its last), then the originals go where they are not
+      // the rows the copy landed on.
+      std::vector<QString> model;
+      for (int r = 0; r < g->RowCount(); ++r) model.push_back(g->Cells(0, r));
+      const std::vector<QString> dragged(model.begin() + top, model.begin() + bottom + 1);
+      std::vector<QString> after = model;
+      if (insert) {
+        after.insert(after.begin() + tr, dragged.begin(), dragged.end());
+      } else {
+        for (int i = 0; i < n; ++i) {
+          if (tr + i >= int(after.size())) after.emplace_back();
+          after[size_t(tr + i)] = dragged[size_t(i)];
+        }
+      }
+      for (int s = bottom; s >= top; --s) {
+        const int at = insert && s >= tr ? s + n : s;
+        if (!insert && at >= tr && at < tr + n) continue;
+        after.erase(after.begin() + at);
+      }
+      g->SetSelection(TGridRect{0, top, 3, bottom});
+      DragTo(*g, 0, tr);
+      EXPECT_EQ(g->StartOleDrag(0, top), DRAGDROP_S_DROP);
+      EXPECT_EQ(g->RowCount(), int(after.size()));
+      for (int r = 0; r < std::min(g->RowCount(), int(after.size())); ++r)
+        EXPECT_EQ(g->Cells(0, r), after[size_t(r)]) << r;
+      // The selection is the block the drop put there, wherever the move
+      // left it.
+      const TGridRect sel = g->Selection();
+      EXPECT_EQ(sel.Bottom - sel.Top + 1, n);
+      for (int r = sel.Top; r <= sel.Bottom && r - sel.Top < n; ++r)
+        EXPECT_EQ(g->Cells(0, r), dragged[size_t(r - sel.Top)]) << "selected row " << r;
+    }
+  EXPECT_EQ(cases, 20);
+}
+
 // A block of cells moved by the mouse onto other cells of its own grid: the
 // block picked with a click and shifted arrow keys, pressed and dragged past
 // the threshold, dropped on every cell of the grid in turn, as cells and as
