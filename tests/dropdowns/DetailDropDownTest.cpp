@@ -382,8 +382,7 @@ TEST_F(DetailDropDownTest, EscapeOnTheClosedDropDownForgetsAnEarlierOpening) {
 // words can be reached.
 TEST_F(DetailDropDownTest, TheListsTypeAheadTakesSpaces) {
   ASSERT_TRUE(ShowAndActivate(Form.get()));
-  TKitDetailDropDown* d =
-      Make({QStringLiteral("New York"), QStringLiteral("New Delhi"), QStringLiteral("Newark")});
+  TKitDetailDropDown* d = Make({QStringLiteral("New York"), QStringLiteral("New Delhi"), QStringLiteral("Newark")});
   d->SetEditorEnabled(false);
   d->SetFocus();
   Pump();
@@ -720,27 +719,10 @@ TEST_F(DetailDropDownTest, CancelledPopupTellsTheTextWithItsItem) {
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
     TKitDetailDropDown* d = Make(captions);
-    d->SetItemIndex(k.Start);
-    const QString text = d->Text();
     d->SetFocus();
     Pump();
-    QStringList told;
-    d->OnChange = [&](TObject*) {
-      const int i = d->ItemIndex();
-      told << d->Text() + QStringLiteral(" / ") + (i >= 0 ? captions[i] : QString());
-    };
-    Key(VK_F4);
-    Pump();
-    ASSERT_TRUE(d->DroppedDown());
-    for (WORD key : k.Keys) Key(key);
-    Pump();
-    told.clear();
-    Key(VK_ESCAPE);
-    Pump();
-    EXPECT_FALSE(d->DroppedDown());
-    EXPECT_EQ(d->ItemIndex(), k.Start);
-    EXPECT_EQ(d->Text().toStdString(), text.toStdString());
-    for (const QString& t : told) EXPECT_EQ(t.toStdString(), (text + QStringLiteral(" / ") + text).toStdString());
+    ExpectCancelGivesBackTextWithItem<TKitDetailDropDown>(d, k.Start, k.Keys,
+                                                          [&captions](int i) { return captions[i]; });
     delete d;
   }
 }

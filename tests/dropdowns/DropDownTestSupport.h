@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dropdowns/KitDropDown.h"
 #include "platform/rtl/ComponentGuard.h"
@@ -75,6 +76,37 @@ int FreeAtEachCall(const QString& Name, vcltest::TManualClock* Clock, const std:
     settle();
   }
   return total;
+}
+
+// A cancelled pop-up gives back its text and its item together. D (shown
+// and focused, on item Start) opens by F4, takes Keys, which move its list
+// away from Start, and is cancelled by Escape: it is back on Start with its
+// text, and the cancel tells that text once, with a change handler that
+// reads the item of that text (ItemText(i) the text of item i, "" for
+// none), not the row the person moved to.
+template <class TDropT>
+void ExpectCancelGivesBackTextWithItem(TDropT* D, int Start, const std::vector<WORD>& Keys,
+                                       const std::function<QString(int)>& ItemText) {
+  D->SetItemIndex(Start);
+  const QString text = D->Text();
+  QStringList told;
+  D->OnChange = [&](TObject*) {
+    const int i = D->ItemIndex();
+    told << D->Text() + QStringLiteral(" / ") + (i >= 0 ? ItemText(i) : QString());
+  };
+  vcltest::Key(VK_F4);
+  vcltest::Pump();
+  ASSERT_TRUE(D->DroppedDown());
+  for (const WORD key : Keys) vcltest::Key(key);
+  vcltest::Pump();
+  told.clear();
+  vcltest::Key(VK_ESCAPE);
+  vcltest::Pump();
+  D->OnChange = nullptr;
+  EXPECT_FALSE(D->DroppedDown());
+  EXPECT_EQ(D->ItemIndex(), Start);
+  EXPECT_EQ(D->Text().toStdString(), text.toStdString());
+  EXPECT_EQ(told.join(QStringLiteral("; ")).toStdString(), (text + QStringLiteral(" / ") + text).toStdString());
 }
 
 // Pure colours as pixel probes read them (0xBBGGRR).

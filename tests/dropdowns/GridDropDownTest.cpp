@@ -1364,9 +1364,8 @@ TEST_F(GridDropDownTest, NarrowDownInTheOpenGridKeepsTheEditAndTheItemInStep) {
     int Item;
   };
   // "L": the first row holding it is Berlin, which does not begin with it.
-  const TStep steps[] = {{"L", "Berlin", 1}, {"i", "Berlin", 1},   {"\b", "Berlin", 1},
-                         {"y", "Lyon", 6},   {"\b\b", "", -1}, {"bas", "Basel", 8},
-                         {"z", "basz", -1}};
+  const TStep steps[] = {{"L", "Berlin", 1}, {"i", "Berlin", 1},  {"\b", "Berlin", 1}, {"y", "Lyon", 6},
+                         {"\b\b", "", -1},   {"bas", "Basel", 8}, {"z", "basz", -1}};
   for (const TStep& s : steps) {
     SCOPED_TRACE(s.Keys);
     for (const char* p = s.Keys; *p; ++p) {
@@ -1694,7 +1693,8 @@ TEST_F(GridDropDownTest, AHandlerThatFreesTheDropDownEndsEveryGestureInTheGrid) 
       {"Page Down, then Enter", keys({VK_NEXT, VK_RETURN})},
       {"End, then Escape", keys({VK_END, VK_ESCAPE})},
       {"a lookup letter, then Enter", keys({'L', VK_RETURN})},
-      {"a click on a row", [](TKitGridDropDown* D) {
+      {"a click on a row",
+       [](TKitGridDropDown* D) {
          const TPoint p = CellCentre(D, 1, 4);
          Click(D->GetGrid(), p.X, p.Y);
        }},
@@ -1720,8 +1720,9 @@ TEST_F(GridDropDownTest, AHandlerThatFreesTheDropDownEndsEveryGestureInTheGrid) 
   int runs = 0;
   for (const TEvent& e : events)
     for (const TCase& k : cases)
-      runs += droptest::FreeAtEachCall<TKitGridDropDown>(QStringLiteral("%1, %2").arg(QLatin1String(e.Name), QLatin1String(k.Name)),
-                                                         Clock.get(), prepare, e.Attach, k.Run);
+      runs += droptest::FreeAtEachCall<TKitGridDropDown>(
+          QStringLiteral("%1, %2").arg(QLatin1String(e.Name), QLatin1String(k.Name)), Clock.get(), prepare, e.Attach,
+          k.Run);
   EXPECT_GE(runs, 8);
 }
 
@@ -1821,26 +1822,9 @@ TEST_F(GridDropDownTest, CancelledPopupTellsTheTextWithItsItem) {
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
     TKitGridDropDown* d = Make();
-    d->SetItemIndex(k.Start);
-    const QString text = d->Text();
     Focus(d);
-    QStringList told;
-    d->OnChange = [&](TObject*) {
-      const int i = d->ItemIndex();
-      told << d->Text() + u" / "_qs + (i >= 0 ? QString::fromLatin1(kTowns[i].City) : QString());
-    };
-    Key(VK_F4);
-    Pump();
-    ASSERT_TRUE(d->DroppedDown());
-    for (WORD key : k.Keys) Key(key);
-    Pump();
-    told.clear();
-    Key(VK_ESCAPE);
-    Pump();
-    EXPECT_FALSE(d->DroppedDown());
-    EXPECT_EQ(d->ItemIndex(), k.Start);
-    EXPECT_EQ(d->Text(), text);
-    for (const QString& t : told) EXPECT_EQ(t.toStdString(), (text + u" / "_qs + text).toStdString());
+    ExpectCancelGivesBackTextWithItem<TKitGridDropDown>(d, k.Start, k.Keys,
+                                                        [](int i) { return QString::fromLatin1(kTowns[i].City); });
     delete d;
   }
 }

@@ -36,6 +36,12 @@ class MemberTest : public DropDownFormTest {
   }
 };
 
+QStringList LinesOf(TStrings* Lines) {
+  QStringList list;
+  for (int i = 0; i < Lines->Count(); ++i) list << Lines->Strings(i);
+  return list;
+}
+
 }  // namespace
 
 TEST_F(MemberTest, TrackBarKeysStepByFrequencyWithinTheRange) {
@@ -46,8 +52,8 @@ TEST_F(MemberTest, TrackBarKeysStepByFrequencyWithinTheRange) {
     int Expected;
   };
   const TCase cases[] = {
-      {"down at the maximum", 10, 1, VK_DOWN, 10}, {"up from 1", 1, 1, VK_UP, 0},
-      {"up at the minimum", 0, 1, VK_UP, 0},       {"down by 3", 5, 3, VK_DOWN, 8},
+      {"down at the maximum", 10, 1, VK_DOWN, 10},  {"up from 1", 1, 1, VK_UP, 0},
+      {"up at the minimum", 0, 1, VK_UP, 0},        {"down by 3", 5, 3, VK_DOWN, 8},
       {"down by 3 past the end", 8, 3, VK_DOWN, 8}, {"up by 3", 5, 3, VK_UP, 2},
   };
   auto* t = Make<TKitTrackBarDropDown>(QStringLiteral("track"), 100);
@@ -73,12 +79,9 @@ TEST_F(MemberTest, TrackBarDragOnTheEditMovesByDistanceOverPageSize) {
     int Expected;      // from Position 5
   };
   const TCase cases[] = {
-      {"5 pixels at page size 2: +2", 2, {55}, 7},
-      {"short moves are not added up", 2, {51, 52, 53}, 5},
-      {"left: toward zero", 2, {45}, 3},
-      {"two long moves", 3, {56, 62}, 9},
-      {"page size 0: nothing", 0, {60, 70}, 5},
-      {"negative page size: nothing", -4, {60}, 5},
+      {"5 pixels at page size 2: +2", 2, {55}, 7}, {"short moves are not added up", 2, {51, 52, 53}, 5},
+      {"left: toward zero", 2, {45}, 3},           {"two long moves", 3, {56, 62}, 9},
+      {"page size 0: nothing", 0, {60, 70}, 5},    {"negative page size: nothing", -4, {60}, 5},
   };
   auto* t = Make<TKitTrackBarDropDown>(QStringLiteral("track"), 100);
   for (const TCase& c : cases) {
@@ -289,11 +292,6 @@ TEST_F(MemberTest, MemoTabAcceptsAndEscapeBringsBackTheOpeningLines) {
       {"Tab accepts", VK_TAB, {"XAlpha", "Beta"}, "XAlpha..."},
       {"Escape cancels", VK_ESCAPE, {"Alpha", "Beta"}, "Alpha..."},
   };
-  auto linesOf = [](TStrings* Lines) {
-    QStringList list;
-    for (int i = 0; i < Lines->Count(); ++i) list << Lines->Strings(i);
-    return list;
-  };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100);
@@ -310,11 +308,11 @@ TEST_F(MemberTest, MemoTabAcceptsAndEscapeBringsBackTheOpeningLines) {
     Key(VK_HOME, TShiftState{ssCtrl});
     Type(QStringLiteral("X"));
     Pump();
-    EXPECT_EQ(linesOf(m->MemoText()), (QStringList{"XAlpha", "Beta"}));
+    EXPECT_EQ(LinesOf(m->MemoText()), (QStringList{"XAlpha", "Beta"}));
     Key(c.Key);
     Pump();
     EXPECT_FALSE(m->DroppedDown());
-    EXPECT_EQ(linesOf(m->MemoText()), c.Lines);
+    EXPECT_EQ(LinesOf(m->MemoText()), c.Lines);
     EXPECT_EQ(m->Text(), QString::fromLatin1(c.Shown));
     delete m;
     Clock->Advance(1000);
@@ -407,8 +405,8 @@ TEST_F(MemberTest, MemoReadOnlyAndScrollBarsReachTheMemo) {
     TScrollStyle Bars;
     const char* FirstLine;  // after typing "X" at the start
   };
-  const TCase cases[] = {{false, ssNone, "XAlpha"}, {true, ssVertical, "Alpha"}, {false, ssBoth, "XAlpha"},
-                         {true, ssHorizontal, "Alpha"}};
+  const TCase cases[] = {
+      {false, ssNone, "XAlpha"}, {true, ssVertical, "Alpha"}, {false, ssBoth, "XAlpha"}, {true, ssHorizontal, "Alpha"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ReadOnly << " " << int(c.Bars));
     auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100);
@@ -452,8 +450,8 @@ TEST_F(MemberTest, TheMemoInThePopupHasNoBorder) {
   const QImage image = Grab(m->Memo());
   image.save(PicturePath(QStringLiteral("memo-popup-without-border.png")));
   const QRgb inside = probe::At(image, image.width() / 2, image.height() - 4);
-  for (const QPoint at : {QPoint(0, image.height() / 2), QPoint(image.width() / 2, 0),
-                          QPoint(image.width() / 2, image.height() - 1)})
+  for (const QPoint at :
+       {QPoint(0, image.height() / 2), QPoint(image.width() / 2, 0), QPoint(image.width() / 2, image.height() - 1)})
     EXPECT_TRUE(probe::Near(probe::At(image, at.x(), at.y()), inside)) << at.x() << "," << at.y();
   Key(VK_ESCAPE);
   Pump();
@@ -732,15 +730,16 @@ TEST_F(MemberTest, AKeyInTheOpenMemoTellsOnMemoChangeOnce) {
       {"Enter in the open empty memo", "", true, {VK_RETURN}, "", 1, {""}},
       {"a character in the open memo", "Alpha\nBeta", true, {}, "X", 1, {"XAlpha", "Beta"}},
       {"a character in the open empty memo", "", true, {}, "X", 1, {"X"}},
-      {"Enter on the empty line of the open memo", "Alpha\n\nBeta", true, {VK_DOWN, VK_RETURN}, "", 1, {"Alpha", "", "", "Beta"}},
+      {"Enter on the empty line of the open memo",
+       "Alpha\n\nBeta",
+       true,
+       {VK_DOWN, VK_RETURN},
+       "",
+       1,
+       {"Alpha", "", "", "Beta"}},
       {"an arrow in the open memo moves the caret only", "Alpha\nBeta", true, {VK_DOWN}, "", 0, {"Alpha", "Beta"}},
       {"Enter in the closed edit", "Alpha\nBeta", false, {VK_RETURN}, "", 0, {"Alpha", "Beta"}},
       {"Enter in the closed empty edit", "", false, {VK_RETURN}, "", 0, {}},
-  };
-  auto linesOf = [](TStrings* Lines) {
-    QStringList list;
-    for (int i = 0; i < Lines->Count(); ++i) list << Lines->Strings(i);
-    return list;
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -765,7 +764,7 @@ TEST_F(MemberTest, AKeyInTheOpenMemoTellsOnMemoChangeOnce) {
     Type(QString::fromLatin1(c.Typed));
     Pump();
     EXPECT_EQ(changes, c.Changes);
-    EXPECT_EQ(linesOf(m->MemoText()), c.Lines);
+    EXPECT_EQ(LinesOf(m->MemoText()), c.Lines);
     EXPECT_EQ(m->DroppedDown(), c.Open);
     delete m;
     Clock->Advance(1000);
@@ -798,11 +797,6 @@ TEST_F(MemberTest, EnterInTheOpenMemoKeepsTheMemoRules) {
       {"Enter the edit's MaxLength has no room for", false, 14, {}, TShiftState{}, 0, {"Alpha", "Beta"}, 1},
       {"Enter that just fits the edit's MaxLength", false, 15, {}, TShiftState{}, 1, {"A", "lpha", "Beta"}, 3},
   };
-  auto linesOf = [](TStrings* Lines) {
-    QStringList list;
-    for (int i = 0; i < Lines->Count(); ++i) list << Lines->Strings(i);
-    return list;
-  };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100);
@@ -826,7 +820,7 @@ TEST_F(MemberTest, EnterInTheOpenMemoKeepsTheMemoRules) {
     Key(VK_RETURN, c.Shift);
     Pump();
     EXPECT_EQ(changes, c.Changes);
-    EXPECT_EQ(linesOf(m->MemoText()), c.Lines);
+    EXPECT_EQ(LinesOf(m->MemoText()), c.Lines);
     EXPECT_EQ(m->Memo()->SelStart(), c.Caret);
     EXPECT_EQ(m->Memo()->SelLength(), 0);
     EXPECT_TRUE(m->DroppedDown());  // the memo keeps Enter

@@ -879,26 +879,9 @@ TEST_F(MultiColumnTest, CancelledPopupTellsTheTextWithItsItem) {
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
     TKitMultiColumnDropDown* d = Cities();
-    d->SetItemIndex(k.Start);
-    const QString text = d->Text();
     Focus(d);
-    QStringList told;
-    d->OnChange = [&](TObject*) {
-      const int i = d->ItemIndex();
-      told << d->Text() + u" / "_qs + (i >= 0 ? d->Items()->Items(i)->ColumnText(0) : QString());
-    };
-    Key(VK_F4);
-    Pump();
-    ASSERT_TRUE(d->DroppedDown());
-    for (WORD key : k.Keys) Key(key);
-    Pump();
-    told.clear();
-    Key(VK_ESCAPE);
-    Pump();
-    EXPECT_FALSE(d->DroppedDown());
-    EXPECT_EQ(d->ItemIndex(), k.Start);
-    EXPECT_EQ(d->Text(), text);
-    for (const QString& t : told) EXPECT_EQ(t.toStdString(), (text + u" / "_qs + text).toStdString());
+    ExpectCancelGivesBackTextWithItem<TKitMultiColumnDropDown>(
+        d, k.Start, k.Keys, [d](int i) { return d->Items()->Items(i)->ColumnText(0); });
     delete d;
   }
 }

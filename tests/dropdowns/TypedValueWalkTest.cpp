@@ -886,6 +886,37 @@ const QStringList kFoldItems = {
     QStringLiteral("Cafe\u0301 noir"),    QStringLiteral("Straße"),
 };
 
+// A grid on Form whose column 1 edits with the kind *Kind names (the text
+// editor and the edit combo with the grid's lookup list, and the detail,
+// multi-column and grid drop-down editors), each completing from Items.
+TKitStringGrid* CompletingGrid(TForm* Form, const TRect& Bounds, const QStringList& Items, TEditorType* Kind) {
+  auto* grid = new TKitStringGrid(Form);
+  grid->SetParent(Form);
+  grid->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+  grid->SetColCount(3);
+  grid->SetRowCount(3);
+  grid->SetColWidths(1, 200);
+  grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+  grid->SetLookup(true);
+  grid->OnGetEditorType = [Kind](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 1) AEditor = *Kind;
+  };
+  for (const QString& c : Items) {
+    grid->LookupItems()->Add(c);
+    grid->Combobox()->Items()->Add(c);
+    KitGridDropDownEditors::DetailPickerDropDown(grid)->Items()->Add()->SetCaption(c);
+  }
+  TKitMultiColumnDropDown* rows = KitGridDropDownEditors::GridDropDown(grid);
+  rows->Columns()->Add();
+  for (const QString& c : Items) rows->Items()->Add()->Text()->Add(c);
+  rows->EndUpdate();
+  TKitGridDropDown* inner = KitGridDropDownEditors::KitGridDropDown(grid);
+  inner->Columns()->Add();
+  for (const QString& c : Items) inner->Items()->Add()->Text()->Add(c);
+  inner->EndUpdate();
+  return grid;
+}
+
 // True when Text is what was typed (Typed: the text left of the caret
 // before the key, and the key), or a completion of it in the item's own
 // characters: the typed part (or the item's part that reads as it, case
@@ -1033,31 +1064,8 @@ TEST_F(TypedWalk, CompletionTakesTheItemsOwnCharacters) {
 TEST_F(TypedWalk, CompletionInTheGridsEditorsTakesTheItemsOwnCharacters) {
   RegisterGridDropDownEditors();
   int failures = 0;
-  auto* grid = new TKitStringGrid(Form.get());
-  grid->SetParent(Form.get());
-  grid->SetBounds(0, 0, 380, 200);
-  grid->SetColCount(3);
-  grid->SetRowCount(3);
-  grid->SetColWidths(1, 200);
-  grid->SetOptions(grid->Options() + TGridOptions{goEditing});
-  grid->SetLookup(true);
   TEditorType kind = edNormal;
-  grid->OnGetEditorType = [&kind](TObject*, int ACol, int, TEditorType& AEditor) {
-    if (ACol == 1) AEditor = kind;
-  };
-  for (const QString& c : kFoldItems) {
-    grid->LookupItems()->Add(c);
-    grid->Combobox()->Items()->Add(c);
-    KitGridDropDownEditors::DetailPickerDropDown(grid)->Items()->Add()->SetCaption(c);
-  }
-  TKitMultiColumnDropDown* rows = KitGridDropDownEditors::GridDropDown(grid);
-  rows->Columns()->Add();
-  for (const QString& c : kFoldItems) rows->Items()->Add()->Text()->Add(c);
-  rows->EndUpdate();
-  TKitGridDropDown* inner = KitGridDropDownEditors::KitGridDropDown(grid);
-  inner->Columns()->Add();
-  for (const QString& c : kFoldItems) inner->Items()->Add()->Text()->Add(c);
-  inner->EndUpdate();
+  TKitStringGrid* grid = CompletingGrid(Form.get(), TRect(0, 0, 380, 200), kFoldItems, &kind);
   auto focused = [] { return Screen->ActiveControl(); };
   auto selection = [focused](bool Start) {
     TWinControl* f = focused();
@@ -1181,31 +1189,8 @@ TEST_F(TypedWalk, CompletionAfterAnOpeningGoesOnAsWithout) {
   auto* columns = listed(placed(new TKitMultiColumnDropDown(Form.get())));
 
   // The grid with its completing editors in column 1.
-  auto* grid = new TKitStringGrid(Form.get());
-  grid->SetParent(Form.get());
-  grid->SetBounds(0, 120, 380, 150);
-  grid->SetColCount(3);
-  grid->SetRowCount(3);
-  grid->SetColWidths(1, 200);
-  grid->SetOptions(grid->Options() + TGridOptions{goEditing});
-  grid->SetLookup(true);
   TEditorType editorKind = edNormal;
-  grid->OnGetEditorType = [&editorKind](TObject*, int ACol, int, TEditorType& AEditor) {
-    if (ACol == 1) AEditor = editorKind;
-  };
-  for (const QString& c : kNumberWords) {
-    grid->LookupItems()->Add(c);
-    grid->Combobox()->Items()->Add(c);
-    KitGridDropDownEditors::DetailPickerDropDown(grid)->Items()->Add()->SetCaption(c);
-  }
-  TKitMultiColumnDropDown* gridRows = KitGridDropDownEditors::GridDropDown(grid);
-  gridRows->Columns()->Add();
-  for (const QString& c : kNumberWords) gridRows->Items()->Add()->Text()->Add(c);
-  gridRows->EndUpdate();
-  TKitGridDropDown* gridInner = KitGridDropDownEditors::KitGridDropDown(grid);
-  gridInner->Columns()->Add();
-  for (const QString& c : kNumberWords) gridInner->Items()->Add()->Text()->Add(c);
-  gridInner->EndUpdate();
+  TKitStringGrid* grid = CompletingGrid(Form.get(), TRect(0, 120, 380, 270), kNumberWords, &editorKind);
 
   const auto standAlone = [](const char* Name, auto* D) {
     return TCompletingKind{Name,
@@ -1256,10 +1241,10 @@ TEST_F(TypedWalk, CompletionAfterAnOpeningGoesOnAsWithout) {
         for (int target = 0; target < kNumberWords.size(); ++target) {
           const QString item = kNumberWords[target];
           const QString prefix = TellingPrefix(item, kNumberWords);
-          const QString name = QStringLiteral("%1, start %2, %3, Ctrl+A, typing %4")
-                                   .arg(QString::fromLatin1(kind.Name),
-                                        startItem < 0 ? u"empty"_qs : kNumberWords[startItem],
-                                        QString::fromLatin1(before.Name), prefix);
+          const QString name =
+              QStringLiteral("%1, start %2, %3, Ctrl+A, typing %4")
+                  .arg(QString::fromLatin1(kind.Name), startItem < 0 ? u"empty"_qs : kNumberWords[startItem],
+                       QString::fromLatin1(before.Name), prefix);
           ++cases;
           kind.Start(startItem);
           for (const auto& [key, shift] : before.Keys) Key(key, shift);
