@@ -700,7 +700,6 @@ void TKitMultiColumnDropDown::AdjustPopupHeight(int& Height) {
 
 void TKitMultiColumnDropDown::OpenPopup() {
   if (!Enabled() || ReadOnly()) return;
-  FOrgIndex = FItemIndex;
   const TComponentGuard alive(this);
   TKitCustomDropDown::OpenPopup();
   if (!alive) return;

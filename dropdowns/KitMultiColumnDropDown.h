@@ -378,7 +378,6 @@ class TKitMultiColumnDropDown : public TKitCustomDropDown {
   TColor FSelectionTextColor = 0x000000;
   bool FHoverSelect = false;
   int FOldItemIndex = -1;
-  int FOrgIndex = -1;
   // A key in the edit while the pop-up is open, since it opened: with it
   // (or a row the table's keys or mouse chose) Enter looks the text up; on
   // the pop-up as it opened Enter closes it as it stands.
