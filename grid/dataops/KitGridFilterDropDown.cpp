@@ -110,11 +110,15 @@ void TKitStringGrid::SetFilterDropDownAuto(bool Value) {
 
 bool TKitStringGrid::BuildFilterList(int ACol, bool StopAtFirst, bool IncludeHidden) {
   FFilterList->Clear();
-  // Without the automatic drop-down nothing is listed: the common case of a
-  // painted grid costs nothing more.
-  if (!FFilterDropDownAuto) return false;
   FFilterList->SetCaseSensitive(FFilterDropDown->CaseSensitive());
   FFilterList->SetSorted(false);
+  // Without the automatic drop-down the grid lists nothing itself; the
+  // program may still list a column's values (OnGetColumnFilter), which
+  // then shows its glyph and drops down.
+  if (!FFilterDropDownAuto) {
+    if (OnGetColumnFilter) OnGetColumnFilter(this, ACol, FFilterList.get());
+    return FFilterList->Count() > 0;
+  }
   // The data rows and columns start after the fixed ones as the grid shows
   // them: when filters left no row in view, the header rows are still fixed
   // rows (FixedRowAlways), not data rows whose texts would join the list.
@@ -376,8 +380,8 @@ void TKitStringGrid::CloseFilterDropDown() {
 }
 
 bool TKitStringGrid::FilterDropDownRelease(int ACol, int ARow, int X, int Y) {
-  if (FFilterDropDownAuto && ARow == FFilterDropDownRow && ARow >= 0 && ARow < FilterDataRow(*this) && ACol >= 0 &&
-      ACol < ColCount() && GridState() != gsColSizing) {
+  if (ARow == FFilterDropDownRow && ARow >= 0 && ARow < FilterDataRow(*this) && ACol >= 0 && ACol < ColCount() &&
+      GridState() != gsColSizing) {
     const TRect cell = CellRect(ACol, ARow);
     // Right to left the glyph stands at the cell's left: the release in the
     // cells' logical coordinates.

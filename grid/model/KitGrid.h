@@ -3998,7 +3998,8 @@ class TKitStringGrid : public TBaseGrid,
   uint64_t LastSortTime() const { return FLastSortTime; }
 
  private:
-  bool ColumnHasFilter(int ACol);
+  // The column's header in the filter row shows the filter glyph (a value list drops down).
+  bool ColumnOffersFilterList(int ACol);
 
   // --- state of the press and release
   bool FDoOnClick = false;
