@@ -7,6 +7,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "foundation/KitCaseBlind.h"
 #include "grid/dataops/KitGridFilterLists.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
@@ -148,7 +149,7 @@ bool TKitStringGrid::BuildFilterList(int ACol, bool StopAtFirst, bool IncludeHid
         } else {
           entry = v;
         }
-        const QString key = FFilterDropDown->CaseSensitive() ? entry : entry.toUpper();
+        const QString key = FFilterDropDown->CaseSensitive() ? entry : CaseBlindText(entry);
         if (seen.contains(key)) return;
         seen.insert(key);
         FFilterList->Add(entry);
