@@ -114,8 +114,16 @@ QString EscapeHtmlText(const QString& AText, bool AWithNames) {
   }();
   QString r;
   r.reserve(AText.size() + AText.size() / 4);
-  for (const QChar ch : AText) {
+  for (qsizetype i = 0; i < AText.size(); ++i) {
+    const QChar ch = AText[i];
     const char16_t c = ch.unicode();
+    // A character beyond the basic plane is one reference: a reference to
+    // each half of its surrogate pair reads back as no character at all.
+    if (AWithNames && ch.isHighSurrogate() && i + 1 < AText.size() && AText[i + 1].isLowSurrogate()) {
+      r += QStringLiteral("&#") + QString::number(QChar::surrogateToUcs4(ch, AText[i + 1])) + u';';
+      ++i;
+      continue;
+    }
     switch (c) {
       case u'&': r += QStringLiteral("&amp;"); continue;
       case u'"': r += QStringLiteral("&quot;"); continue;
