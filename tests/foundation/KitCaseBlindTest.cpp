@@ -59,9 +59,9 @@ TEST(CaseBlindFoundation, TheMatcherAndTheSearchMarksFollowTheCharactersOfTheTex
         }
         want += value.mid(from);
         const QString got = MarkTextInHtml(value, typed, u"hi"_qs, {});
-        report(got == want, QStringLiteral("MarkTextInHtml(%1, %2) gives %3, the model %4")
-                                .arg(value, typed, got, want)
-                                .toStdString());
+        report(
+            got == want,
+            QStringLiteral("MarkTextInHtml(%1, %2) gives %3, the model %4").arg(value, typed, got, want).toStdString());
       }
     }
   }

@@ -15,12 +15,24 @@ namespace caseblindtest {
 
 inline const QStringList& Texts() {
   static const QStringList texts = {
-      QStringLiteral("Straße"),          QStringLiteral("STRASSE"),      QStringLiteral("Strasse"),
-      QStringLiteral("ﬁx"),              QStringLiteral("FIx"),          QStringLiteral("fix"),
-      QStringLiteral("İs"),              QStringLiteral("is"),           QStringLiteral("IS"),
-      QStringLiteral("ŉa"),              QStringLiteral("ʼNA"),          QStringLiteral("Cafe\u0301"),
-      QStringLiteral("CAFE\u0301"),      QStringLiteral("café"),         QString::fromUcs4(U"\U00010400x"),
-      QString::fromUcs4(U"\U00010428X"), QStringLiteral("Maß"),          QStringLiteral("MASS"),
+      QStringLiteral("Straße"),
+      QStringLiteral("STRASSE"),
+      QStringLiteral("Strasse"),
+      QStringLiteral("ﬁx"),
+      QStringLiteral("FIx"),
+      QStringLiteral("fix"),
+      QStringLiteral("İs"),
+      QStringLiteral("is"),
+      QStringLiteral("IS"),
+      QStringLiteral("ŉa"),
+      QStringLiteral("ʼNA"),
+      QStringLiteral("Cafe\u0301"),
+      QStringLiteral("CAFE\u0301"),
+      QStringLiteral("café"),
+      QString::fromUcs4(U"\U00010400x"),
+      QString::fromUcs4(U"\U00010428X"),
+      QStringLiteral("Maß"),
+      QStringLiteral("MASS"),
   };
   return texts;
 }

@@ -99,8 +99,9 @@ TEST_F(CaseBlindTest, EveryCaseBlindComparisonOfTheGridFollowsTheCharactersOfThe
     if (Got == Want) return;
     ++failed[Function.section(u' ', 0, 0).section(u',', 0, 0)];
     if (++failures <= 12)
-      ADD_FAILURE() << Function.toStdString() << " of \"" << Typed.toStdString() << "\": [" << CaseBlindRowTexts(Got).toStdString()
-                    << "], the model: [" << CaseBlindRowTexts(Want).toStdString() << "]";
+      ADD_FAILURE() << Function.toStdString() << " of \"" << Typed.toStdString() << "\": ["
+                    << CaseBlindRowTexts(Got).toStdString() << "], the model: ["
+                    << CaseBlindRowTexts(Want).toStdString() << "]";
   };
   Grid->Navigation()->SetAutoGotoWhenSorted(true);
   Grid->Navigation()->SetAutoGotoIncremental(true);

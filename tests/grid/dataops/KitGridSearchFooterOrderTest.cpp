@@ -138,10 +138,9 @@ TEST_F(SearchFooterOrderTest, FindNextAndPreviousFollowTheSearchOrderWhateverIsH
           Grid->SetRowCount(kOrderDataRows + 1);
           for (int c = 1; c <= kOrderDataCols; ++c)
             for (int r = 1; r <= kOrderDataRows; ++r)
-              Grid->SetCells(c, r,
-                             (match[size_t(c)][size_t(r)] ? QStringLiteral("m%1%2") : QStringLiteral("x%1%2"))
-                                 .arg(c)
-                                 .arg(r));
+              Grid->SetCells(
+                  c, r,
+                  (match[size_t(c)][size_t(r)] ? QStringLiteral("m%1%2") : QStringLiteral("x%1%2")).arg(c).arg(r));
           // Rows hidden from the last, so that each real index still names
           // its row when it is hidden. (The grid keeps one row after its
           // fixed rows: hiding them all leaves the first shown.)
@@ -214,8 +213,8 @@ TEST_F(SearchFooterOrderTest, FindNextAndPreviousFollowTheSearchOrderWhateverIsH
             if (!(found == expected)) {
               failed = true;
               walk.last() += QStringLiteral(" expected %1").arg(OrderCellText(expected));
-            } else if (found.Col >= 0 &&
-                       (Grid->RealColIndex(Grid->Col()) != found.Col || Grid->DisplToRealRow(Grid->Row()) != found.Row)) {
+            } else if (found.Col >= 0 && (Grid->RealColIndex(Grid->Col()) != found.Col ||
+                                          Grid->DisplToRealRow(Grid->Row()) != found.Row)) {
               failed = true;
               walk.last() += QStringLiteral(" but the current cell is (%1,%2)")
                                  .arg(Grid->RealColIndex(Grid->Col()))

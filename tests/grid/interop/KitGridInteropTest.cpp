@@ -9,9 +9,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
-#include <vector>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "grid/io/KitGridClipboard.h"
 #include "grid/model/KitGrid.h"
@@ -265,8 +265,8 @@ TEST(Interop, TheHtmlReadBackHoldsTheCellsTextsAndAddressesEscapedOnce) {
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(clip, nullptr);
     docs.push_back({name + u", clipboard text/html"_qs, want, clip->html()});
-    docs.push_back({name + u", clipboard HTML Format"_qs, want,
-                    ClipboardFragment(clip->data(kitgridio::HtmlFormatMimeType()))});
+    docs.push_back(
+        {name + u", clipboard HTML Format"_qs, want, ClipboardFragment(clip->data(kitgridio::HtmlFormatMimeType()))});
   }
   QStringList html;
   for (const TDoc& d : docs) html << d.Html;
