@@ -290,7 +290,10 @@ void TKitStringGrid::ShowFilterDropDown(int ACol) {
 void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
   const int col = FFilterCol;
   if (col < 0 || col >= TotalColCount()) return;
+  // The program's list (OnGetColumnFilter) may free the grid.
+  const TComponentGuard alive(this);
   BuildFilterList(col, false, false);
+  if (!alive) return;
   TPopupForm* popup = FilterPopup();
   TListBox* list = FFilterDropDownCheck ? static_cast<TListBox*>(DropCheckList()) : DropList();
   TListBox* other = FFilterDropDownCheck ? static_cast<TListBox*>(FDropList) : FDropCheckList;
@@ -389,7 +392,9 @@ bool TKitStringGrid::FilterDropDownRelease(int ACol, int ARow, int X, int Y) {
     if (UseRightToLeftAlignment()) X = MirrorX(X);
     const bool inGlyph = Y - cell.Top <= 19 && X >= cell.Right - 19 && X <= cell.Right - 3;
     const int rc = RealColIndex(ACol);
+    const TComponentGuard alive(this);
     if (inGlyph && rc != FFilterCol && BuildFilterList(rc, true, false)) {
+      if (!alive) return true;
       FFilterCol = rc;
       BuildFilterDropDown(ACol, ARow);
       return true;
@@ -412,6 +417,7 @@ void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
   const int col = FFilterCol;
   if (col >= 0 && col < TotalColCount()) {
     BuildFilterList(col, false, false);
+    if (!alive) return;
     if (ItemIndex >= 0 && ItemIndex < FFilterList->Count()) {
       QString v = FFilterList->Strings(ItemIndex);
       QString display = EntryText(v);

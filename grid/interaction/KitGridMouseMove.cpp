@@ -313,6 +313,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         if (FFilterDropDownAuto && ARow == FFilterDropDownRow) {
           const TRect cr = CellRect(ACol, ARow);
           ok = ColumnOffersFilterList(RealColIndex(ACol)) && LX < cr.Right - 18;
+          if (!alive) return;
         }
         if (ok) {
           FMouseSelectMode = msAllSelect;

@@ -11,10 +11,10 @@
 // every attribute quoted, so that the document is well-formed XML.
 
 #include <QDir>
-#include <QPainter>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageWriter>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QUrl>
 #include <functional>
