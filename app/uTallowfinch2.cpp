@@ -1218,6 +1218,8 @@ void TfrmMyBrowser::ToolButton3Click(TObject*) {
   HandOverToGrid(mmResults, sgExcel);
   FGridResults = results;
   FGridFilled = true;
+  FGridHandedLines.clear();
+  for (int i = 0; i < mmResults->Lines()->Count(); ++i) FGridHandedLines.insert(mmResults->Lines()->Strings(i));
   // What the hand-over put in the cells, to tell the user's edits from it.
   FGridLoaded.clear();
   FGridLoaded.reserve(sgExcel->RowCount());
@@ -1247,6 +1249,14 @@ bool TfrmMyBrowser::HandOverReplacesEdits() const {
       if (c < fields) return true;
     }
   }
+  return false;
+}
+
+bool TfrmMyBrowser::GridLacksResults() const {
+  if (!FGridFilled) return true;
+  TStrings* lines = mmResults->Lines();
+  for (int i = 0; i < lines->Count(); ++i)
+    if (!FGridHandedLines.contains(lines->Strings(i))) return true;
   return false;
 }
 
@@ -1285,7 +1295,11 @@ void TfrmMyBrowser::PageControl1Change(TObject*) {
                                   "Replace your edits in the grid with the results?"),
                    mtConfirmation, mbYesNo, 0, mbNo) != mrYes) {
       handOver = false;
-      FGridResults = mmResults->Lines()->Text();
+      // The edits stay. While the memo holds results the grid never got,
+      // the next look at the grid asks again (a grid kept without them is
+      // saved without them); results the grid holds all of (the same lines
+      // sorted or with duplicates removed) are not asked about again.
+      if (!GridLacksResults()) FGridResults = mmResults->Lines()->Text();
     }
     if (handOver) {
       // A failed hand-over leaves the grid as it was: after a run that kept

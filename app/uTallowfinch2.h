@@ -9,6 +9,7 @@
 // maker's version page, checks for a newer build, creates the browser, shows
 // the start page and reads the settings.
 
+#include <QSet>
 #include <QString>
 #include <cstdint>
 
@@ -312,6 +313,9 @@ class TfrmMyBrowser : public TForm {
   // user changed since the last hand-over (a field of a line lands in it, or
   // its row goes).
   bool HandOverReplacesEdits() const;
+  // True when the memo holds a result line the last hand-over did not give
+  // the grid (a capture since, its results kept beside the earlier ones).
+  bool GridLacksResults() const;
   TToolButton* AddToolButton(TToolBar* Bar, const QString& Name, const QString& Caption, const QString& Hint,
                              int ImageIndex, TToolButtonStyle Style = tbsButton);
 
@@ -320,8 +324,10 @@ class TfrmMyBrowser : public TForm {
   // is empty), so edits made in the grid survive a look at the memo.
   QString FGridResults;
   bool FGridFilled = false;
-  // The cells as the last hand-over left them, row by row.
+  // The cells as the last hand-over left them, row by row, and the memo's
+  // lines it handed over.
   QList<QStringList> FGridLoaded;
+  QSet<QString> FGridHandedLines;
   // A capture run kept the user's edits instead of emptying the grid: the
   // next hand-over empties it first (after the user said yes to it).
   bool FGridClearPending = false;

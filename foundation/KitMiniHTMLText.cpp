@@ -2,17 +2,10 @@
 
 #include <QHash>
 
+#include "foundation/KitCaseBlind.h"
 #include "foundation/KitMiniHTML.h"
 
 namespace {
-
-// Upper case of every UTF-16 unit on its own, so that positions in the
-// result match positions in the text.
-QString UpperSameLength(const QString& s) {
-  QString r = s;
-  for (auto& c : r) c = c.toUpper();
-  return r;
-}
 
 // Removes every occurrence of APattern compared without regard to case.
 QString RemoveNoCase(const QString& AText, const QString& APattern) {
@@ -121,8 +114,16 @@ QString EscapeHtmlText(const QString& AText, bool AWithNames) {
   }();
   QString r;
   r.reserve(AText.size() + AText.size() / 4);
-  for (const QChar ch : AText) {
+  for (qsizetype i = 0; i < AText.size(); ++i) {
+    const QChar ch = AText[i];
     const char16_t c = ch.unicode();
+    // A character beyond the basic plane is one reference: a reference to
+    // each half of its surrogate pair reads back as no character at all.
+    if (AWithNames && ch.isHighSurrogate() && i + 1 < AText.size() && AText[i + 1].isLowSurrogate()) {
+      r += QStringLiteral("&#") + QString::number(QChar::surrogateToUcs4(ch, AText[i + 1])) + u';';
+      ++i;
+      continue;
+    }
     switch (c) {
       case u'&': r += QStringLiteral("&amp;"); continue;
       case u'"': r += QStringLiteral("&quot;"); continue;
@@ -160,10 +161,10 @@ QString MarkTextInHtml(const QString& AText, const QString& ASearch, const QStri
   const QString close = QStringLiteral("</") + tag + u'>';
   QString text = RemoveNoCase(RemoveNoCase(AText, open), close);
   const bool caseSensitive = AOptions.Contains(mtoCaseSensitive);
-  const QString search = caseSensitive ? ASearch : UpperSameLength(ASearch);
+  const QString search = caseSensitive ? ASearch : CaseBlindText(ASearch);
   const bool isHtml = text.contains(QStringLiteral("</"));
   QString comp = isHtml ? UnescapeHtmlText(RemoveHtmlTags(text), true) : text;
-  if (!caseSensitive) comp = UpperSameLength(comp);
+  if (!caseSensitive) comp = CaseBlindText(comp);
 
   if (AOptions.Contains(mtoWholeText)) {
     if (comp != search) return text;

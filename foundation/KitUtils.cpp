@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <vector>
 
+#include "foundation/KitCaseBlind.h"
 #include "foundation/KitEscapes.h"
 #include "foundation/KitTypes.h"
 #include "platform/rtl/ComponentStreaming.h"
@@ -1076,7 +1077,10 @@ bool TKitUtils::MatchStrEx(const QString& AValue1, const QString& AValue2, bool 
 
 bool TKitUtils::MatchStr(const QString& AValue1, const QString& AValue2, bool ACaseSensitive) {
   if (ACaseSensitive) return Matches(AValue1, AValue2);
-  return Matches(AnsiUpperCase(AValue1), AnsiUpperCase(AValue2));
+  // Upper-cased character by character: a "?" still stands for one
+  // character of the value ("ß" stays one, where the whole text's upper
+  // case would make it "SS").
+  return Matches(CaseBlindText(AValue1), CaseBlindText(AValue2));
 }
 
 bool TKitUtils::Matches(const char16_t* s0a, const char16_t* s1a) {

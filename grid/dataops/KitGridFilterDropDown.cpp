@@ -7,6 +7,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "foundation/KitCaseBlind.h"
 #include "grid/dataops/KitGridFilterLists.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
@@ -110,11 +111,15 @@ void TKitStringGrid::SetFilterDropDownAuto(bool Value) {
 
 bool TKitStringGrid::BuildFilterList(int ACol, bool StopAtFirst, bool IncludeHidden) {
   FFilterList->Clear();
-  // Without the automatic drop-down nothing is listed: the common case of a
-  // painted grid costs nothing more.
-  if (!FFilterDropDownAuto) return false;
   FFilterList->SetCaseSensitive(FFilterDropDown->CaseSensitive());
   FFilterList->SetSorted(false);
+  // Without the automatic drop-down the grid lists nothing itself; the
+  // program may still list a column's values (OnGetColumnFilter), which
+  // then shows its glyph and drops down.
+  if (!FFilterDropDownAuto) {
+    if (OnGetColumnFilter) OnGetColumnFilter(this, ACol, FFilterList.get());
+    return FFilterList->Count() > 0;
+  }
   // The data rows and columns start after the fixed ones as the grid shows
   // them: when filters left no row in view, the header rows are still fixed
   // rows (FixedRowAlways), not data rows whose texts would join the list.
@@ -144,7 +149,7 @@ bool TKitStringGrid::BuildFilterList(int ACol, bool StopAtFirst, bool IncludeHid
         } else {
           entry = v;
         }
-        const QString key = FFilterDropDown->CaseSensitive() ? entry : entry.toUpper();
+        const QString key = FFilterDropDown->CaseSensitive() ? entry : CaseBlindText(entry);
         if (seen.contains(key)) return;
         seen.insert(key);
         FFilterList->Add(entry);
@@ -285,7 +290,10 @@ void TKitStringGrid::ShowFilterDropDown(int ACol) {
 void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
   const int col = FFilterCol;
   if (col < 0 || col >= TotalColCount()) return;
+  // The program's list (OnGetColumnFilter) may free the grid.
+  const TComponentGuard alive(this);
   BuildFilterList(col, false, false);
+  if (!alive) return;
   TPopupForm* popup = FilterPopup();
   TListBox* list = FFilterDropDownCheck ? static_cast<TListBox*>(DropCheckList()) : DropList();
   TListBox* other = FFilterDropDownCheck ? static_cast<TListBox*>(FDropList) : FDropCheckList;
@@ -376,15 +384,17 @@ void TKitStringGrid::CloseFilterDropDown() {
 }
 
 bool TKitStringGrid::FilterDropDownRelease(int ACol, int ARow, int X, int Y) {
-  if (FFilterDropDownAuto && ARow == FFilterDropDownRow && ARow >= 0 && ARow < FilterDataRow(*this) && ACol >= 0 &&
-      ACol < ColCount() && GridState() != gsColSizing) {
+  if (ARow == FFilterDropDownRow && ARow >= 0 && ARow < FilterDataRow(*this) && ACol >= 0 && ACol < ColCount() &&
+      GridState() != gsColSizing) {
     const TRect cell = CellRect(ACol, ARow);
     // Right to left the glyph stands at the cell's left: the release in the
     // cells' logical coordinates.
     if (UseRightToLeftAlignment()) X = MirrorX(X);
     const bool inGlyph = Y - cell.Top <= 19 && X >= cell.Right - 19 && X <= cell.Right - 3;
     const int rc = RealColIndex(ACol);
+    const TComponentGuard alive(this);
     if (inGlyph && rc != FFilterCol && BuildFilterList(rc, true, false)) {
+      if (!alive) return true;
       FFilterCol = rc;
       BuildFilterDropDown(ACol, ARow);
       return true;
@@ -407,6 +417,7 @@ void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
   const int col = FFilterCol;
   if (col >= 0 && col < TotalColCount()) {
     BuildFilterList(col, false, false);
+    if (!alive) return;
     if (ItemIndex >= 0 && ItemIndex < FFilterList->Count()) {
       QString v = FFilterList->Strings(ItemIndex);
       QString display = EntryText(v);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 
+#include "foundation/KitCaseBlind.h"
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
@@ -86,11 +87,11 @@ bool TKitStringGrid::FindCellMatches(int ACol, int ARow, bool Wide) {
   const QString* cache = &SearchCache;
   if (Wide) {
     text = p.Contains(fnIncludeHiddenRows) ? AllWideCells(rc, ARow) : WideCells(rc, ARow);
-    if (!matchCase) text = text.toUpper();
+    if (!matchCase) text = CaseBlindText(text);
     cache = &SearchCacheWide;
   } else {
     text = p.Contains(fnIncludeHiddenRows) ? GetCellByRealRow(rc, ARow) : GetFormattedCell(rc, ARow);
-    if (!matchCase) text = text.toUpper();
+    if (!matchCase) text = CaseBlindText(text);
     if (p.Contains(fnIgnoreHTMLTags)) text = MiniHtmlToText(text);
     if (p.Contains(fnIgnoreAccents)) text = RemoveAccents(text);
   }
@@ -191,9 +192,11 @@ void TKitStringGrid::FindCore(TPoint StartCell, const QString& S, TPoint& Result
   } busyReset{FindBusy};
 
   const bool matchCase = FindParams.Contains(fnMatchCase);
-  SearchCache = matchCase ? S : S.toUpper();
+  // Case is ignored character by character (CaseBlindText): each text
+  // keeps its length, so a part found is a part of the text as written.
+  SearchCache = matchCase ? S : CaseBlindText(S);
   if (FindParams.Contains(fnIgnoreAccents)) SearchCache = RemoveAccents(SearchCache);
-  SearchCacheWide = matchCase ? S : S.toUpper();
+  SearchCacheWide = matchCase ? S : CaseBlindText(S);
 
   if (ColCount() == FixedCols() || ColCount() == 0 || RowCount() + NumHiddenRows() == FixedRows() ||
       RowCount() == 0) {
@@ -465,7 +468,9 @@ int TKitStringGrid::Search(const QString& S) {
       col = SortSettings()->Column();
   }
   if (col < 0 || col >= AllColCount() || RowCount() < 2 || RowCount() <= FixedRows()) return -1;
+  // S comes upper-cased character by character (CaseBlindText), so that
+  // the cell's text cut to its length is the part S was typed over.
   for (int r = FixedRows(); r < RowCount(); ++r)
-    if (MiniHtmlToText(Cells(col, r)).left(S.size()).toUpper() == S) return r;
+    if (CaseBlindText(MiniHtmlToText(Cells(col, r)).left(S.size())) == S) return r;
   return -1;
 }

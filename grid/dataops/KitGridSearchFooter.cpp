@@ -237,12 +237,17 @@ void TKitStringGrid::SearchEditChange(TObject*) {
     Find(from, text, found, params);
   }
   SearchCell = found;
+  FSearchHiddenMatch = FSearchHiddenCell = TPoint(-1, -1);
   // Find next and find previous search the shown rows: they go on from
-  // the found cell where it is shown (a match in a row still hidden has
-  // no place; they go on after the shown rows above it).
+  // the found cell where it is shown; from a match in a row that stays
+  // hidden they go on from its place in the search order.
   if (params.Contains(fnIncludeHiddenRows) && !kitgrid::IsNoCell(found)) {
-    if (!IsHiddenRow(found.Y)) SearchCell = TPoint(found.X, RealToDisplRow(found.Y));
-    else SearchCell = TPoint(ColCount() - 1, RealToDisplRow(found.Y) - 1);
+    if (!IsHiddenRow(found.Y)) {
+      SearchCell = TPoint(found.X, RealToDisplRow(found.Y));
+    } else {
+      FSearchHiddenMatch = found;
+      SearchCell = FSearchHiddenCell = SearchFooterStart(false);
+    }
   }
   // The typing goes on in the edit.
   if (FSearchPanel->Visible() && edit->HandleAllocated() && edit->Enabled() && !edit->Focused() && edit->CanFocus())
@@ -324,7 +329,13 @@ void TKitStringGrid::SearchFooterStep(bool Backward) {
     if (!kitgrid::IsNoCell(found)) SearchFooterScrollTo(found.Y);
     if (!Backward && footer) nudge(0, 1, 1);
   };
-  step(SearchCell);
+  // After a match in a row that stays hidden the step goes on from its
+  // place, forwards or backwards; once the step moved on, from its cell.
+  const bool fromHiddenMatch = !settings->SearchFromFocusCell() && !kitgrid::IsNoCell(FSearchHiddenMatch) &&
+                               SearchCell.X == FSearchHiddenCell.X && SearchCell.Y == FSearchHiddenCell.Y;
+  const TPoint start = fromHiddenMatch ? SearchFooterStart(Backward) : SearchCell;
+  FSearchHiddenMatch = FSearchHiddenCell = TPoint(-1, -1);
+  step(start);
   // The found cell is told as typing tells it: with hidden rows searched,
   // by its real row (find next and previous search the shown rows).
   const auto reported = [&] {
@@ -343,6 +354,28 @@ void TKitStringGrid::SearchFooterStep(bool Backward) {
   }
   FSearchPanel->Invalidate();
   SearchFooterShowResult();
+}
+
+TPoint TKitStringGrid::SearchFooterStart(bool Backward) const {
+  // The match's column (a display column) and the display row its row
+  // would be shown at: the next shown row's. The walk steps on from its
+  // start cell, so the start is the cell just before the match's place
+  // (after it, going back): in its column, the row above that row (that
+  // row) top to bottom; left to right, the last column of the row above
+  // (the first column of that row). A start outside the range moves on to
+  // the next column or row, or ends the walk, as the match's place would.
+  const TPoint match = FSearchHiddenMatch;
+  const int displayRow = RealToDisplRow(match.Y);
+  if (!IsHiddenRow(match.Y)) return TPoint(match.X, displayRow);
+  const TSearchFooter* settings = FSearchFooter.get();
+  const int column = settings->SearchColumn();
+  const bool oneColumn = settings->SearchActiveColumnOnly() || (column >= 0 && column < TotalColCount());
+  if (settings->SearchDirection() == sdLeftRight && !oneColumn) {
+    const bool fixed = settings->SearchFixedCells();
+    if (Backward) return TPoint(fixed ? 0 : FixedCols(), displayRow);
+    return TPoint(fixed ? ColCount() - 1 : ColCount() - FixedRightCols() - 1, displayRow - 1);
+  }
+  return Backward ? TPoint(match.X, displayRow) : TPoint(match.X, displayRow - 1);
 }
 
 void TKitStringGrid::SearchPanelCloseClick(TObject*) {

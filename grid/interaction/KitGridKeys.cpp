@@ -41,6 +41,7 @@
 //   framework's alone: the row list, clipboard and delete steps after the
 //   framework do not run for them.
 
+#include "foundation/KitCaseBlind.h"
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
@@ -1072,7 +1073,7 @@ void TKitStringGrid::KeyPress(QChar& Key) {
     } else {
       SearchInc = k == 8 ? QString() : QString(Key);
     }
-    const int found = SearchInc.isEmpty() ? -1 : Search(SearchInc.toUpper());
+    const int found = SearchInc.isEmpty() ? -1 : Search(CaseBlindText(SearchInc));
     if (found < 0) SearchInc.clear();
     else SetRow(found);
     if (!alive) return;

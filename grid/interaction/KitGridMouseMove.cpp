@@ -312,7 +312,8 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         bool ok = true;
         if (FFilterDropDownAuto && ARow == FFilterDropDownRow) {
           const TRect cr = CellRect(ACol, ARow);
-          ok = ColumnHasFilter(RealColIndex(ACol)) && LX < cr.Right - 18;
+          ok = ColumnOffersFilterList(RealColIndex(ACol)) && LX < cr.Right - 18;
+          if (!alive) return;
         }
         if (ok) {
           FMouseSelectMode = msAllSelect;

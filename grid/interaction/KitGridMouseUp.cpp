@@ -447,7 +447,9 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
   if (ARow < FixedRows() && Options().Contains(goColSizing) && (X - R.Left <= 3 || R.Right - X <= 3)) return;
   const int rc = RealColIndex(ACol);
   if (FControlLook->FixedDropDownButton() && CanShowFixedDropDown(ACol) && X > R.Right - 16) return;
-  if (ARow == FFilterDropDownRow && ColumnHasFilter(rc) && X > R.Right - 16) return;
+  // (The program's value list may free the grid.)
+  if (ARow == FFilterDropDownRow && (ColumnOffersFilterList(rc) || !alive) && X > R.Right - 16) return;
+  if (!alive) return;
   int pressCol = -1, pressRow = -1;
   MouseToCell(Clickposx, Clickposy, pressCol, pressRow);
   const int sortRow = FSortSettings->Row();
@@ -528,10 +530,10 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
   ClickSort(FSortSettings->Column());
 }
 
-bool TKitStringGrid::ColumnHasFilter(int ACol) {
-  for (int i = 0; i < FFilter->Count(); ++i)
-    if (FFilter->Items(i)->Column() == ACol) return true;
-  return false;
+bool TKitStringGrid::ColumnOffersFilterList(int ACol) {
+  // The glyph stands where a value list drops down (the grid's own or the
+  // program's), filtered yet or not.
+  return BuildFilterList(ACol, true, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -760,6 +762,7 @@ void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   // other release closes an open one.
   if (Button == mbLeft && !colSizing) FilterDropDownRelease(ACol, ARow, X, Y);
   else if (FFilterCol >= 0) CloseFilterDropDown();
+  if (!alive) return;
   // Disjunct cells.
   if (FMouseActions->DisjunctCellSelect() && Button == mbLeft && valid) {
     const TPoint base = BaseCell(RealColIndex(ACol), ARow);

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <vector>
 
 #include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
@@ -387,10 +388,31 @@ void TKitStringGrid::CopySelectionToClipboard() {
   TMouseActions* ma = FMouseActions.get();
   const bool fmt = FNavigation->AllowFmtClipboard();
   if (ma->DisjunctRowSelect()) {
-    if (fmt) CopyRangeToClipboard(Selection(), false);
-    else
-      CopyRangeToClipboard(TGridRect{FixedCols(), SaveStartRow(), ColCount() - FFixedRightCols - 1, SaveEndRow()},
-                           true);
+    // The rows the user picked are what a copy takes and what a cut empties.
+    // The grid's own format carries one block: the selection when it is the
+    // picked rows (or none is picked), else the picked rows when they stand
+    // together; rows picked apart from each other go as their text alone
+    // (a block spanning them would carry the rows between).
+    std::vector<int> picked;
+    for (int r = FixedRows(); r < RowCount(); ++r)
+      if (DisplayRowSelected(r)) picked.push_back(r);
+    const TGridRect sel = Selection();
+    const TGridRect rows{FixedCols(), SaveStartRow(), ColCount() - FFixedRightCols - 1, SaveEndRow()};
+    const bool oneBlock = picked.empty() || picked.back() - picked.front() + 1 == int(picked.size());
+    const bool selectionIsThePicks =
+        picked.empty() || (oneBlock && picked.front() == sel.Top && picked.back() == sel.Bottom);
+    if (!fmt) {
+      CopyRangeToClipboard(rows, true);
+    } else if (selectionIsThePicks) {
+      CopyRangeToClipboard(sel, false);
+    } else if (oneBlock) {
+      CopyRangeToClipboard(TGridRect{rows.Left, picked.front(), rows.Right, picked.back()}, false);
+    } else {
+      FNavigation->SetAllowFmtClipboard(false);
+      CopyRangeToClipboard(rows, true);
+      if (!alive) return;
+      FNavigation->SetAllowFmtClipboard(true);
+    }
   } else if (ma->DisjunctColSelect() && !fmt) {
     CopyRangeToClipboard(TGridRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), SaveEndRow()}, true);
   } else {

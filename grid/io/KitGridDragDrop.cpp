@@ -533,12 +533,26 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
     range.Left = 0;
     range.Right = ColCount() - 1;
   }
+  // With rows picked one by one the drag carries the picked rows, the rows
+  // a move takes away afterwards, whichever of them was pressed: carrying
+  // only the pressed row's selection would lose the other picked rows.
+  std::vector<int> picked;
+  if (FMouseActions->DisjunctRowSelect())
+    for (int r = FixedRows(); r < RowCount(); ++r)
+      if (DisplayRowSelected(r)) picked.push_back(r);
+  if (!picked.empty()) {
+    range.Top = picked.front();
+    range.Bottom = picked.back();
+  }
+  const bool oneBlock = picked.empty() || picked.back() - picked.front() + 1 == int(picked.size());
   TMemoryStream ms;
-  const bool cells = FNavigation->AllowFmtClipboard();
+  // The grid's cells travel as one block of rows; picked rows apart from
+  // each other travel as their text.
+  const bool cells = FNavigation->AllowFmtClipboard() && oneBlock;
   if (cells) SaveRectToBinStream(TRect(range.Left, range.Top, range.Right, range.Bottom), &ms, false);
   // The text carries what the stream carries: whole rows with
   // OleEntireRows, as the drop of entire rows starts at column 0.
-  const QString text = SelectionToText(range, false);
+  const QString text = SelectionToText(range, !picked.empty());
   gDropInSource = TDropInSource{this};
   const int res = BeginTextDrag(source, text, Cells(RealColIndex(ACol), ARow), effect, ok, cells ? &ms : nullptr);
   const TDropInSource dropHere = gDropInSource;

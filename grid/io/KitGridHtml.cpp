@@ -4,18 +4,20 @@
 // of their lower-cased declarations), links and line breaks markup, and cell
 // images JPEG files beside the document.
 //
-// Beyond the plain layout: link addresses are quoted and escaped (a scraped
-// address with a blank, a quote or ">" cannot break out of the attribute);
+// Beyond the plain layout: link addresses are quoted and escaped once, from
+// the cell's own text (a scraped address with a blank, a quote or ">" cannot
+// break out of the attribute, and one with "&" reads back as it was);
 // image sources are proper file URLs; with XHTML every element is closed and
 // every attribute quoted, so that the document is well-formed XML.
 
 #include <QDir>
-#include <QPainter>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageWriter>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QUrl>
+#include <functional>
 
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/io/KitGridIOSupport.h"
@@ -69,6 +71,12 @@ QString XmlSafeEntities(const QString& Text) {
       out += m.captured(0);
       continue;
     }
+    // The no-break space HTML gives "&nbsp;" (the blanks of NonBreakingText
+    // and of the escaped text), where the entity table reads a blank.
+    if (name == u"nbsp") {
+      out += QLatin1String("&#160;");
+      continue;
+    }
     const QString decoded = UnescapeHtmlText(m.captured(0), true);
     if (decoded == m.captured(0)) {
       out += QLatin1String("&amp;") + m.captured(0).mid(1);  // not an entity we know: literal text
@@ -105,17 +113,22 @@ class TClassList {
 
 // Links: a text with "://" (or "mailto:") and no closing tag becomes an
 // anchor around the whole address, showing all or the part after the scheme.
-QString Linkify(const QString& Text, bool Full) {
-  if (Text.contains(QLatin1String("</"))) return Text;
-  qsizetype at = Text.indexOf(QLatin1String("://"));
+// Raw is the cell's text, Converted what the cell shows of it (escaped, its
+// blanks and line breaks as markup): the address is the cell's own text,
+// escaped once for the attribute, and the part shown goes through the same
+// conversion as the cell's text.
+QString Linkify(const QString& Raw, const QString& Converted, bool Full,
+                const std::function<QString(const QString&)>& Convert) {
+  if (Converted.contains(QLatin1String("</"))) return Converted;
+  qsizetype at = Raw.indexOf(QLatin1String("://"));
   qsizetype skip = 3;
   if (at < 0) {
-    at = Text.indexOf(QLatin1String("mailto:"));
+    at = Raw.indexOf(QLatin1String("mailto:"));
     skip = 7;
   }
-  if (at < 0) return Text;
-  const QString shown = Full ? Text : Text.mid(at + skip).left(255);
-  return QStringLiteral("<a href=\"") + Attr(Text) + QStringLiteral("\">") + shown + QStringLiteral("</a>");
+  if (at < 0) return Converted;
+  const QString shown = Full ? Converted : Convert(Raw.mid(at + skip).left(255));
+  return QStringLiteral("<a href=\"") + Attr(Raw) + QStringLiteral("\">") + shown + QStringLiteral("</a>");
 }
 
 bool WriteJpeg(TGraphic* Graphic, const QString& Path) {
@@ -177,13 +190,18 @@ QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QStri
     // A merged area whose base column is hidden shows, at its first shown
     // column, its base cell's text and look.
     const int lookCol = AreaPaintCol(c, r);
-    QString text = SaveCell(lookCol, r);
+    const QString saved = SaveCell(lookCol, r);
     if (!alive) return QString();
-    if (hs->ConvertSpecialChars()) text = EscapeHtmlText(text, true);
-    if (hs->NonBreakingText()) text = SpacesToNbsp(text);
-    text = ReturnsToBrTags(text);
-    if (xhtml) text.replace(QLatin1String("<br>"), br);
-    if (URLShow()) text = Linkify(text, URLFull());
+    const auto convert = [&](const QString& Text) {
+      QString t = Text;
+      if (hs->ConvertSpecialChars()) t = EscapeHtmlText(t, true);
+      if (hs->NonBreakingText()) t = SpacesToNbsp(t);
+      t = ReturnsToBrTags(t);
+      if (xhtml) t.replace(QLatin1String("<br>"), br);
+      return t;
+    };
+    QString text = convert(saved);
+    if (URLShow()) text = Linkify(saved, text, URLFull(), convert);
     if (header ? text.isEmpty() : text.trimmed().isEmpty()) text = QStringLiteral("&nbsp;");
 
     // Look: alignment and word wrap as the grid shows the cell; colours

@@ -1176,6 +1176,14 @@ class TKitStringGrid : public TBaseGrid,
   void SearchFooterShowResult();
   // A found row brought into the middle of the view when it is out of it.
   void SearchFooterScrollTo(int ARow);
+  // Where find next or previous goes on from after typing found a match in
+  // a row that stays hidden (they search the shown rows): the cell before
+  // which (after which, going back) the match stands in the search order.
+  TPoint SearchFooterStart(bool Backward) const;
+  // Typing's match in a hidden row (display column, real row), kept while
+  // SearchCell is the one typing set with it; (-1, -1) otherwise.
+  TPoint FSearchHiddenMatch{-1, -1};
+  TPoint FSearchHiddenCell{-1, -1};
 
  public:
   // Repaints the border (through the non-client paint).
@@ -3998,7 +4006,8 @@ class TKitStringGrid : public TBaseGrid,
   uint64_t LastSortTime() const { return FLastSortTime; }
 
  private:
-  bool ColumnHasFilter(int ACol);
+  // The column's header in the filter row shows the filter glyph (a value list drops down).
+  bool ColumnOffersFilterList(int ACol);
 
   // --- state of the press and release
   bool FDoOnClick = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/KitCaseBlind.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -322,7 +323,7 @@ bool MatchConditionTerm(const QString& Term, const QString& Value) {
 bool MatchConditionItem(const QString& Term, const QString& Value, bool CaseSensitive) {
   if (Term == u"\"\""_qs) return Value.isEmpty();
   if (CaseSensitive) return MatchConditionTerm(Term, Value);
-  return MatchConditionTerm(AnsiUpperCase(Term), AnsiUpperCase(Value));
+  return MatchConditionTerm(CaseBlindText(Term), CaseBlindText(Value));
 }
 
 bool MatchConditionExpr(const QString& Condition, const QString& Value, bool CaseSensitive) {
@@ -452,7 +453,7 @@ TCompiledCondition::TCompiledCondition(const QString& Condition, bool CaseSensit
       FTerms.push_back(t);
       return int(FTerms.size()) - 1;
     }
-    t.Text = CaseSensitive ? Text : AnsiUpperCase(Text);
+    t.Text = CaseSensitive ? Text : CaseBlindText(Text);
     const QString& T = t.Text;
     t.GreaterAt = FindCharOutsideQuotes(u'>', T);
     t.LessAt = FindCharOutsideQuotes(u'<', T);
@@ -617,7 +618,7 @@ bool TCompiledCondition::Match(const QString& Value) const {
               }
               upperRef = &asciiUpper;
             } else {
-              upper = AnsiUpperCase(Value);
+              upper = CaseBlindText(Value);
             }
           }
           answer = MatchTerm(term, FCaseSensitive ? Value : *upperRef);

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include "foundation/KitCaseBlind.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
@@ -53,14 +54,6 @@ bool IsLinkChar(QChar c) {
     default:
       return false;
   }
-}
-
-// Upper case one UTF-16 unit at a time, so that positions stay aligned with
-// the original text.
-QString UpperPerChar(const QString& text) {
-  QString result = text;
-  for (QChar& c : result) c = c.toUpper();
-  return result;
 }
 
 // A short date of three integers in the given order of day, month, year.
@@ -466,10 +459,10 @@ void StripUrlScheme(QString& Text) {
 }
 
 bool LinkifyText(const QString& Text, const QString& Prefix, QString& Dest) {
-  if (!UpperPerChar(Text).contains(Prefix)) return false;
+  if (!CaseBlindText(Text).contains(Prefix)) return false;
   QString escaped = Text;
   escaped.replace(u'<', u"&lt;"_qs).replace(u'>', u"&gt;"_qs);
-  const qsizetype start = UpperPerChar(escaped).indexOf(Prefix);
+  const qsizetype start = CaseBlindText(escaped).indexOf(Prefix);
   qsizetype end = start;
   while (end < escaped.size() && IsLinkChar(escaped[end])) ++end;
   const QString link = escaped.mid(start, end - start);

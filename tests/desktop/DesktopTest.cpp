@@ -806,8 +806,9 @@ TEST_F(DesktopDemo, TheGoToEntryShowsTheSearchAddressWhole) {
 // Edits in the grid, then a second capture whose question to empty the
 // earlier results is answered No: the run leaves the edited grid as it was,
 // and the grid tab asks before the new results replace the edits; Enter
-// keeps them (and a look at the memo and back asks no more). After "DD" the
-// question comes again, and Yes fills the grid with the results.
+// keeps them, and a look at the memo and back asks again, since the grid
+// still lacks the new results. After "DD" the question comes again, and Yes
+// fills the grid with the results.
 TEST_F(DesktopDemo, EditsInTheGridOutliveACaptureUntilTheHandOverAsks) {
   ASSERT_NO_FATAL_FAILURE(Capture());
   const int firstLines = Lines;
@@ -866,15 +867,20 @@ TEST_F(DesktopDemo, EditsInTheGridOutliveACaptureUntilTheHandOverAsks) {
   EXPECT_EQ(GridInt(s, "rows"), firstLines) << "the grid was filled again";
   Shot("grid-kept-after-the-capture");
 
-  // To the memo and back: no question, the edit still there.
+  // To the memo and back: the grid still lacks the new results the memo
+  // holds, so the question comes again (a grid kept without them would be
+  // saved without them); Enter keeps the edit once more.
   ASSERT_TRUE(Display->Click(TabRect(Demo->State(), QStringLiteral("CSV Results (text)")).center()));
   ASSERT_TRUE(WaitFor(onTab("tbResults")));
   ASSERT_TRUE(Display->Click(TabRect(Demo->State(), gridTab).center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Modal(s) == question; }))
+      << "no question while the grid lacks " << ResultInt(Demo->State(), "lines") - firstLines << " results";
+  Shot("question-again-while-results-are-missing");
+  ASSERT_NO_FATAL_FAILURE(Answer(question, QStringLiteral("Return")));
   ASSERT_TRUE(WaitFor(onTab("tbSaveToExcel")));
-  desktoptest::WaitFor([] { return false; }, 800);  // a question would be up by now
   s = Demo->State();
-  EXPECT_TRUE(Modal(s).isEmpty()) << Modal(s).toStdString();
   EXPECT_EQ(CellOf(s, 1, 2).value(QStringLiteral("text")).toString(), typed);
+  EXPECT_EQ(GridInt(s, "rows"), firstLines);
 
   // "DD" changes the results: asked again, and Yes fills the grid with them.
   ASSERT_TRUE(Display->Click(TabRect(Demo->State(), QStringLiteral("CSV Results (text)")).center()));

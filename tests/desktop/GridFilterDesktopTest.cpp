@@ -263,3 +263,28 @@ TEST_F(GridFilterDesktop, WithNoRowLeftADropDownListsTheValuesNotTheHeader) {
   }
   EXPECT_TRUE(Shown(State()).isEmpty());
 }
+
+// Escape on the check list closes it. Each tick filtered the rows as it was
+// made, and the list shows the column's filter: Escape leaves both as they
+// are (there is nothing to take back), and the list opened again shows the
+// tick.
+TEST_F(GridFilterCheckDesktop, EscapeClosesTheCheckListAndKeepsWhatTheTicksFiltered) {
+  OpenDropDown(2);
+  const QRect box = RectOf(Entry(State(), u"Bath"_qs).value(QStringLiteral("rect")));
+  ASSERT_TRUE(box.isValid());
+  ASSERT_TRUE(Display->Click(box.center()));
+  const QStringList bath{u"Ann Cole"_qs, u"Eve Sun"_qs};
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return Entry(s, u"Bath"_qs).value(QStringLiteral("checked")).toBool() && Shown(s) == bath;
+  })) << Shown(State()).join(u',').toStdString();
+  Shot("ticked");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !s.value(QStringLiteral("dropDownOpen")).toBool(); }));
+  EXPECT_EQ(Shown(State()), bath);
+  Shot("closed-by-escape");
+  OpenDropDown(2);
+  EXPECT_TRUE(Entry(State(), u"Bath"_qs).value(QStringLiteral("checked")).toBool());
+  EXPECT_FALSE(Entry(State(), u"Hull"_qs).value(QStringLiteral("checked")).toBool());
+  Shot("opened-again");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+}

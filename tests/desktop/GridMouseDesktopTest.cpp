@@ -10,6 +10,7 @@
 // its text there; a picked row dragged inside the program lands where it is
 // dropped; a picked row below a hidden row dragged within the grid as its
 // own drop source and target moves there, and no neighbour goes with it;
+// two picked rows, one of them dragged, move there together;
 // the program finds the pointer where it is between events; the
 // hand shows over a link; a plain click on a row's check box below the
 // hidden row toggles that row's pick and keeps the others; a scroll bar's
@@ -419,6 +420,58 @@ TEST_F(GridDragMoveDesktop, APickedRowBelowAHiddenRowMovesWhereItIsDropped) {
   allExpected.removeOne(dragged);
   allExpected.insert(to - 1, dragged);
   EXPECT_EQ(all, allExpected) << all.join(u' ').toStdString();
+}
+
+// Two rows picked with Ctrl, one dragged (--drag-move): the drag carries
+// both picked rows, the drop puts them before the row it lands on in their
+// order, and the move takes both away where they were: no row is lost or
+// doubled, the grid keeps its row count.
+TEST_F(GridDragMoveDesktop, TwoPickedRowsDraggedByOneMoveTogether) {
+  const QJsonObject s0 = State();
+  const QRect a = RectOf(s0.value(QStringLiteral("firstRow")).toArray().at(2));
+  ASSERT_TRUE(a.isValid());
+  const int rowH = a.height() + 1;
+  const int top = s0.value(QStringLiteral("topRow")).toInt();
+  ASSERT_EQ(top, 1);
+  const QStringList shown0 = Column(s0, 1, "shown");
+  const QStringList all0 = Column(s0, 1, "cells");
+  const int first = 7, second = 9, to = 2;  // display rows
+  const auto rowPoint = [&](int Row) { return a.center() + QPoint(0, (Row - top) * rowH); };
+  ASSERT_TRUE(Display->XDo({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+  ASSERT_TRUE(Display->Click(rowPoint(first)));
+  QThread::msleep(700);  // two clicks, not a double click
+  ASSERT_TRUE(Display->Click(rowPoint(second)));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("picked")).toArray() == QJsonArray{first, second};
+  })) << QJsonDocument(State().value(QStringLiteral("picked")).toArray()).toJson().toStdString();
+  Shot("two-rows-picked");
+  QThread::msleep(700);
+
+  auto move = [&](QPoint p) {
+    return Display->XDo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+  };
+  const QPoint press = rowPoint(second), drop = rowPoint(to);
+  ASSERT_TRUE(move(press));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mousedown"), QStringLiteral("1")}));
+  ASSERT_TRUE(move(press + QPoint(0, -5)));
+  ASSERT_TRUE(move(press + QPoint(0, -10)));
+  for (int i = 1; i <= 8; ++i) ASSERT_TRUE(move(press + (drop - press) * i / 8));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(move(drop + QPoint(i % 2 ? 3 : -3, 0)));
+  Shot("dragging");
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mouseup"), QStringLiteral("1")}));
+
+  QStringList expected = shown0;
+  const QString lower = expected.takeAt(second - 1), upper = expected.takeAt(first - 1);
+  expected.insert(to - 1, lower);
+  expected.insert(to - 1, upper);
+  const bool moved = WaitFor([&](const QJsonObject& s) { return Column(s, 1, "shown") == expected; });
+  Shot("dropped");
+  ASSERT_TRUE(moved) << "shown: " << Column(State(), 1, "shown").join(u' ').toStdString()
+                     << "\nexpected: " << expected.join(u' ').toStdString();
+  const QStringList all = Column(State(), 1, "cells");
+  EXPECT_EQ(all.size(), all0.size()) << "rows lost or doubled";
+  for (const QString& text : all0) EXPECT_EQ(all.count(text), 1) << text.toStdString();
 }
 
 // The same form reading right to left: the first column stands at the right

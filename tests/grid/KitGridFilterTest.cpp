@@ -76,7 +76,12 @@ TEST_P(LocaleFilterTest, Conditions) {
       // Case.
       {u"abc", u"ABC", false, true, true},
       {u"abc", u"ABC", true, false, false},
-      {u"stra\u00dfe", u"STRASSE", false, true, true},
+      // Ignoring case compares character by character: "ß" is one character
+      // (its capital form here is itself), not "SS".
+      {u"stra\u00dfe", u"STRA\u00dfE", false, true, true},
+      {u"stra\u00dfe", u"STRASSE", false, false, false},
+      {u"???", u"Ma\u00df", false, true, true},
+      {u"????", u"Ma\u00df", false, false, false},
       {u"\u00e9t\u00e9*", u"\u00c9T\u00c9S", false, true, true},
       // Groups.
       {u"(a|b)&c", u"c", true, false, false},

@@ -176,7 +176,8 @@ TEST(MainWindowSaves, EachSaveOffersAndGivesNamesOfItsOwnKind) {
 // changed since the grid was last filled or the grid was empty, else the
 // grid as the user left it, with the edit. A refill that would replace the
 // user's edit asks first: Yes refills, No keeps the grid as it is (and the
-// question does not come back until the results change again). An edit in
+// question does not come back until the results change again, unless the
+// grid lacks results the memo holds: then every look asks). An edit in
 // a cell that no field of the results reaches is not asked about and stays.
 TEST(MainWindowGridTab, EditsSurviveALookAtTheMemoUntilTheResultsChange) {
   Environment* env = Shared();
@@ -274,7 +275,8 @@ TEST(MainWindowGridTab, EditsSurviveALookAtTheMemoUntilTheResultsChange) {
 // the new results asks before it replaces the edits (every edit, since the
 // new results go into an emptied grid, as a run leaves it). Yes empties the
 // grid and fills it with the results; No, or Enter, keeps it, and a later
-// look at the memo asks no more. A run that captures nothing leaves no
+// look at the grid asks again while the grid lacks the captured results
+// (Enter keeps the edits again). A run that captures nothing leaves no
 // results: a Yes then hands over nothing and the grid keeps the edits.
 // Without edits, the run empties the grid and the hand-over asks nothing.
 TEST(MainWindowGridTab, ACaptureKeepsTheGridsEditsUntilTheHandOverAsks) {
@@ -322,8 +324,11 @@ TEST(MainWindowGridTab, ACaptureKeepsTheGridsEditsUntilTheHandOverAsks) {
     SCOPED_TRACE(c.What);
     SetLines(w->mmResults, {QStringLiteral("\"Zeta\",\"01\""), QStringLiteral("\"Alpha\",\"02\"")});
     {
+      // (Edits an earlier case left go: an emptied grid is filled again,
+      // even with the results it was last given.)
+      g->Clear();
       testsupport::FakeMessageDialogs dialogs;
-      dialogs.Answers = {mrYes};  // (edits an earlier case left are replaced)
+      dialogs.Answers = {mrYes};
       toGrid();
     }
     ASSERT_EQ(g->Cells(0, 0), QStringLiteral("Zeta"));
@@ -360,7 +365,9 @@ TEST(MainWindowGridTab, ACaptureKeepsTheGridsEditsUntilTheHandOverAsks) {
       toMemo();
       testsupport::FakeMessageDialogs again;
       toGrid();
-      EXPECT_EQ(again.Requests.size(), 0) << "asked again although the results did not change";
+      // The captured line is in the memo, not in the grid.
+      EXPECT_EQ(again.Requests.size(), c.Captured ? 1 : 0)
+          << (c.Captured ? "not asked while the grid lacks the captured result" : "asked again with nothing new");
       EXPECT_EQ(g->Cells(0, 0), edit);
     } else {
       EXPECT_GE(g->RowCount(), w->mmResults->Lines()->Count());

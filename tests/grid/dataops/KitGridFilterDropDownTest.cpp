@@ -695,3 +695,160 @@ INSTANTIATE_TEST_SUITE_P(Headers, FilterDropDownLayoutTest,
                            return "Headers" + std::to_string(Info.param.HeaderRows) + "GlyphRow" +
                                   std::to_string(Info.param.GlyphRow);
                          });
+
+// Without the automatic value lists the program lists a column's values
+// itself (OnGetColumnFilter): that column's header shows the glyph, a click
+// on it opens the program's entries (an entry with a TAB shows its text and
+// filters by its condition), and a pick or a check filters by them; a
+// column the program lists nothing for shows no glyph and opens nothing.
+TEST_F(FilterDropDownTest, AProgramsOwnValueListDropsDownWithoutTheAutomaticLists) {
+  Grid->SetFilterDropDownAuto(false);
+  Grid->SetCells(2, 0, QString());  // (its caption would cover the glyph's grey)
+  Grid->SetCells(1, 0, QString());
+  QList<int> asked;
+  Grid->OnGetColumnFilter = [&](TObject*, int Column, TStrings* List) {
+    asked << Column;
+    if (Column != 2) return;
+    List->Add(u"Leeds"_qs);
+    List->Add(u"Starts with Y\tY*"_qs);
+  };
+  const auto funnel = [&](int ACol) {
+    Grid->Invalidate();
+    vcltest::Pump();
+    Grid->WidgetIfAllocated()->repaint();
+    const QImage img = Grid->BackBuffer().copy();
+    const TRect cell = Grid->CellRect(ACol, 0);
+    const TPoint origin(Grid->ClientArea().Left, Grid->ClientArea().Top);
+    int n = 0;
+    for (int y = cell.Top + 2; y < cell.Bottom - 4; ++y)
+      for (int x = cell.Right - 17; x < cell.Right - 2; ++x)
+        if ((img.pixel(x + origin.X, y + origin.Y) & 0xFFFFFF) == 0x404040) ++n;
+    return n;
+  };
+  EXPECT_GT(funnel(2), 20) << "the listed column's glyph";
+  EXPECT_LT(funnel(1), 2) << "no glyph where the program lists nothing";
+  EXPECT_TRUE(asked.contains(2)) << "the painter asks the program";
+  EXPECT_TRUE(Grid->BuildFilterList(2, false, false));
+  EXPECT_FALSE(Grid->BuildFilterList(1, false, false));
+  ClickGlyph(1);
+  vcltest::Pump();
+  EXPECT_FALSE(Open()) << "nothing listed, nothing opens";
+
+  const struct {
+    bool Check;
+    const char* Picked;
+    const char* Names;
+    const char* Condition;
+  } cases[] = {
+      {false, "Leeds", "a,d", "Leeds"},
+      {false, "Starts with Y", "b,f", "Y*"},
+      {true, "Leeds", "a,d", "Leeds"},
+      {true, "Starts with Y", "b,f", "Y*"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.Check ? "check list" : "plain list", c.Picked).toStdString());
+    Grid->RemoveAllFilters();
+    Grid->SetFilterDropDownCheck(c.Check);
+    ClickGlyph(2);
+    vcltest::Pump();
+    ASSERT_TRUE(Open());
+    TListBox* list = c.Check ? static_cast<TListBox*>(Grid->DropCheckList()) : Grid->DropList();
+    EXPECT_EQ(Items(list), (QStringList{u"Leeds"_qs, u"Starts with Y"_qs})) << "the program's entries, as listed";
+    if (c.Check) ClickCheck(QString::fromUtf8(c.Picked));
+    else ClickItem(list, QString::fromUtf8(c.Picked));
+    vcltest::Pump();
+    EXPECT_EQ(Names(), QString::fromUtf8(c.Names));
+    ASSERT_EQ(Grid->Filter()->Count(), 1);
+    EXPECT_EQ(Grid->Filter()->Items(0)->Condition(), QString::fromUtf8(c.Condition));
+    if (Open()) vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+  }
+  // ShowFilterDropDown opens the same list.
+  Grid->RemoveAllFilters();
+  Grid->SetFilterDropDownCheck(false);
+  Grid->ShowFilterDropDown(2);
+  vcltest::Pump();
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Items(Grid->DropList()), (QStringList{u"Leeds"_qs, u"Starts with Y"_qs}));
+  vcltest::Key(VK_ESCAPE);
+}
+
+// A click on a header's filter glyph opens the list and does not sort the
+// column, whether the column is filtered yet or not and whoever lists its
+// values; a click on the header beside the glyph sorts it.
+TEST_F(FilterDropDownTest, AClickOnTheGlyphOpensTheListAndDoesNotSort) {
+  Grid->SortSettings()->SetShow(true);
+  Grid->OnGetColumnFilter = [](TObject*, int Column, TStrings* List) {
+    if (Column == 2 && List->Count() == 0) List->Add(u"Leeds"_qs);
+  };
+  const struct {
+    const char* Name;
+    bool Auto;
+    bool Filtered;
+  } cases[] = {{"automatic list", true, false},
+               {"automatic list, column filtered", true, true},
+               {"the program's list", false, false},
+               {"the program's list, column filtered", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->RemoveAllFilters();
+    Grid->SetFilterDropDownAuto(c.Auto);
+    if (c.Filtered) {
+      Grid->Filter()->Add(2, u"*e*"_qs, foNONE);
+      Grid->SetFilterActive(true);
+    }
+    const QString before = Names();
+    ClickGlyph(2);
+    vcltest::Pump();
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(Names(), before) << "the rows keep their order";
+    if (Open()) vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+  }
+  // Beside the glyph the header sorts.
+  Grid->RemoveAllFilters();
+  const TRect r = Grid->CellRect(2, 0);
+  vcltest::Click(Grid, r.Left + 8, r.Top + 6);
+  vcltest::Pump();
+  EXPECT_FALSE(Open());
+  EXPECT_NE(Names(), u"a,b,c,d,e,f"_qs) << "a click beside the glyph sorts";
+}
+
+// The top-left corner of the filter row with the select-all action: a press
+// left of its glyph selects every cell, one on the glyph opens its list and
+// selects nothing; the corner lists its values (fdAll) whether or not it is
+// filtered yet.
+TEST_F(FilterDropDownTest, TheSelectAllCornerOfTheFilterRowLeavesItsGlyphToTheList) {
+  Grid->SetFilterDropDownColumns(fdAll);
+  Grid->MouseActions()->SetAllSelect(true);
+  for (int r = 1; r < 7; ++r) Grid->SetCells(0, r, QString::number(r % 2));
+  for (const bool filtered : {false, true}) {
+    SCOPED_TRACE(filtered ? "corner column filtered" : "corner column not filtered");
+    Grid->RemoveAllFilters();
+    if (filtered) {
+      Grid->Filter()->Add(0, u"*"_qs, foNONE);
+      Grid->SetFilterActive(true);
+    }
+    Grid->SetCol(2);
+    Grid->SetRow(3);
+    vcltest::Pump();
+    const TRect r = Grid->CellRect(0, 0);
+    vcltest::Click(Grid, r.Left + 3, r.Top + 6);
+    vcltest::Pump();
+    EXPECT_FALSE(Open());
+    const TGridRect all = Grid->Selection();
+    EXPECT_EQ(QStringLiteral("%1,%2-%3,%4").arg(all.Left).arg(all.Top).arg(all.Right).arg(all.Bottom),
+              QStringLiteral("1,1-3,%1").arg(Grid->RowCount() - 1))
+        << "left of the glyph the corner selects every cell";
+    Grid->SetCol(2);
+    Grid->SetRow(3);
+    ClickGlyph(0);
+    vcltest::Pump();
+    EXPECT_TRUE(Open());
+    const TGridRect one = Grid->Selection();
+    EXPECT_EQ(QStringLiteral("%1,%2-%3,%4").arg(one.Left).arg(one.Top).arg(one.Right).arg(one.Bottom), u"2,3-2,3"_qs)
+        << "the glyph selects nothing";
+    if (Open()) vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+  }
+}

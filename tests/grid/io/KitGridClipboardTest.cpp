@@ -441,6 +441,48 @@ TEST(GridClipboardCut, ClearsOrRemovesRows) {
   }
 }
 
+// A cut of rows picked one by one (DisjunctRowSelect) empties the picked
+// rows, and what it empties is what a paste gives back: with the grid's own
+// format too, and when the selection is one of the picked rows only (the
+// others picked apart from it), nothing cut is lost.
+TEST(GridClipboardCut, PickedRowsCutArePastedBackWhole) {
+  struct TCase {
+    const char* Name;
+    bool Fmt;
+    std::vector<int> Picked;
+  } cases[] = {{"text, apart", false, {1, 3}},
+               {"grid's format, apart", true, {1, 3}},
+               {"grid's format, one block", true, {2, 3}},
+               {"text, one block", false, {2, 3}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = EditableGrid(2, 5);
+    g->SetFixedRows(0);
+    for (int r = 0; r < 5; ++r) {
+      g->SetCells(0, r, QStringLiteral("a%1").arg(r));
+      g->SetCells(1, r, QStringLiteral("b%1").arg(r));
+    }
+    g->Navigation()->SetAllowFmtClipboard(c.Fmt);
+    g->MouseActions()->SetDisjunctRowSelect(true);
+    for (int r : c.Picked) g->SetRowSelect(r, true);
+    g->SetSelection(TGridRect{0, c.Picked.back(), 1, c.Picked.back()});
+    g->CutSelectionToClipboard();
+    QStringList cut;
+    for (int r : c.Picked) cut << g->Cells(0, r) + g->Cells(1, r);
+    EXPECT_EQ(cut.join(u""_qs), QString()) << "the picked rows are emptied";
+    // Pasted into an empty grid: every picked row's cells, in order.
+    auto b = EditableGrid(2, 5);
+    b->SetSelection(TGridRect{0, 0, 0, 0});
+    b->PasteSelectionFromClipboard();
+    QStringList pasted;
+    for (int r = 0; r < b->RowCount(); ++r)
+      if (!b->Cells(0, r).isEmpty() || !b->Cells(1, r).isEmpty()) pasted << b->Cells(0, r) + u'|' + b->Cells(1, r);
+    QStringList want;
+    for (int r : c.Picked) want << QStringLiteral("a%1|b%1").arg(r);
+    EXPECT_EQ(pasted, want);
+  }
+}
+
 TEST(GridClipboardCut, UndoBringsTheCutCellsBack) {
   auto g = EditableGrid(2, 2);
   auto undo = std::make_unique<TKitGridUndoRedo>(nullptr);

@@ -583,11 +583,13 @@ TEST_F(GridDragDrop, ABlockMovedWithinItsGridLosesNoCell) {
   EXPECT_EQ(cases, 48);
 }
 
-// A move of rows picked one by one (DisjunctRowSelect) takes away the rows
-// that were dragged, wherever the drop put its copy and whichever rows are
-// hidden; without OleRemoveRows it empties them. The rows are picked as the
-// mouse picks them, by the row shown, with the pick list kept by display row
-// and (RowSelectPersistent) by real row.
+// A move of rows picked one by one (DisjunctRowSelect) carries the picked
+// rows and takes them away, wherever the drop put its copy and whichever
+// rows are hidden, whether the selection spans the picked rows or is the
+// pressed row alone (a row picked apart from it is carried too, not lost);
+// without OleRemoveRows it empties them. The rows are picked as the mouse
+// picks them, by the row shown, with the pick list kept by display row and
+// (RowSelectPersistent) by real row.
 TEST_F(GridDragDrop, MoveOfPickedRowsTakesAwayThePickedRows) {
   struct TCase {
     const char* Name;
@@ -596,12 +598,16 @@ TEST_F(GridDragDrop, MoveOfPickedRowsTakesAwayThePickedRows) {
     std::vector<int> Picked;  // real rows selected
     int DropRow;              // display row of the drop
     const char* After;        // column 0 of every row after, hidden rows shown again
+    bool PressedRowOnly = false;  // the selection is the last picked row (else it spans them all)
   };
   const std::vector<TCase> cases = {
       {"removed, drop above", true, {}, {4, 5}, 1, "a4 a5 a1 a2 a3"},
-      // The drag carries the selection's rectangle (rows 1 to 5); the two
-      // picked rows go.
-      {"removed, drop below the first picked row", true, {}, {1, 5}, 3, "a2 a1 a2 a3 a4 a5 a3 a4"},
+      // The drag carries the two picked rows, not the rows between them
+      // that the selection spans.
+      {"removed, drop below the first picked row", true, {}, {1, 5}, 3, "a2 a1 a5 a3 a4"},
+      {"removed, rows apart, the last one pressed", true, {}, {2, 4}, 1, "a2 a4 a1 a3 a5", true},
+      {"removed, rows apart, a hidden row between", true, {3}, {2, 4}, 1, "a2 a4 a1 a3 a5", true},
+      {"emptied, rows apart, the last one pressed", false, {}, {2, 4}, 1, "a2 a4 a1 - a3 - a5", true},
       {"removed, a hidden row above", true, {2}, {4, 5}, 1, "a4 a5 a1 a2 a3"},
       {"removed, a hidden row between", true, {3}, {4, 5}, 1, "a4 a5 a1 a2 a3"},
       {"removed, hidden rows above the drop", true, {1, 2}, {4, 5}, 1, "a1 a2 a4 a5 a3"},
@@ -626,9 +632,9 @@ TEST_F(GridDragDrop, MoveOfPickedRowsTakesAwayThePickedRows) {
         for (int r : c.Hidden) g->HideRow(r);
         for (int r : c.Picked) g->SelectRows(g->RealToDisplRow(r), 1);
         const int top = g->RealToDisplRow(c.Picked.front()), bottom = g->RealToDisplRow(c.Picked.back());
-        g->SetSelection(TGridRect{0, top, 3, bottom});
+        g->SetSelection(TGridRect{0, c.PressedRowOnly ? bottom : top, 3, bottom});
         DragTo(*g, 0, c.DropRow);
-        EXPECT_EQ(g->StartOleDrag(0, top), DRAGDROP_S_DROP);
+        EXPECT_EQ(g->StartOleDrag(0, c.PressedRowOnly ? bottom : top), DRAGDROP_S_DROP);
         g->UnHideRowsAll();
         QStringList after;
         for (int r = 1; r < g->RowCount(); ++r) after << (g->Cells(0, r).isEmpty() ? "-" : g->Cells(0, r));
