@@ -116,14 +116,14 @@ bool TKitStringGrid::BuildFilterList(int ACol, bool StopAtFirst, bool IncludeHid
   // Without the automatic drop-down the grid lists nothing itself; the
   // program may still list a column's values (OnGetColumnFilter), which
   // then shows its glyph and drops down.
-  if (!FFilterDropDownAuto) {
-    if (OnGetColumnFilter) OnGetColumnFilter(this, ACol, FFilterList.get());
-    return FFilterList->Count() > 0;
-  }
+  if (!FFilterDropDownAuto) return AskColumnFilter(ACol);
   // The data rows and columns start after the fixed ones as the grid shows
   // them: when filters left no row in view, the header rows are still fixed
   // rows (FixedRowAlways), not data rows whose texts would join the list.
   const int firstRow = FilterDataRow(*this);
+  // A cell's display text is the program's (OnGetDisplText), whose handler
+  // may free the grid: the list ends there.
+  const TComponentGuard alive(this);
   const bool eligible = ACol >= FixedCols() || FFilterDropDownColumns == fdAll;
   if (eligible && ACol >= 0 && ACol < TotalColCount()) {
     const QString checked = FFilterDropDown->TextChecked();
@@ -158,6 +158,7 @@ bool TKitStringGrid::BuildFilterList(int ACol, bool StopAtFirst, bool IncludeHid
       for (int r = firstRow; r < RowCount() - FFixedFooters && !stop; ++r) {
         if (IsNode(r)) continue;
         add(FFilterDropDown->IgnoreHTML() ? GetStrippedCell(ACol, r) : GetCellEx(ACol, r));
+        if (!alive) return false;
       }
       // Rows out of view hold values of the column too: those of the hidden
       // rows join the list (always when the list is not incremental and
@@ -170,6 +171,7 @@ bool TKitStringGrid::BuildFilterList(int ACol, bool StopAtFirst, bool IncludeHid
         for (int i = 0; i < lookup.Count() && !stop; ++i) {
           QString v = lookup.ItemAt(i)->CellText(ACol).trimmed();
           if (OnGetDisplText) OnGetDisplText(this, ACol, lookup.RealAt(i), v);
+          if (!alive) return false;
           add(v);
         }
       }
@@ -187,8 +189,17 @@ bool TKitStringGrid::BuildFilterList(int ACol, bool StopAtFirst, bool IncludeHid
     const QString first = FFilterDropDownCheck ? FFilterDropDownCheckUnCheckAll : FFilterDropDownClear;
     if (!first.isEmpty()) FFilterList->Insert(0, first);
   }
-  if (OnGetColumnFilter) OnGetColumnFilter(this, ACol, FFilterList.get());
-  return FFilterList->Count() > 0;
+  return AskColumnFilter(ACol);
+}
+
+// The program's last word on a column's list. Its handler may free the grid
+// (the list goes with it): then the column offers nothing, and every caller
+// checks the grid is still there before it goes on.
+bool TKitStringGrid::AskColumnFilter(int ACol) {
+  if (!OnGetColumnFilter) return FFilterList->Count() > 0;
+  const TComponentGuard alive(this);
+  OnGetColumnFilter(this, ACol, FFilterList.get());
+  return alive && FFilterList->Count() > 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -3668,6 +3668,9 @@ class TKitStringGrid : public TBaseGrid,
   TFilterEditDoneEvent OnFilterEditDone;
 
  private:
+  // OnGetColumnFilter's last word on the list of a real column; false when
+  // it leaves the list empty or frees the grid.
+  bool AskColumnFilter(int ACol);
   // The click position decides over the glyph of the filter row; true when
   // the release opened a drop-down.
   bool FilterDropDownRelease(int ACol, int ARow, int X, int Y);

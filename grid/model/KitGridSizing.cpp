@@ -360,6 +360,9 @@ void TKitStringGrid::SizeColumnToContents(int Index, bool GrowOnly) {
   const int dropDown = int(Round(FControlLook->DropDownButtonWidth() * GetDPIScale()));
   int widest = 0;
   bool any = false;
+  // Measuring asks the program (a cell's display text, its graphic, the
+  // filter list's values), whose handlers may free the grid.
+  const TComponentGuard alive(this);
   for (int r = fromRow; r <= toRow; ++r) {
     // Only a cell with a record can be merged.
     TCellProperties* rec = FindCellProperties(rc, r);
@@ -395,8 +398,10 @@ void TKitStringGrid::SizeColumnToContents(int Index, bool GrowOnly) {
     fontReady = false;
     TSize size;
     MeasureCellText(Index, rc, size, false, FWordWrapEx, true, r);
+    if (!alive) return;
     w = size.cx;
     TCellGraphic* graphic = GetCellGraphic(rc, r);
+    if (!alive) return;
     const TPoint gsize = graphic != nullptr ? GetCellGraphicSize(rc, r) : TPoint(0, 0);
     if (graphic != nullptr && graphic->CellHAlign() == haFull) {
       w = gsize.X - (2 * GridLineWidth() + FXYOffset.X + 2);
@@ -409,6 +414,7 @@ void TKitStringGrid::SizeColumnToContents(int Index, bool GrowOnly) {
         if (HasComboBox(rc, r, editor)) w += dropDown;
       }
       if (FFilterDropDownAuto && r == FFilterDropDownRow && BuildFilterList(rc, true, false)) w += 16;
+      if (!alive) return;
       // Room for the sort marker of the sort column or of a sort index
       // column.
       if (IsSortIndicatorCell(Index, r) && (rc == FSortSettings->Column() || FSortIndexes->FindIndex(rc) >= 0))
