@@ -67,6 +67,7 @@ bool StructureCollides(TObject* Structure, TObject* Incoming) {
 }  // namespace
 
 void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
+  if (!EndEditBeforeChange()) return;
   if (FromIndex == ToIndex) return;
   const int lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex);
   if (lo < 0 || hi >= ColCount()) return;
@@ -183,6 +184,7 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
 }
 
 void TKitStringGrid::MoveRow(int FromIndex, int ToIndex) {
+  if (!EndEditBeforeChange()) return;
   if (FromIndex == ToIndex) return;
   // The floating footer row is never a target.
   if (FloatingFooter()->Visible() && FloatingFooter()->FooterStyle() == fsFixedLastRow && ToIndex == RowCount() - 1)
@@ -198,6 +200,7 @@ void TKitStringGrid::MoveRow(int FromIndex, int ToIndex) {
 // FromIndex + Count - 1, the target the shown row it lands before. Hidden
 // rows keep their real place among the rows around them.
 void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
+  if (!EndEditBeforeChange()) return;
   if (FromIndex == ToIndex || Count <= 0) return;
   if (FromIndex < 0 || FromIndex + Count > RowCount() || ToIndex < 0 || ToIndex > RowCount()) return;
   // The rows' cells (texts with their cell records) and their row flags
@@ -342,6 +345,7 @@ void TKitStringGrid::SetColumnOrder() {
 }
 
 void TKitStringGrid::ResetColumnOrder() {
+  if (!EndEditBeforeChange()) return;
   UnHideColumnsAll();
   if (FColumnOrder->Count() == 0) {
     SetColumnOrder();
@@ -479,10 +483,12 @@ int TKitStringGrid::ColumnByHeader(const QString& AValue) {
 // Merged columns
 
 void TKitStringGrid::SplitAllColumnCells() {
+  if (!EndEditBeforeChange()) return;
   for (int c = 0; c < ColCount(); ++c) SplitColumnCells(c);
 }
 
 void TKitStringGrid::ApplyMergedColumns() {
+  if (!EndEditBeforeChange()) return;
   for (int i = 0; i < FMergedColumns->Count(); ++i) MergeColumnCells(FMergedColumns->Items(i), i == 0);
 }
 

@@ -581,6 +581,7 @@ std::vector<TMessageMapEntry> TKitStringGrid::FilterMessageTable() {
 }
 
 void TKitStringGrid::ApplyFilterEdit(int ACol, TFilterType AFilterType) {
+  if (!EndEditBeforeChange()) return;
   if (ACol < 0 || ACol >= TotalColCount()) return;
   // Switching the filter off and on tells the program (the rows, the cells,
   // the scroll back to the first row), as do the edit's own events: a

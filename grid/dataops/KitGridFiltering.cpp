@@ -158,6 +158,7 @@ bool TKitStringGrid::FilterRow(int ARow) {
 // Applying and removing
 
 void TKitStringGrid::ApplyFilter() {
+  if (!EndEditBeforeChange()) return;
   FFilterFixedRows = FFixedRowsMin;
   if (RowCount() - FFixedFooters - FFixedRowsMin <= 0) return;
   // The rows of a contracted node are tested too: the node opens for the
@@ -222,6 +223,7 @@ void TKitStringGrid::ApplyFilter() {
 }
 
 void TKitStringGrid::SetFilterActive(bool Value) {
+  if (!EndEditBeforeChange()) return;
   if (ComponentState().Contains(csLoading)) return;
   // The rows going or coming back and the scroll to the first row tell the
   // program (the rows, the cells, the top row), whose handlers may free the
@@ -268,6 +270,7 @@ void TKitStringGrid::SetFilterActive(bool Value) {
 }
 
 bool TKitStringGrid::RemoveLastFilter() {
+  if (!EndEditBeforeChange()) return false;
   bool result = false;
   if (FFilterLevel > 0) {
     // The level's rows come back whatever the filter type is now; a
@@ -291,6 +294,7 @@ bool TKitStringGrid::RemoveLastFilter() {
 }
 
 void TKitStringGrid::RemoveAllFilters() {
+  if (!EndEditBeforeChange()) return;
   while (FFilterLevel > 0) RemoveLastFilter();
   // Every item goes, also those that outnumbered the levels; the rows a
   // suppressing filter took out of view come back (children of contracted
@@ -335,6 +339,7 @@ void TKitStringGrid::AddNarrowDownItem(const QString& ACondition, TNarrowDownOpt
 }
 
 void TKitStringGrid::NarrowDown(const QString& ACondition, TNarrowDownOptions AOptions, int AColumn) {
+  if (!EndEditBeforeChange()) return;
   FIsNarrowDown = !ACondition.isEmpty();
   if (FixedRows() > 0) FFixedRowAlways = true;
   bool handled = false;

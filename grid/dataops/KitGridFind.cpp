@@ -384,6 +384,7 @@ void TKitStringGrid::FindAll(const QString& S, TFindParameters FindParams, TPoin
 }
 
 int TKitStringGrid::Replace(const QString& OrigStr, const QString& NewStr, TFindParameters FindParams) {
+  if (!EndEditBeforeChange()) return 0;
   const Qt::CaseSensitivity cs = FindParams.Contains(fnMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
   const bool outsideTags = FindParams.Contains(fnIgnoreHTMLTags);
   int changed = 0;

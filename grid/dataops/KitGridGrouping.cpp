@@ -115,6 +115,7 @@ void TKitStringGrid::SplitGroupRow(int ARow) {
 }
 
 void TKitStringGrid::Group(int Colindex) {
+  if (!EndEditBeforeChange()) return;
   if (Colindex < FixedCols() || Colindex >= TotalColCount()) return;
   // The node structure lives in the node column and column 0 (node and
   // summary graphics, levels): a grid is never grouped by either, since
@@ -264,6 +265,7 @@ void TKitStringGrid::Group(int Colindex) {
 }
 
 void TKitStringGrid::UnGroup() {
+  if (!EndEditBeforeChange()) return;
   if (FGroupColumn < 0) return;
   // The rows a filter hid take their groups' values too and are hidden
   // again at their levels: each is known by its place among the data rows,
@@ -417,6 +419,7 @@ void TKitStringGrid::UnGroup() {
 }
 
 void TKitStringGrid::SetGroupColumn(int Value) {
+  if (!EndEditBeforeChange()) return;
   if (Value == -1) UnGroup();
   else if (Value > 0) Group(Value);
 }
@@ -431,6 +434,7 @@ int TKitStringGrid::SubGroupValueColumn(int Colindex) const {
 }
 
 void TKitStringGrid::SubGroup(int Colindex) {
+  if (!EndEditBeforeChange()) return;
   if (Colindex < FixedCols() || Colindex >= TotalColCount()) return;
   TUpdateGuard update(this);
   // The group's own column, width and texts stay what UnGroup needs to put
@@ -522,6 +526,7 @@ void TKitStringGrid::SubGroup(int Colindex) {
 }
 
 void TKitStringGrid::SubUnGroup(int Colindex) {
+  if (!EndEditBeforeChange()) return;
   ExpandAll();
   const int filterLevels = FFilterLevel;
   std::vector<TFilterRowAside> aside = ShowFilterRowsAside();
@@ -562,6 +567,7 @@ double TKitStringGrid::DoGroupCalc(int ACol, int FromRow, int ToRow) {
 }
 
 void TKitStringGrid::GroupCalc(int ACol, int Method) {
+  if (!EndEditBeforeChange()) return;
   // The calculations fire handlers (the custom calculation, the values'
   // formats) that may free the grid or its form: the walk then stops.
   const TComponentGuard alive(this);
@@ -615,12 +621,14 @@ void TKitStringGrid::GroupDistinct(int ColIndex) { GroupCalc(ColIndex, 7); }
 void TKitStringGrid::GroupStdDev(int ColIndex) { GroupCalc(ColIndex, 8); }
 
 void TKitStringGrid::MergeGroupRows() {
+  if (!EndEditBeforeChange()) return;
   for (int r = FixedRows(); r < RowCount(); ++r)
     if ((FGrouping->MergeHeader() && IsNode(r)) || (FGrouping->MergeSummary() && IsSummary(r)))
       MergeCells(FixedCols(), r, TotalColCount() - FixedCols(), 1);
 }
 
 void TKitStringGrid::SplitGroupRows() {
+  if (!EndEditBeforeChange()) return;
   for (int r = FixedRows(); r < RowCount(); ++r)
     if ((FGrouping->MergeHeader() && IsNode(r)) || (FGrouping->MergeSummary() && IsSummary(r))) SplitGroupRow(r);
 }

@@ -41,7 +41,8 @@ int TKitStringGrid::ShownColOfStored(int ACol, int ARow) const {
 }
 
 void TKitStringGrid::HideColumns(int FromCol, int ToCol) {
-  HideInplaceEdit();
+  // The in-place editor ends first, its value stored in its own cell.
+  if (!EndEditBeforeChange()) return;
   bool changed = false;
   for (int c = std::max(FromCol, 0); c <= ToCol; ++c) {
     if (c >= TotalColCount() || IsHiddenColumn(c) || ColCount() <= 1) continue;
@@ -71,7 +72,7 @@ void TKitStringGrid::HideColumns(int FromCol, int ToCol) {
 }
 
 void TKitStringGrid::UnHideColumns(int FromCol, int ToCol) {
-  HideInplaceEdit();
+  if (!EndEditBeforeChange()) return;
   if (ComponentState().Contains(csDestroying)) return;
   bool changed = false;
   for (int c = std::max(FromCol, 0); c <= ToCol; ++c) {

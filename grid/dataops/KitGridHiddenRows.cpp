@@ -340,6 +340,7 @@ void KeepGroupValueInRecord(TGridItem* Item, TGridItem::TRowCells* Cells) {
 }  // namespace
 
 void TKitStringGrid::HideRows(int FromRow, int ToRow) {
+  if (!EndEditBeforeChange()) return;
   FromRow = std::max(FromRow, 0);
   ToRow = std::min(ToRow, TotalRowCount() - 1);
   if (ToRow < FromRow) return;
@@ -405,11 +406,13 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
 }
 
 void TKitStringGrid::HideRowsEx(int FromRow, int ToRow) {
+  if (!EndEditBeforeChange()) return;
   if (IsHiddenRow(FromRow)) return;
   HideRows(FromRow, ToRow);
 }
 
 void TKitStringGrid::HideRowList(TIntList* RowList) {
+  if (!EndEditBeforeChange()) return;
   if (RowList == nullptr || RowList->Count() == 0) return;
   if (FFilterType == ftSuppress) {
     for (int i = 0; i < RowList->Count(); ++i) {
@@ -545,6 +548,7 @@ void TKitStringGrid::UnHideRecords(const std::vector<TGridItem*>& Records) {
 }
 
 void TKitStringGrid::UnHideRows(int FromRow, int ToRow) {
+  if (!EndEditBeforeChange()) return;
   if (!IsHiddenRow(FromRow)) return;
   const THiddenRowIndex& lookup = HiddenRowLookup();
   std::vector<TGridItem*> records;
@@ -554,6 +558,7 @@ void TKitStringGrid::UnHideRows(int FromRow, int ToRow) {
 }
 
 void TKitStringGrid::UnHideRowsAll() {
+  if (!EndEditBeforeChange()) return;
   if (NumHiddenRows() == 0) return;
   const THiddenRowIndex& lookup = HiddenRowLookup();
   std::vector<TGridItem*> records;
@@ -617,11 +622,13 @@ void TKitStringGrid::HideFilterRowsAgain(const std::vector<TFilterRowAside>& Row
 }
 
 void TKitStringGrid::UnHideRowList() {
+  if (!EndEditBeforeChange()) return;
   if (FFilterLevel <= 0) return;
   UnHideRowLevel(FFilterLevel - 1);
 }
 
 void TKitStringGrid::UnHideRowLevel(int Level) {
+  if (!EndEditBeforeChange()) return;
   if (Level < 0 || Level >= FFilterLevel) return;
   const int level = Level;
   if (Row() >= RowCount() && RowCount() > FixedRows()) FocusCell(FixedCols(), FixedRows());
@@ -668,6 +675,7 @@ void TKitStringGrid::UnHideRowLevel(int Level) {
 // Suppression
 
 void TKitStringGrid::SuppressRow(int Index) {
+  if (!EndEditBeforeChange()) return;
   const int height = RowHeights(Index);  // raises for a row outside the grid
   if (height <= 0) return;
   while (FSuppressRowSizes->Count() <= Index) FSuppressRowSizes->Add(DefaultRowHeight());
@@ -676,20 +684,24 @@ void TKitStringGrid::SuppressRow(int Index) {
 }
 
 void TKitStringGrid::SuppressRows(int FromRow, int ToRow) {
+  if (!EndEditBeforeChange()) return;
   for (int r = std::max(FromRow, 0); r <= ToRow && r < RowCount(); ++r) SuppressRow(r);
 }
 
 void TKitStringGrid::UnSuppressRow(int Index) {
+  if (!EndEditBeforeChange()) return;
   RowHeights(Index);  // raises for a row outside the grid
   if (Index < FSuppressRowSizes->Count()) SetRowHeights(Index, FSuppressRowSizes->Items(Index));
   if (size_t(Index) < FFilterSuppressed.size()) FFilterSuppressed[size_t(Index)] = 0;
 }
 
 void TKitStringGrid::UnSuppressRows(int Index, int ToRow) {
+  if (!EndEditBeforeChange()) return;
   for (int r = std::max(Index, 0); r <= ToRow && r < RowCount(); ++r) UnSuppressRow(r);
 }
 
 void TKitStringGrid::UnSuppressAllRows() {
+  if (!EndEditBeforeChange()) return;
   for (int r = 0; r <= LastRow(); ++r)
     if (r < FSuppressRowSizes->Count() && FSuppressRowSizes->Items(r) > 0 && RowHeights(r) == 0)
       SetRowHeights(r, FSuppressRowSizes->Items(r));
@@ -700,6 +712,7 @@ void TKitStringGrid::UnSuppressAllRows() {
 }
 
 void TKitStringGrid::UnSuppressAllOpenRows() {
+  if (!EndEditBeforeChange()) return;
   const int nodeCol = FCellNode->NodeColumn();
   for (int r = FixedRows(); r <= LastRow(); ++r) {
     TCellGraphic* g = GetCellGraphic(nodeCol, r);
@@ -715,6 +728,7 @@ void TKitStringGrid::UnSuppressAllOpenRows() {
 }
 
 void TKitStringGrid::UnSuppressFilterRows() {
+  if (!EndEditBeforeChange()) return;
   const int nodeCol = FCellNode->NodeColumn();
   for (int r = FixedRows(); r <= LastRow() && size_t(r) < FFilterSuppressed.size(); ++r) {
     TCellGraphic* g = GetCellGraphic(nodeCol, r);
@@ -738,6 +752,7 @@ int TKitStringGrid::NumSuppressedRows() const {
 }
 
 void TKitStringGrid::SuppressColumn(int Index) {
+  if (!EndEditBeforeChange()) return;
   const int width = ColWidths(Index);  // raises for a column outside the grid
   if (width <= 0) return;
   while (FSuppressColSizes->Count() <= Index) FSuppressColSizes->Add(DefaultColWidth());
@@ -746,11 +761,13 @@ void TKitStringGrid::SuppressColumn(int Index) {
 }
 
 void TKitStringGrid::UnSuppressColumn(int Index) {
+  if (!EndEditBeforeChange()) return;
   ColWidths(Index);  // raises for a column outside the grid
   if (Index < FSuppressColSizes->Count()) SetColWidths(Index, FSuppressColSizes->Items(Index));
 }
 
 void TKitStringGrid::UnSuppressAllColumns() {
+  if (!EndEditBeforeChange()) return;
   for (int c = 0; c <= LastCol(); ++c)
     if (c < FSuppressColSizes->Count() && FSuppressColSizes->Items(c) > 0 && ColWidths(c) == 0)
       SetColWidths(c, FSuppressColSizes->Items(c));

@@ -108,6 +108,7 @@ int TKitStringGrid::GetParentRow(int ARow) {
 }
 
 void TKitStringGrid::AddNode(int ARow, int Span) {
+  if (!EndEditBeforeChange()) return;
   if (Span <= 0 || ARow < 0 || ARow >= TotalRowCount() || IsHiddenRow(ARow)) return;
   const int col = FCellNode->NodeColumn();
   const int d = RealToDisplRow(ARow);
@@ -156,9 +157,9 @@ int TKitStringGrid::NodeLastRealRow(int ARealRow) {
 }
 
 void TKitStringGrid::ContractNode(int ARow) {
-  // (A save that opened the node for its write closes it again under an
-  // open editor, which stays as it is.)
-  if (!FSaveOpensNodes) HideInplaceEdit();
+  // The in-place editor ends first. (A save that opened the node for its
+  // write closes it again under an open editor, which stays as it is.)
+  if (!EndEditBeforeChange()) return;
   // The current cell leaving the rows that go out of view is a forced move.
   const TValueRestore<bool> force(this, FForceSel, true);
   // The rows going run OnCellsChanged, whose handler may free the grid.
@@ -254,6 +255,7 @@ void TKitStringGrid::DoExpandNode(int ARow) {
 }
 
 void TKitStringGrid::ExpandNode(int ARow) {
+  if (!EndEditBeforeChange()) return;
   if (FCellNode->ExpandOne()) {
     // Every other expanded node is contracted first, inner ones first; the
     // nodes that hold this one stay open.
@@ -276,6 +278,7 @@ void TKitStringGrid::ExpandNode(int ARow) {
 }
 
 void TKitStringGrid::ToggleNode(int ARow) {
+  if (!EndEditBeforeChange()) return;
   if (ARow < 0 || ARow >= TotalRowCount() || IsHiddenRow(ARow)) return;
   const TCellGraphic* g = NodeGraphic(this, RealToDisplRow(ARow));
   if (g == nullptr) return;
@@ -291,6 +294,7 @@ void TKitStringGrid::SetNodeState(int ARow, bool Value) {
 }
 
 void TKitStringGrid::ExpandAll() {
+  if (!EndEditBeforeChange()) return;
   if (!HasNodes()) return;
   if (FFilterType == ftSuppress) {
     for (int r = FixedRows(); r < RowCount(); ++r)
@@ -324,6 +328,7 @@ void TKitStringGrid::ExpandAll() {
 }
 
 void TKitStringGrid::ContractAll() {
+  if (!EndEditBeforeChange()) return;
   if (!HasNodes()) return;
   if (FFilterType == ftSuppress) {
     for (int r = FixedRows(); r < RowCount(); ++r)
@@ -383,6 +388,7 @@ void TKitStringGrid::ReleaseNode(int ADisplRow) {
 }
 
 void TKitStringGrid::RemoveNode(int ARow) {
+  if (!EndEditBeforeChange()) return;
   DoExpandNode(ARow);
   if (ARow < 0 || ARow >= TotalRowCount() || IsHiddenRow(ARow)) return;
   const int d = RealToDisplRow(ARow);
@@ -392,6 +398,7 @@ void TKitStringGrid::RemoveNode(int ARow) {
 }
 
 void TKitStringGrid::RemoveAllNodes() {
+  if (!EndEditBeforeChange()) return;
   for (int r = 0; r < RowCount(); ++r) {
     if (NodeGraphic(this, r) == nullptr) continue;
     DoExpandNode(DisplToRealRow(r));
@@ -520,6 +527,7 @@ void TKitStringGrid::RemoveNormalRow(int ARow) {
 }
 
 void TKitStringGrid::InsertChildRow(int ARow, int InsertAt) {
+  if (!EndEditBeforeChange()) return;
   const int col = FCellNode->NodeColumn();
   const int d = DisplRowIndex(ARow);
   const bool isNode = IsNode(d);
@@ -571,6 +579,7 @@ void TKitStringGrid::InsertChildRow(int ARow, int InsertAt) {
 }
 
 void TKitStringGrid::RemoveChildRow(int ARow) {
+  if (!EndEditBeforeChange()) return;
   const int d = DisplRowIndex(ARow);
   const int first = GetParentRow(d);
   if (first >= 0) {
@@ -596,6 +605,7 @@ void TKitStringGrid::RemoveChildRow(int ARow) {
 }
 
 void TKitStringGrid::InsertRowWithNodes(int ARow) {
+  if (!EndEditBeforeChange()) return;
   // ARow is real: the new row goes in before the row shown at its place.
   if (!HasNodes()) {
     InsertRows(DisplRowIndex(ARow), 1, true);

@@ -14,6 +14,7 @@ using kitgridops::TUpdateGuard;
 // Removal and hiding
 
 void TKitStringGrid::RemoveSelectedRows() {
+  if (!EndEditBeforeChange()) return;
   TUpdateGuard update(this);
   if (FMouseActions->DisjunctRowSelect()) {
     std::vector<int> selected;
@@ -43,6 +44,7 @@ void TKitStringGrid::RemoveSelectedRows() {
 }
 
 void TKitStringGrid::RemoveUnSelectedRows() {
+  if (!EndEditBeforeChange()) return;
   TUpdateGuard update(this);
   if (FMouseActions->DisjunctRowSelect()) {
     for (int displayRow = RowCount() - FFixedFooters - 1; displayRow >= FixedRows(); --displayRow)
@@ -73,6 +75,7 @@ void TKitStringGrid::RemoveDisplayCols(const std::vector<int>& DisplayCols) {
 // The selection names display columns; RemoveCols takes real ones. The
 // disjunct column list (ColSelect) is kept by display column.
 void TKitStringGrid::RemoveSelectedCols() {
+  if (!EndEditBeforeChange()) return;
   std::vector<int> displayCols;
   if (FMouseActions->DisjunctColSelect()) {
     for (int displayCol = ColCount() - 1; displayCol >= FixedCols(); --displayCol) {
@@ -91,6 +94,7 @@ void TKitStringGrid::RemoveSelectedCols() {
 }
 
 void TKitStringGrid::RemoveUnSelectedCols() {
+  if (!EndEditBeforeChange()) return;
   std::vector<int> displayCols;
   if (FMouseActions->DisjunctColSelect()) {
     for (int displayCol = ColCount() - 1; displayCol >= FixedCols(); --displayCol) {
@@ -112,6 +116,7 @@ void TKitStringGrid::RemoveUnSelectedCols() {
 }
 
 void TKitStringGrid::HideRowsBySelection(bool Selected) {
+  if (!EndEditBeforeChange()) return;
   TUpdateGuard update(this);
   TIntList rows(0, 0);
   for (int displayRow = FixedRows(); displayRow <= RowCount() - FFixedFooters - 1; ++displayRow)
@@ -126,6 +131,7 @@ void TKitStringGrid::HideRowsBySelection(bool Selected) {
 // Trimming and colouring
 
 void TKitStringGrid::TrimRect(int ACol1, int ARow1, int ACol2, int ARow2) {
+  if (!EndEditBeforeChange()) return;
   for (int r = ARow1; r <= ARow2; ++r) {
     for (int c = ACol1; c <= ACol2; ++c) {
       const int rc = FSaveHiddenCells ? DisplToRealCol(c) : c;
@@ -151,7 +157,18 @@ void TKitStringGrid::ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColo
 // column, and a run of a row ends at a hidden column: an area never takes
 // in a hidden cell.
 
+void TKitStringGrid::MergeCells(int c, int r, int spanx, int spany) {
+  if (!EndEditBeforeChange()) return;
+  TBaseGrid::MergeCells(c, r, spanx, spany);
+}
+
+void TKitStringGrid::SplitCells(int c, int r) {
+  if (!EndEditBeforeChange()) return;
+  TBaseGrid::SplitCells(c, r);
+}
+
 void TKitStringGrid::MergeColumnCells(int ColIndex, bool MainMerge) {
+  if (!EndEditBeforeChange()) return;
   const int first = FixedRows();
   const int last = RowCount() - FFixedFooters - 1;
   if (ColIndex < 0 || ColIndex >= ColCount() || last < first) return;
@@ -171,6 +188,7 @@ void TKitStringGrid::MergeColumnCells(int ColIndex, bool MainMerge) {
 }
 
 void TKitStringGrid::MergeRowCells(int RowIndex, bool MainMerge) {
+  if (!EndEditBeforeChange()) return;
   const int first = FixedCols();
   const int last = ColCount() - FFixedRightCols - 1;
   if (RowIndex < 0 || RowIndex >= RowCount() || last < first) return;
@@ -191,6 +209,7 @@ void TKitStringGrid::MergeRowCells(int RowIndex, bool MainMerge) {
 }
 
 void TKitStringGrid::SplitColumnCells(int ColIndex) {
+  if (!EndEditBeforeChange()) return;
   if (ColIndex < 0 || ColIndex >= ColCount()) return;
   const int realCol = DisplToRealCol(ColIndex);
   int r = 0;
@@ -207,6 +226,7 @@ void TKitStringGrid::SplitColumnCells(int ColIndex) {
 }
 
 void TKitStringGrid::SplitRowCells(int RowIndex) {
+  if (!EndEditBeforeChange()) return;
   if (RowIndex < 0 || RowIndex >= RowCount()) return;
   // Real columns up to the real column of the display bound (hidden ones
   // in between included).
@@ -226,6 +246,7 @@ void TKitStringGrid::SplitRowCells(int RowIndex) {
 }
 
 void TKitStringGrid::SplitAllCells() {
+  if (!EndEditBeforeChange()) return;
   // Every real column, hidden ones too.
   for (int r = 0; r < RowCount(); ++r)
     for (int c = 0; c < TotalColCount(); ++c)
@@ -236,6 +257,7 @@ void TKitStringGrid::SplitAllCells() {
 }
 
 void TKitStringGrid::MergeCols(int ColIndex1, int ColIndex2, const QString& Separator) {
+  if (!EndEditBeforeChange()) return;
   // Real columns, as RemoveCols takes them.
   const int realCol1 = ColIndex1, realCol2 = ColIndex2;
   if (realCol1 < 0 || realCol2 < 0 || realCol1 >= TotalColCount() || realCol2 >= TotalColCount() ||

@@ -240,6 +240,7 @@ void TKitStringGrid::RemoveDisplayRows(const std::vector<int>& Rows) {
 // Emptying
 
 void TKitStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
+  if (!EndEditBeforeChange()) return;
   if (ACol2 < ACol1 || ARow2 < ARow1 || ARow1 < 0 || ACol1 < 0) return;
   const bool destroying = ComponentState().Contains(csDestroying);
   for (int r = ARow1; r <= ARow2; ++r)
@@ -305,6 +306,7 @@ void TKitStringGrid::ClearNormalCols(int ColIndex, int CCount) {
 }
 
 void TKitStringGrid::ClearNormalCells() {
+  if (!EndEditBeforeChange()) return;
   if (RawFixedCols() == 0 && HasNodes()) RemoveAllNodes();
   const TValueRestore<bool> realColumns(this, FSaveHiddenCells, false);  // real columns, as in ClearRows
   ClearRect(FixedCols(), FixedRows(), ColCount() + FNumHidden - FFixedRightCols - 1,
@@ -314,6 +316,7 @@ void TKitStringGrid::ClearNormalCells() {
 // Empties every cell, fixed, footer and hidden-column cells included. Counts,
 // sizes, hidden columns, selection lists and cell controls stay as they are.
 void TKitStringGrid::Clear() {
+  if (!EndEditBeforeChange()) return;
   // Nodes go first (their rows stay as ordinary rows), so no level or node
   // graphic survives. Each contracted node is opened, so that its rows come
   // back to be emptied; rows the program hid outside the nodes stay hidden
@@ -370,6 +373,7 @@ void TKitStringGrid::ClearBeyondCounts() {
 }
 
 void TKitStringGrid::ClearAll() {
+  if (!EndEditBeforeChange()) return;
   if (ComponentState().Contains(csDestroying)) return;
   if (HasNodes()) {
     ExpandAll();
@@ -388,6 +392,7 @@ void TKitStringGrid::ClearAll() {
 }
 
 void TKitStringGrid::ClearSelection() {
+  if (!EndEditBeforeChange()) return;
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = FixedRows(); r < RowCount(); ++r) {
       if (GetRowSelect(RowSelectIndex(r))) ClearRows(r, 1);
@@ -415,6 +420,7 @@ void TKitStringGrid::ClearSelection() {
 // Inserting
 
 void TKitStringGrid::AddRow() {
+  if (!EndEditBeforeChange()) return;
   if (FFloatingFooter->Visible()) {
     InsertRows(RowCount() - 1, 1, true);
     if (FFloatingFooter->FooterStyle() == fsFixedLastRow) ClearRows(RowCount() - 2, 1);
@@ -427,6 +433,7 @@ void TKitStringGrid::AddRow() {
 }
 
 void TKitStringGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControls) {
+  if (!EndEditBeforeChange()) return;
   // A display row; an index outside the grid inserts nothing (no error, as
   // none of the row and column operations raises one of its own).
   if (RCount <= 0 || RowIndex < 0 || RowIndex > RowCount()) return;
@@ -520,6 +527,7 @@ void TKitStringGrid::InsertCols(int ColIndex, int CCount) {
 }
 
 void TKitStringGrid::InsertColsAt(int RealAt, int CCount, int OrderEntry) {
+  if (!EndEditBeforeChange()) return;
   // A real place: before the column standing there, hidden or not; the new
   // columns are shown at the display column the shown columns before them
   // give.
@@ -611,6 +619,11 @@ void TKitStringGrid::RemoveRows(int RowIndex, int RCount) {
   // A filtered grid shows its filter's survivors: the display rows removed
   // are the real rows the filter would give back, and the filter's records
   // are renumbered with the others.
+  if (std::min(RowIndex + RCount, RowCount() - FloatingFooterRows()) <= RowIndex) return;
+  // Before rows go the current cell passes the selection check and an open
+  // editor ends, its value in its own cell: left open, it would stay where
+  // its row was and write into the row that moves up into its place.
+  if (!EndEditBeforeChange()) return;
   const int end = std::min(RowIndex + RCount, RowCount() - FloatingFooterRows());
   if (end <= RowIndex) return;
   std::vector<int> rows;
@@ -631,6 +644,7 @@ void TKitStringGrid::RemoveRows(int RowIndex, int RCount) {
 }
 
 void TKitStringGrid::RemoveRowsEx(int RowIndex, int RCount) {
+  if (!EndEditBeforeChange()) return;
   if (RowIndex < 0 || RCount <= 0 || RowIndex >= TotalRowCount()) return;
   // The shown rows of the real block; rows of it that are hidden stay so.
   const int footerRow = RowCount() - FloatingFooterRows();
@@ -649,6 +663,7 @@ void TKitStringGrid::RemoveRowsEx(int RowIndex, int RCount) {
 }
 
 void TKitStringGrid::RemoveRowRange(int RowIndex, int RCount) {
+  if (!EndEditBeforeChange()) return;
   if (RowIndex < 0 || RowIndex >= RowCount() || RCount <= 0) return;
   const int end = std::min(RowIndex + RCount, RowCount());
   for (int d = RowIndex; d < end; ++d) FreeRowObjects(d);
@@ -656,6 +671,7 @@ void TKitStringGrid::RemoveRowRange(int RowIndex, int RCount) {
 }
 
 void TKitStringGrid::DeleteRowsEx(int RowIndex, int RCount, bool UpdateCellControls) {
+  if (!EndEditBeforeChange()) return;
   if (RowIndex < 0 || RowIndex >= RowCount() || RCount <= 0) return;
   const int end = std::min(RowIndex + RCount, RowCount() - FloatingFooterRows());
   if (end <= RowIndex) return;
@@ -715,6 +731,7 @@ void TKitStringGrid::DeleteRowsEx(int RowIndex, int RCount, bool UpdateCellContr
 }
 
 void TKitStringGrid::RemoveRowList(TIntList* RowList) {
+  if (!EndEditBeforeChange()) return;
   if (RowList == nullptr || RowList->Count() == 0) return;
   // Positions in the store; the floating footer row stays.
   const int footerRow = RowCount() - FloatingFooterRows();
@@ -729,6 +746,7 @@ void TKitStringGrid::RemoveRowList(TIntList* RowList) {
 }
 
 void TKitStringGrid::RemoveDuplicates(int ACol, bool DoCase) {
+  if (!EndEditBeforeChange()) return;
   const int col = DisplToRealCol(ACol);
   TUpdateGuard update(this);
   TIntList marked(-1, -1);
@@ -745,6 +763,7 @@ void TKitStringGrid::RemoveDuplicates(int ACol, bool DoCase) {
 }
 
 void TKitStringGrid::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked) {
+  if (!EndEditBeforeChange()) return;
   TUpdateGuard update(this);
   // Each shown row's state as IsChecked answers it (by real row): data
   // boxes by their text, three-state boxes checked only when checked, row
@@ -754,6 +773,7 @@ void TKitStringGrid::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked) {
 }
 
 void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
+  if (!EndEditBeforeChange()) return;
   if (ColIndex < 0 || CCount <= 0 || ColIndex >= TotalColCount()) return;
   CCount = std::min(CCount, TotalColCount() - ColIndex);
   // The grid keeps one shown column: a block holding every shown column

@@ -487,10 +487,12 @@ void TKitStringGrid::WithScratchRows(const std::function<void(int Rows)>& Sort) 
 }
 
 void TKitStringGrid::QuickSort(int Col, int Left, int Right) {
+  if (!EndEditBeforeChange()) return;
   WithScratchRows([&](int rows) { QuickSortRows(Col, std::max(Left, 0), std::min(Right, rows - 1)); });
 }
 
 void TKitStringGrid::QuickSortIndexed(int Left, int Right) {
+  if (!EndEditBeforeChange()) return;
   WithScratchRows([&](int rows) { QuickSortRowsIndexed(0, std::max(Left, 0), std::min(Right, rows - 1)); });
 }
 
@@ -507,6 +509,7 @@ void TKitStringGrid::InitSortXRef() {
 }
 
 void TKitStringGrid::QSort() {
+  if (!EndEditBeforeChange()) return;
   const int column = FSortSettings->Column();
   // A column the grid does not have sorts nothing.
   if (column < 0 || column >= TotalColCount()) return;
@@ -548,6 +551,7 @@ void TKitStringGrid::QSort() {
 }
 
 void TKitStringGrid::QSortIndexed() {
+  if (!EndEditBeforeChange()) return;
   if (FSortIndexes->Count() == 0) throw EKitGridError(QStringLiteral("No indexes specified for indexed sort"));
   // Inside the nodes, as QSort.
   if (HasNodes()) {
@@ -576,6 +580,7 @@ void TKitStringGrid::QSortGroup() { QSortGroupRows(false); }
 void TKitStringGrid::QSortGroupIndexed() { QSortGroupRows(true); }
 
 void TKitStringGrid::QSortGroupRows(bool Indexed) {
+  if (!EndEditBeforeChange()) return;
   if (Indexed && FSortIndexes->Count() == 0)
     throw EKitGridError(QStringLiteral("No indexes specified for indexed sort"));
   if (!Indexed && (FSortSettings->Column() < 0 || FSortSettings->Column() >= TotalColCount())) return;
@@ -626,6 +631,7 @@ void TKitStringGrid::QSortGroupRows(bool Indexed) {
 }
 
 void TKitStringGrid::QUnSort() {
+  if (!EndEditBeforeChange()) return;
   if (FSortRowXRef->Count() == 0 || HasNodes()) return;
   FUnSortRowXRef->Clear();
   // The cross-reference counts display rows as they were shown when it was
@@ -676,6 +682,7 @@ void TKitStringGrid::QUnSort() {
 }
 
 void TKitStringGrid::Sort(int Column, TSortDirection Direction) {
+  if (!EndEditBeforeChange()) return;
   FSortSettings->SetColumn(Column);
   FSortSettings->SetDirection(Direction);
   QSort();
@@ -683,12 +690,14 @@ void TKitStringGrid::Sort(int Column, TSortDirection Direction) {
 }
 
 void TKitStringGrid::SortByColumn(int Col) {
+  if (!EndEditBeforeChange()) return;
   if (RowCount() <= 1) return;
   FSortSettings->SetColumn(Col);
   QSort();
 }
 
 bool TKitStringGrid::SortLine(int Col, int ARow1, int ARow2) {
+  if (!EndEditBeforeChange()) return false;
   const int last = TotalColCount() - 1;
   for (int c = Col;; ++c) {
     const int r = CompareCells(c, ARow1, ARow2, FSortSettings->Direction());

@@ -73,6 +73,7 @@ void TKitStringGrid::ExchangeRowStates(int ARow1, int ARow2) {
 }
 
 void TKitStringGrid::SortSwapRows(int ARow1, int ARow2) {
+  if (!EndEditBeforeChange()) return;
   ++FSwaps;
   if (ARow1 == ARow2) return;
   if (ARow1 >= 0 && ARow2 >= 0 && std::max(ARow1, ARow2) < FSortRowXRef->Count()) {
@@ -117,6 +118,7 @@ void TKitStringGrid::SortSwapRows(int ARow1, int ARow2) {
 }
 
 void TKitStringGrid::SwapRows(int Index, int Index2) {
+  if (!EndEditBeforeChange()) return;
   CheckLine(Index, RowCount());
   CheckLine(Index2, RowCount());
   if (Index == Index2) return;
@@ -138,6 +140,7 @@ void TKitStringGrid::SwapRows(int Index, int Index2) {
 }
 
 void TKitStringGrid::SwapColumns(int Index, int Index2) {
+  if (!EndEditBeforeChange()) return;
   CheckLine(Index, TotalColCount());
   CheckLine(Index2, TotalColCount());
   if (Index == Index2) return;
@@ -202,6 +205,7 @@ void TKitStringGrid::SwapColumns(int Index, int Index2) {
 }
 
 void TKitStringGrid::AutoNumberCol(int ACol) {
+  if (!EndEditBeforeChange()) return;
   if (RowCount() == 0) return;
   const int first = FixedRows();
   const int last = RowCount() - FFixedFooters - 1;
@@ -212,6 +216,7 @@ void TKitStringGrid::AutoNumberCol(int ACol) {
 }
 
 void TKitStringGrid::AutoNumberRow(int ARow) {
+  if (!EndEditBeforeChange()) return;
   if (ColCount() == 0) return;
   const int first = FixedCols();
   const int last = ColCount() - FFixedRightCols - 1;

@@ -306,6 +306,45 @@ void TKitStringGrid::ReselectAfterEdit() {
   SelectCell(Col(), Row());
 }
 
+bool TKitStringGrid::EndEditBeforeChange() {
+  // Inside the editor's own steps (a validation, a closing) the edit ends
+  // by those steps; a grid being freed edits nothing; a save that opens the
+  // contracted nodes for its write and closes them again leaves an open
+  // editor as it is.
+  if (FValidating || FIsEditHiding || FSaveOpensNodes || ComponentState().Contains(csDestroying)) return true;
+  const bool open = FEditMode || FCustomEditorOpen || FSpecialEditor;
+  if (!open && !EditorMode() && !FEditing) return true;
+  // The value goes back through the program's handlers, which may free the
+  // grid (or its form).
+  const TComponentGuard alive(this);
+  if (open) HideInplaceEdit();
+  else if (EditorMode()) HideEditor();
+  if (!alive) return false;
+  if (!FEditing) return true;
+  // The edit waits for its validation: its cell is validated now, where
+  // the edit was made (the cell is read from there, as a move of the current
+  // cell reads it).
+  const int col = FOldCol >= 0 ? FOldCol : Col();
+  const int row = FOldRow >= 0 ? FOldRow : Row();
+  if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) {
+    FEditing = false;
+    return true;
+  }
+  const QString value = StoredDisplayCell(col, row);
+  const bool valid = IsWideCell(DisplToRealCol(col), row) ? ValidateCellWide(value) : ValidateCell(value);
+  if (!alive) return false;
+  if (valid) return true;
+  // Rejected: the validation put the cell's text back (or the program's
+  // correction in) and opened the editor on it again; the edit ends there,
+  // as after Escape, before the cell moves.
+  FEditControlCancelled = true;
+  HideInplaceEdit();
+  if (!alive) return false;
+  FEditControlCancelled = false;
+  FEditing = false;
+  return true;
+}
+
 void TKitStringGrid::EndEditing(int ACol, int ARow) {
   // A handler may free the grid (or its form): nothing of it runs on.
   const TComponentGuard alive(this);

@@ -197,6 +197,7 @@ void TKitStringGrid::SaveToFixed(const QString& FileName, TIntList* Positions) {
 }
 
 void TKitStringGrid::LoadFromFixed(const QString& FileName, TIntList* Positions, bool DoTrim, int MaxRows) {
+  if (!EndEditBeforeChange()) return;
   if (Positions->Count() < 2)
     throw EKitGridError(QStringLiteral("At least two positions are needed to load fixed-width fields"));
   std::vector<int> pos;

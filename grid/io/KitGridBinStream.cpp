@@ -1062,6 +1062,7 @@ void CheckRecords(TRecordReader& rd) {
 }  // namespace
 
 void TKitStringGrid::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stream) {
+  if (!EndEditBeforeChange()) return;
   TRecordReader rd(Stream);
   // The whole stream is checked before the grid changes: a damaged one
   // (a record cut short, a property its record does not have, a value of
@@ -1255,6 +1256,7 @@ void TKitStringGrid::CheckBinStream(TStream* Stream) {
 
 
 void TKitStringGrid::LoadFromBinStream(TStream* Stream) {
+  if (!EndEditBeforeChange()) return;
   const TComponentGuard alive(this);
   LoadAtPointFromBinStream(TPoint(0, 0), Stream);  // counts the node rows
   if (alive && FNumNodes > 0) RepaintCol(0);

@@ -313,6 +313,7 @@ QString TKitStringGrid::SelectionToText(const TGridRect& ARect, bool Disjunct) {
 QString TKitStringGrid::SelectionAsText() { return SelectionToText(Selection(), false); }
 
 void TKitStringGrid::SetSelectionAsText(const QString& Value) {
+  if (!EndEditBeforeChange()) return;
   const TGridRect s = Selection();
   const TTextBlock block = ParseTextBlock(Value);
   const int lines = static_cast<int>(block.Lines.size());
@@ -423,6 +424,7 @@ void TKitStringGrid::CopySelectionToClipboard() {
 }
 
 void TKitStringGrid::CutToClipboard() {
+  if (!EndEditBeforeChange()) return;
   // A handler that frees the grid or its form (the copy's, the editable
   // cell's, the emptied cell's, the row removal's) ends the cut where it is.
   const TComponentGuard alive(this);
@@ -451,6 +453,7 @@ void TKitStringGrid::CutToClipboard() {
 }
 
 void TKitStringGrid::CutSelectionToClipboard() {
+  if (!EndEditBeforeChange()) return;
   // A handler that frees the grid or its form (the copy's, the editable
   // cell's, the emptied cell's, the changed cells', the row removal's) ends
   // the cut where it is.
@@ -557,6 +560,7 @@ void TKitStringGrid::CopyRectToClipboardAsHTML(const TGridRect& ARect) {
 // Paste
 
 int TKitStringGrid::PasteTextBlock(int ACol, int ARow, const QString& Text, int& Cols, int& Rows) {
+  if (!EndEditBeforeChange()) return 0;
   Cols = Rows = 0;
   if (ACol < 0 || ARow < 0) return 0;
   const bool always = FNavigation->AllowClipboardAlways();
@@ -698,6 +702,7 @@ bool TKitStringGrid::PastePrivateFormat(const QByteArray& Bytes, int ACol, int A
 }
 
 int TKitStringGrid::PasteFromClipboardAt(int ACol, int ARow, int& Cols, int& Rows) {
+  if (!EndEditBeforeChange()) return 0;
   Cols = Rows = 0;
   const QMimeData* data = SystemClipboard()->mimeData();
   if (data == nullptr) return 0;

@@ -93,6 +93,7 @@ void TKitStringGrid::LoadColPositions() {
 }
 
 void TKitStringGrid::ApplyColumnOrder(const std::vector<int>& Order) {
+  if (!EndEditBeforeChange()) return;
   // Real position i takes the column whose unmoved index is Order[i]; the
   // column-order list then holds Order itself. The arrangement the columns
   // have is the one the list describes, so a grid whose columns were moved
@@ -141,6 +142,7 @@ QString TKitStringGrid::ColumnStatesToString() {
 }
 
 void TKitStringGrid::StringToColumnStates(const QString& Value) {
+  if (!EndEditBeforeChange()) return;
   if (!Value.contains(u'#')) return;
   // The whole string is read and checked before anything is applied, so a
   // malformed string leaves the grid as it was.

@@ -454,6 +454,7 @@ int TKitStringGrid::SplitCSVLine(QStringView S, QChar D, int ARow, int FirstCol,
 }
 
 void TKitStringGrid::ReadCSV(const QByteArray& Bytes, TEncoding* Fallback, bool Insert, int MaxRows, int IgnoreRows) {
+  if (!EndEditBeforeChange()) return;
   TLineSource source(Bytes, Fallback);
   if (IgnoreRows > 0 && size_t(IgnoreRows) < source.Count()) source.DropFirst(size_t(IgnoreRows));
   if (source.Count() == 0) throw Exception(QStringLiteral("File is empty"));

@@ -452,6 +452,7 @@ void TDragDropSettings::SetOleDropRTF(bool Value) {
 }
 
 void TKitStringGrid::DataBinderClear() {
+  if (!EndEditBeforeChange()) return;
   if (!ComponentState().Contains(csDestroying)) Clear();
 }
 

@@ -160,6 +160,7 @@ void TKitStringGrid::LoadFromXLSSheet(const QString& Filename, const QString& Sh
 }
 
 void TKitStringGrid::ReadXLS(const QString& Filename, const QString& SheetName) {
+  if (!EndEditBeforeChange()) return;
   kitgridio::THourGlass hourglass;
   Excel::ApplicationPtr app = NewServer();
   TExcelServerQuit quit{app, true};

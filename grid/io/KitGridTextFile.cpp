@@ -183,6 +183,7 @@ void TKitStringGrid::SaveToFile(const QString& FileName, bool Unicode) {
 }
 
 void TKitStringGrid::LoadFromFile(const QString& FileName) {
+  if (!EndEditBeforeChange()) return;
   const QStringList lines = SplitLines(DecodeText(ReadFileBytes(FileName), TEncoding::ANSI()));
   // Column indexes in the file are real ones with SaveHiddenCells (hidden
   // columns included), else display ones, each read into its real column.
@@ -287,6 +288,7 @@ void TKitStringGrid::SaveToStream(TStream* Stream) {
 }
 
 void TKitStringGrid::LoadFromStream(TStream* Stream) {
+  if (!EndEditBeforeChange()) return;
   TUtf16LineReader reader(Stream);
   const TSaveArea area = SaveArea(*this);
   // The grid's lines are read before the grid changes: a stream refused on

@@ -304,6 +304,7 @@ void TKitStringGrid::LoadFromXMLBytes(const QByteArray& Bytes, bool LevelToRow, 
 }
 
 void TKitStringGrid::LoadXMLDocument(TXMLDOMDocument* Doc, bool LevelToRow, bool LoadFieldDescr) {
+  if (!EndEditBeforeChange()) return;
   if (Doc->ParseErrorCode() != 0)
     throw Exception(QStringLiteral("XMLDOM Parsing error %1 on line %2").arg(Doc->ParseErrorCode()).arg(Doc->ParseErrorLine()));
   const TSaveArea area = SaveArea(*this);

@@ -4201,6 +4201,10 @@ class TKitStringGrid : public TBaseGrid,
   void TrimRow(int ARow) { TrimRect(0, ARow, ColCount() - 1, ARow); }
   void TrimAll() { TrimRect(0, 0, ColCount() - 1, RowCount() - 1); }
   void ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColor AColor);
+  // The base grid's merge and split (real column, display row), an open
+  // in-place editor ended first: the editor's cell may join or leave an area.
+  void MergeCells(int c, int r, int spanx, int spany) override;
+  void SplitCells(int c, int r) override;
   // Merges by content over display columns (a row's run ends at a hidden
   // column); the areas are kept by real column.
   void MergeColumnCells(int ColIndex, bool MainMerge);
@@ -4530,6 +4534,15 @@ class TKitStringGrid : public TBaseGrid,
   QString EditorValue(const QString& Typed, int ARealCol, int ARow);
   // After an editor closed: the selection check for the current cell again.
   void ReselectAfterEdit();
+  // A data operation is about to change the cells or where they stand (rows
+  // and columns inserted, removed, moved, sorted, hidden, shown, grouped,
+  // cells emptied, loaded, pasted, filled, merged): an open in-place editor
+  // ends first, as leaving its cell ends it. Its value goes into its own
+  // cell, the current cell passes the selection check, and an edit waiting
+  // for its validation is validated there, while the cell is still where
+  // the edit was made; a rejected value leaves the cell as it was and ends
+  // the edit. False when a handler freed the grid: the operation stops.
+  bool EndEditBeforeChange();
   void PostGridMessage(const char* Name, int WParam, int LParam);
   // The clipboard shortcut keys; true when the key was one of them.
   bool ClipboardKey(Word Key, TShiftState Shift);

@@ -296,11 +296,13 @@ bool TKitStringGrid::ChangeCheckBoxState(int ACol, int ARow, bool Value) {
 }
 
 void TKitStringGrid::CheckAll(int ACol) {
+  if (!EndEditBeforeChange()) return;
   for (int r = FixedRows(); r < RowCount(); ++r) ChangeCheckBoxState(ACol, r, true);
   if (NumHiddenColumns() > 0) RepaintCol(DisplColIndex(ACol));
 }
 
 void TKitStringGrid::UnCheckAll(int ACol) {
+  if (!EndEditBeforeChange()) return;
   for (int r = FixedRows(); r < RowCount(); ++r) ChangeCheckBoxState(ACol, r, false);
 }
 

@@ -20,6 +20,10 @@
 
 void TKitStringGrid::SetRowCount(int Value) {
   if (Value < 0) throw EKitGridError(QStringLiteral("Invalid row count ") + QString::number(Value));
+  // Fewer rows than the current row takes the cell being edited away: the
+  // editor ends first. (A count raised or lowered behind it, as the sorts'
+  // and the saves' rows of their own do, leaves it open.)
+  if (Value <= Row() && !EndEditBeforeChange()) return;
   // The handlers (of the count, of the moved cell and of the scroll) may
   // free the grid or its form.
   const TComponentGuard alive(this);
@@ -61,6 +65,9 @@ void TKitStringGrid::SetRowCount(int Value) {
 
 void TKitStringGrid::SetColCount(int Value) {
   if (Value < 0) throw EKitGridError(QStringLiteral("Invalid column count ") + QString::number(Value));
+  // Fewer columns than the current column takes the cell being edited away:
+  // the editor ends first (a count raised behind it leaves it open).
+  if (Value <= Col() && !EndEditBeforeChange()) return;
   const size_t v = FVisibleCol.size();
   // Value counts shown columns: fewer of them take the last shown columns
   // away. Hidden columns behind those stay (hidden, at the end); the shown

@@ -133,6 +133,7 @@ QString TKitStringGrid::RichToString(TRichEdit* Richeditor) {
 }
 
 void TKitStringGrid::RichToCell(int Col, int Row, TRichEdit* Richeditor) {
+  if (!EndEditBeforeChange()) return;
   SetCells(Col, Row, RichToString(Richeditor));
 }
 

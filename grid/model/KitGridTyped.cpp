@@ -269,6 +269,7 @@ QString TKitStringGrid::UnMarkText(const QString& S) { return UnmarkTextInHtml(S
 
 void TKitStringGrid::MarkRange(int c1, int r1, int c2, int r2, const QString& Tag, bool DoCase, const QString& Text,
                                bool FullText) {
+  if (!EndEditBeforeChange()) return;
   const QString search = EscapeHtmlText(Text, false);
   TMarkTextOptions options;
   if (DoCase) options.Include(mtoCaseSensitive);
@@ -290,6 +291,7 @@ void TKitStringGrid::MarkRange(int c1, int r1, int c2, int r2, const QString& Ta
 }
 
 void TKitStringGrid::UnMarkRange(int c1, int r1, int c2, int r2, const QString& Tag) {
+  if (!EndEditBeforeChange()) return;
   c2 = std::min(c2, TotalColCount() - 1);
   r2 = std::min(r2, RowCount() - 1);
   for (int r = std::max(r1, 0); r <= r2; ++r)
@@ -476,6 +478,7 @@ void TKitStringGrid::FillRange(bool DoFixed, int& c1, int& r1, int& c2, int& r2)
 }
 
 void TKitStringGrid::TextFill(bool DoFixed, const QString& Txt) {
+  if (!EndEditBeforeChange()) return;
   int c1, r1, c2, r2;
   FillRange(DoFixed, c1, r1, c2, r2);
   for (int c = c1; c <= c2; ++c)
@@ -484,6 +487,7 @@ void TKitStringGrid::TextFill(bool DoFixed, const QString& Txt) {
 }
 
 void TKitStringGrid::FormatFill(bool DoFixed, const QString& Fmt) {
+  if (!EndEditBeforeChange()) return;
   int c1, r1, c2, r2;
   FillRange(DoFixed, c1, r1, c2, r2);
   for (int c = c1; c <= c2; ++c)
@@ -492,6 +496,7 @@ void TKitStringGrid::FormatFill(bool DoFixed, const QString& Fmt) {
 }
 
 void TKitStringGrid::RandomFill(bool DoFixed, int Rnd) {
+  if (!EndEditBeforeChange()) return;
   int c1, r1, c2, r2;
   FillRange(DoFixed, c1, r1, c2, r2);
   for (int c = c1; c <= c2; ++c)
@@ -500,6 +505,7 @@ void TKitStringGrid::RandomFill(bool DoFixed, int Rnd) {
 }
 
 void TKitStringGrid::LinearFill(bool DoFixed) {
+  if (!EndEditBeforeChange()) return;
   int c1, r1, c2, r2;
   FillRange(DoFixed, c1, r1, c2, r2);
   for (int c = c1; c <= c2; ++c)
@@ -561,6 +567,7 @@ void TKitStringGrid::RepaintRect(const TRect& r) {
 // Cells and the current cell
 
 void TKitStringGrid::SwapCells(TGridCoord FromCell, TGridCoord ToCell) {
+  if (!EndEditBeforeChange()) return;
   const QString text = GetGridCell(FromCell.X, FromCell.Y);
   TObject* object = GetGridObject(FromCell.X, FromCell.Y);
   // Reading the other cell first checks both coordinates before anything
