@@ -215,6 +215,31 @@ TEST(KitJSONOperations, FromJSONNeedsNoTypeMemberAndRestoresTheSettings) {
   EXPECT_EQ(IOReference, reference);
 }
 
+// A text given to FromJSON keeps every character written in it as it is,
+// also those the 8-bit code page of the reader has no place for; a round
+// trip through ToJSON keeps them as well.
+TEST(KitJSONOperations, FromJSONKeepsEveryCharacterOfTheText) {
+  const QStringList names = {QStringLiteral("logo"),
+                             QStringLiteral(u"caf\u00e9"),
+                             QStringLiteral(u"\u20acuro"),
+                             QStringLiteral(u"\u0141\u00f3d\u017a"),
+                             QStringLiteral(u"\u041f\u0440\u0438\u0432\u0435\u0442"),
+                             QStringLiteral(u"\u3042"),
+                             QString::fromUcs4(U"\U0001F600 smile"),
+                             QStringLiteral(u"c1 \u0081 \u009d"),
+                             QStringLiteral(u"Stra\u00dfe")};
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    TKitScaledBitmap item(nullptr);
+    item.FromJSON(QStringLiteral(R"({"BitmapName":")") + name + QStringLiteral(R"(","Scale":2})"));
+    EXPECT_EQ(item.BitmapName(), name);
+    EXPECT_EQ(item.Scale(), 2.0f);
+    TKitScaledBitmap copy(nullptr);
+    copy.FromJSON(item.ToJSON());
+    EXPECT_EQ(copy.BitmapName(), name);
+  }
+}
+
 TEST(KitJSONOperations, GradientItemsThroughTheStreamForm) {
   TKitGraphicsFill sourceFill;
   sourceFill.AddGradientItem(0x112233, 0.25f, 0.5f);
