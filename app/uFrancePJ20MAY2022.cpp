@@ -89,11 +89,23 @@ QString BlanksForNoBreakSpaces(const QString& text) {
 // Text taken from markup without the markup's line breaks and indentation.
 QString MarkupText(const QString& text) { return text.simplified(); }
 
+// The text without any character that ends a line: CR and LF, and the other
+// line breaks the patterns know (VT, FF, NEL, the line and the paragraph
+// separators), which the results memo would also take for the end of a line.
+QString WithoutAnyLineBreak(const QString& text) {
+  QString result = RemoveLineBreaks(text);
+  result.removeIf([](QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
+  });
+  return result;
+}
+
 // One field of the result line: entities decoded, quotes doubled so that the
 // line stays a valid CSV record, and line breaks a numeric reference may have
 // produced removed so that the record stays on one line.
 QString ResultField(const QString& value) {
-  QString text = RemoveLineBreaks(DecodeHtmlEntities(value));
+  QString text = WithoutAnyLineBreak(DecodeHtmlEntities(value));
   text.replace(u'"', QLatin1String("\"\""));
   return u'"' + text + u'"';
 }

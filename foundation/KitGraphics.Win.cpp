@@ -640,7 +640,10 @@ std::unique_ptr<TGPBrush> TKitGraphicsContextWin::CreateGPFillBrush(TKitGraphics
 
   std::vector<ARGB> colors;
   std::vector<REAL> positions;
-  if (AFill->GradientMode() == gfgmDefault) {
+  // A collection without items has no stops to give: the fill's own colours
+  // stand in for them, as the GDI back-end paints such a fill.
+  TKitGraphicsFillGradientItems* const gradientItems = AFill->GradientItems();
+  if (AFill->GradientMode() == gfgmDefault || gradientItems == nullptr || gradientItems->Count() == 0) {
     if (AFill->ColorMirror() == gcNoColor || AFill->ColorMirrorTo() == gcNoColor) {
       colors = {MakeGPColor(AFill->Color(), opacity), MakeGPColor(AFill->ColorTo(), opacity)};
       positions = {0, 1};
@@ -650,25 +653,21 @@ std::unique_ptr<TGPBrush> TKitGraphicsContextWin::CreateGPFillBrush(TKitGraphics
       positions = {0, 0.5f, 0.5f, 1};
     }
   } else {
-    TKitGraphicsFillGradientItems* items = AFill->GradientItems();
-    const int n = items ? items->Count() : 0;
     bool at0 = false, at1 = false;
-    for (int i = 0; i < n; ++i) {
-      TKitGraphicsFillGradientItem* item = items->Items(i);
+    for (int i = 0; i < gradientItems->Count(); ++i) {
+      TKitGraphicsFillGradientItem* item = gradientItems->Items(i);
       colors.push_back(MakeGPColor(item->Color(), item->Opacity()));
       positions.push_back(item->Position());
       at0 = at0 || item->Position() == 0;
       at1 = at1 || item->Position() == 1;
     }
-    if (n > 0) {
-      if (!at0) {
-        colors.insert(colors.begin(), colors.front());
-        positions.insert(positions.begin(), 0);
-      }
-      if (!at1) {
-        colors.push_back(colors.back());
-        positions.push_back(1);
-      }
+    if (!at0) {
+      colors.insert(colors.begin(), colors.front());
+      positions.insert(positions.begin(), 0);
+    }
+    if (!at1) {
+      colors.push_back(colors.back());
+      positions.push_back(1);
     }
   }
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "foundation/KitCaseBlind.h"
 #include "foundation/KitGraphics.h"
 #include "foundation/KitGraphicsHTMLEngine.h"
 #include "platform/rtl/SysUtils.h"
@@ -15,9 +16,11 @@ const QStringList& HTMLLineSeparators() {
 }
 
 // The first separator of the list that occurs in the upper-cased text, as it
-// is written at its first occurrence; empty when none occurs.
+// is written at its first occurrence; empty when none occurs. Each character
+// is upper-cased on its own, so that a position in the upper-cased text is
+// the same position in the text ("ß" would otherwise become "SS").
 QString LineSeparator(const QString& AText) {
-  const QString upper = AText.toUpper();
+  const QString upper = CaseBlindText(AText);
   for (const QString& s : HTMLLineSeparators()) {
     const int at = int(upper.indexOf(s));
     if (at >= 0) return AText.mid(at, s.size());

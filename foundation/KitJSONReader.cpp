@@ -1,16 +1,20 @@
 #include "foundation/KitJSONReader.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include <QStringDecoder>
 
 #include "foundation/KitEscapes.h"
 #include "foundation/KitUtils.h"
@@ -198,6 +202,44 @@ TKitTextScan ScanText(const uint8_t* p, const uint8_t* end) {
   return nullptr;
 }
 
+// A document another program wrote in Unicode, made readable byte by byte:
+// UTF-16 or UTF-8 with its byte-order mark, or UTF-8 without one (bytes
+// from 0x80 up that form UTF-8 throughout; the writer of the library puts
+// none there, and a text of the 8-bit code page seldom does), becomes its
+// characters, those above U+007F written as JSON escapes, which stand only
+// inside quoted texts, where reading decodes them back. Any other document
+// is left as it is: its bytes are characters of the 8-bit code page.
+bool UnicodeDocumentAsEscapedText(TBytes& ABytes) {
+  const auto* b = reinterpret_cast<const uint8_t*>(ABytes.constData());
+  const qsizetype n = ABytes.size();
+  QString text;
+  if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+    const bool bigEndian = b[0] == 0xFE;
+    text.reserve((n - 2) / 2);
+    for (qsizetype i = 2; i + 1 < n; i += 2)
+      text += QChar(char16_t(bigEndian ? (b[i] << 8) | b[i + 1] : (b[i + 1] << 8) | b[i]));
+  } else {
+    const bool mark = n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+    if (!mark && std::none_of(b, b + n, [](uint8_t c) { return c >= 0x80; })) return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = utf8.decode(QByteArrayView(ABytes).sliced(mark ? 3 : 0));
+    if (utf8.hasError() && !mark) return false;
+  }
+  QByteArray escaped;
+  escaped.reserve(text.size() + text.size() / 4);
+  char unit[8];
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) {
+      escaped += char(c.unicode());
+    } else {
+      std::snprintf(unit, sizeof unit, "\\u%04X", unsigned(c.unicode()));
+      escaped += QByteArrayView(unit, 6);
+    }
+  }
+  ABytes = escaped;
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -216,6 +258,7 @@ TKitJSONStreamReader::TKitJSONStreamReader(TStream* aStream)
     FReadStream = TBytes(size, Qt::Uninitialized);
     FStream->ReadBuffer(FReadStream.data(), size);
   }
+  UnicodeDocumentAsEscapedText(FReadStream);
   FData = reinterpret_cast<const uint8_t*>(FReadStream.constData());
   FSize = FReadStream.size();
 }

@@ -15,8 +15,8 @@
 #include "platform/vcl/Graphics.h"
 
 QString TypeKeyName = QStringLiteral("$type");
-TObject* IOReference = nullptr;
-TObject* RootObject = nullptr;
+TKitPersistenceObjectSetting IOReference;
+TKitPersistenceObjectSetting RootObject;
 TKitExcludePropertyListArray ExcludeProperties;
 TKitWriterCustomWritePropertyEvent OnCustomWriteProperty;
 TKitReaderCustomReadPropertyEvent OnCustomReadProperty;
@@ -121,6 +121,38 @@ std::unique_ptr<TMemoryStream> HexToStream(const QString& AText) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// TKitPersistenceObjectSetting
+
+namespace {
+
+// Hears of the freeing of every component named by a persistence-wide object
+// setting and empties the settings that name it. Made on first use and kept
+// to the end of the process, so that it outlives every component it watches.
+class TKitPersistenceSettingsWatch final : public TComponent {
+ public:
+  TKitPersistenceSettingsWatch() : TComponent(nullptr) {}
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    ::IOReference.Forget(AComponent);
+    ::RootObject.Forget(AComponent);
+  }
+};
+
+}  // namespace
+
+TKitPersistenceObjectSetting& TKitPersistenceObjectSetting::operator=(TObject* AObject) {
+  if (auto* component = dynamic_cast<TComponent*>(AObject)) {
+    static TKitPersistenceSettingsWatch* const watch = new TKitPersistenceSettingsWatch;
+    component->FreeNotification(watch);
+  }
+  FObject = AObject;
+  return *this;
+}
 
 // ---------------------------------------------------------------------------
 // TKitInvariantSeparators

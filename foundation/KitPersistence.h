@@ -121,10 +121,30 @@ class IKitCollectionItemCreator {
 // ---------------------------------------------------------------------------
 // Persistence-wide settings
 
+// An object setting of every later save and load (the reference object,
+// the root object): it reads and is set as a plain object pointer, and a
+// component set there is watched, so that the setting empties itself when
+// that component is freed instead of leading a later save or load to it.
+class TKitPersistenceObjectSetting {
+ public:
+  TKitPersistenceObjectSetting() = default;
+  TKitPersistenceObjectSetting(const TKitPersistenceObjectSetting&) = delete;
+  TKitPersistenceObjectSetting& operator=(const TKitPersistenceObjectSetting&) = delete;
+  TKitPersistenceObjectSetting& operator=(TObject* AObject);
+  operator TObject*() const { return FObject; }
+  // The component AComponent is being freed.
+  void Forget(const TObject* AComponent) {
+    if (FObject == AComponent) FObject = nullptr;
+  }
+
+ private:
+  TObject* FObject = nullptr;
+};
+
 // "$type" from start-up; empty turns the type member off both ways.
 extern QString TypeKeyName;
-extern TObject* IOReference;
-extern TObject* RootObject;
+extern TKitPersistenceObjectSetting IOReference;
+extern TKitPersistenceObjectSetting RootObject;
 extern TKitExcludePropertyListArray ExcludeProperties;
 extern TKitWriterCustomWritePropertyEvent OnCustomWriteProperty;
 extern TKitReaderCustomReadPropertyEvent OnCustomReadProperty;

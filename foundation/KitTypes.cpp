@@ -153,13 +153,33 @@ QString ObjectToJSONExcluding(TObject* AObject, const TKitObjectExcludePropertyL
   }
 }
 
+namespace {
+// The text with every character above U+007F written as its JSON escape, so
+// that the reader's 8-bit code page takes the text without loss: such a
+// character can only stand inside a quoted text, where the reader decodes
+// the escape back to it (outside one it is an error either way).
+QString JSONTextInASCII(const QString& AText) {
+  qsizetype i = 0;
+  while (i < AText.size() && AText[i].unicode() < 0x80) ++i;
+  if (i == AText.size()) return AText;
+  QString result = AText.left(i);
+  result.reserve(AText.size() + 16);
+  for (; i < AText.size(); ++i) {
+    const char16_t c = AText[i].unicode();
+    if (c < 0x80) result += QChar(c);
+    else result += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QChar(u'0'));
+  }
+  return result;
+}
+}  // namespace
+
 void ObjectFromJSON(TObject* AObject, const QString& Value) {
   const QString previousTypeKey = TypeKeyName;
   TObject* const previousReference = IOReference;
   TypeKeyName.clear();
   IOReference = AObject;
   try {
-    TStringStream stream(Value, TEncoding::ANSI());
+    TStringStream stream(JSONTextInASCII(Value), TEncoding::ANSI());
     TKitPersistence::LoadSettingsFromStream(AObject, &stream);
   } catch (...) {
     TypeKeyName = previousTypeKey;

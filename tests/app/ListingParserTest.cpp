@@ -5,6 +5,7 @@
 #include "app/SiteHosts.h"
 #include "app/uFrancePJ20MAY2022.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/app/AppFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -256,6 +257,27 @@ TEST(ListingParserTest, NameForms) {
     EXPECT_EQ(entry->fNameOnly(), c.nameOnly);
     EXPECT_EQ(entry->ResultLine().left(c.firstField.size() + 1), c.firstField + ",");
     EXPECT_EQ(entry->ResultLine().count(u'\n') + entry->ResultLine().count(u'\r'), 0);
+  }
+}
+
+// A numeric reference to any character that ends a line (the line breaks
+// of the patterns: CR, LF, VT, FF, NEL, the line and the paragraph
+// separators) decodes to nothing in the result line, which stays one line
+// of the results memo; the other characters of the value stay.
+TEST(ListingParserTest, DecodedLineBreaksOfEveryKindDoNotBreakTheLine) {
+  const char16_t breaks[] = {0x0D, 0x0A, 0x0B, 0x0C, 0x85, 0x2028, 0x2029};
+  for (const char16_t lineBreak : breaks) {
+    const QString reference = QStringLiteral("&#%1;").arg(int(lineBreak));
+    SCOPED_TRACE(reference.toStdString());
+    auto entry = Parse(QStringLiteral("<h3 id=\"n\">A") + reference + QStringLiteral("B</h3>"));
+    const QString line = entry->ResultLine();
+    EXPECT_EQ(line.left(5), QStringLiteral("\"AB\","));
+    for (const char16_t c : breaks) EXPECT_FALSE(line.contains(QChar(c))) << int(c);
+    TMemo memo(nullptr);
+    memo.Lines()->Clear();
+    memo.Lines()->Add(line);
+    EXPECT_EQ(memo.Lines()->Count(), 1);
+    EXPECT_EQ(memo.Lines()->Strings(0), line);
   }
 }
 

@@ -196,6 +196,29 @@ TEST_F(KitGraphicsBackends, GradientStopsFromTheCollection) {
   EXPECT_GT(qBlue(mid), 40);
 }
 
+// A gradient fill whose mode is the collection but which has no items yet
+// paints from Color to ColorTo on both back-ends, not in colours nobody
+// chose.
+TEST_F(KitGraphicsBackends, EmptyGradientCollectionPaintsTheFillsOwnColours) {
+  for (bool native : {false, true}) {
+    SCOPED_TRACE(native ? "GDI+" : "GDI");
+    const QImage img = Render(native, [](TKitGraphics& g) {
+      g.Stroke()->SetKind(gskNone);
+      g.Fill()->BeginUpdate();
+      g.Fill()->SetKind(gfkGradient);
+      g.Fill()->SetOrientation(gfoHorizontal);
+      g.Fill()->SetColor(0x0000FF);
+      g.Fill()->SetColorTo(0xFF0000);
+      g.Fill()->SetGradientMode(gfgmCollection);
+      g.Fill()->EndUpdate();
+      g.DrawRectangle(0.0, 0.0, 200.0, 160.0);
+    });
+    const int y = 80;
+    EXPECT_LE(Diff(img.pixel(3, y), qRgb(255, 0, 0)), 16);    // Color at the start
+    EXPECT_LE(Diff(img.pixel(196, y), qRgb(0, 0, 255)), 16);  // ColorTo at the end
+  }
+}
+
 TEST_F(KitGraphicsBackends, RotatedTextIsTurnedOnBoth) {
   for (bool native : {false, true}) {
     const QImage img = Render(native, [](TKitGraphics& g) {

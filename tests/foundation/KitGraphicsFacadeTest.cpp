@@ -12,6 +12,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/Gdi.h"
 #include "tests/foundation/KitGraphicsFakeContext.h"
+#include "tests/support/CaseBlindModel.h"
 
 namespace {
 
@@ -368,6 +369,43 @@ TEST(KitGraphicsText, OptimizedDrawingSplitsAtTheFirstListedSeparator) {
   EXPECT_EQ(r.Left, 0);
   EXPECT_EQ(r.Right, 300);
   EXPECT_GT(r.Height(), 0);
+}
+
+// The line breaks of a long marked-up text are found in the text itself:
+// a character whose upper case is longer or shorter ("ß", "ﬁ", "İ", a
+// character beyond the basic plane) before the break must not move the
+// piece of text it is split at. Every text of the case-blind model before
+// and after every written form of both breaks, against a model that looks
+// for the break character by character.
+TEST(KitGraphicsText, OptimizedDrawingSplitsAtTheBreakAsWrittenAfterAnyText) {
+  const QStringList breaks = {QStringLiteral("<BR>"),  QStringLiteral("<br>"),  QStringLiteral("<Br>"),
+                              QStringLiteral("<BR/>"), QStringLiteral("<br/>"), QStringLiteral("<bR/>")};
+  // The first listed break ("<BR>" before "<BR/>") found ignoring case, as
+  // written in the text.
+  const auto writtenBreak = [](const QString& AText) {
+    for (const QLatin1String listed : {QLatin1String("<BR>"), QLatin1String("<BR/>")})
+      for (qsizetype i = 0; i + listed.size() <= AText.size(); ++i)
+        if (AText.mid(i, listed.size()).compare(listed, Qt::CaseInsensitive) == 0) return AText.mid(i, listed.size());
+    return QString();
+  };
+  for (const QString& before : caseblindtest::Texts())
+    for (const QString& after : caseblindtest::Texts())
+      for (const QString& lineBreak : breaks) {
+        const QString text = before + lineBreak + after;
+        SCOPED_TRACE(text.toStdString());
+        TRecordedFacade f;
+        TRecordingContext& c = f.Fake();
+        f->SetOptimizedHTMLDrawing(true);
+        c.Calls.clear();
+        f->DrawText(TRectF(0, 0, 300, 100), text);
+        QStringList drawn;
+        for (const QString& s : c.Drawing())
+          if (s.startsWith(QLatin1String("DrawText"))) drawn << s;
+        QStringList expected;
+        for (const QString& piece : text.split(writtenBreak(text)))
+          expected << QStringLiteral("DrawText(%1)").arg(piece);
+        EXPECT_EQ(drawn, expected);
+      }
 }
 
 TEST(KitGraphicsText, MinimumSizes) {

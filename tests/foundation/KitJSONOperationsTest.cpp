@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <functional>
 #include <memory>
 
@@ -213,6 +215,79 @@ TEST(KitJSONOperations, FromJSONNeedsNoTypeMemberAndRestoresTheSettings) {
   EXPECT_ANY_THROW(stroke.FromJSON(QStringLiteral(R"({"Width":)")));
   EXPECT_EQ(TypeKeyName, typeKey);
   EXPECT_EQ(IOReference, reference);
+}
+
+// A text given to FromJSON keeps every character written in it as it is,
+// also those the 8-bit code page of the reader has no place for; a round
+// trip through ToJSON keeps them as well.
+TEST(KitJSONOperations, FromJSONKeepsEveryCharacterOfTheText) {
+  const QStringList names = {QStringLiteral("logo"),
+                             QStringLiteral(u"caf\u00e9"),
+                             QStringLiteral(u"\u20acuro"),
+                             QStringLiteral(u"\u0141\u00f3d\u017a"),
+                             QStringLiteral(u"\u041f\u0440\u0438\u0432\u0435\u0442"),
+                             QStringLiteral(u"\u3042"),
+                             QString::fromUcs4(U"\U0001F600 smile"),
+                             QStringLiteral(u"c1 \u0081 \u009d"),
+                             QStringLiteral(u"Stra\u00dfe")};
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    TKitScaledBitmap item(nullptr);
+    item.FromJSON(QStringLiteral(R"({"BitmapName":")") + name + QStringLiteral(R"(","Scale":2})"));
+    EXPECT_EQ(item.BitmapName(), name);
+    EXPECT_EQ(item.Scale(), 2.0f);
+    TKitScaledBitmap copy(nullptr);
+    copy.FromJSON(item.ToJSON());
+    EXPECT_EQ(copy.BitmapName(), name);
+  }
+}
+
+// Settings files written by other programs: UTF-8 with and without a
+// byte-order mark, UTF-16 with its mark (either byte order), CRLF line ends
+// and an indentation of their own load with every character of their
+// texts; a file in the 8-bit code page (no mark, bytes that are no UTF-8)
+// still reads byte by byte in that code page.
+TEST(KitJSONOperations, SettingsFilesOtherProgramsWroteLoadWithTheirTexts) {
+  const QString name = QStringLiteral(u"Caf\u00e9 \u0141\u00f3d\u017a \u20ac ") + QString::fromUcs4(U"\U0001F600");
+  const QString text = QStringLiteral("{\r\n    \"$type\": \"TKitScaledBitmap\",\r\n    \"BitmapName\": \"") + name +
+                       QStringLiteral("\",\r\n    \"Scale\": 2\r\n}\r\n");
+  const auto utf16 = [](const QString& AText, bool ABigEndian) {
+    QByteArray bytes = ABigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+    for (const QChar c : AText) {
+      const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+      bytes += ABigEndian ? high : low;
+      bytes += ABigEndian ? low : high;
+    }
+    return bytes;
+  };
+  struct Case {
+    const char* Form;
+    QByteArray Bytes;
+    QString Name;
+  };
+  const Case cases[] = {
+      {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8(), name},
+      {"UTF-8", text.toUtf8(), name},
+      {"UTF-8, LF line ends", QString(text).remove(u'\r').toUtf8(), name},
+      {"UTF-16 little-endian with its mark", utf16(text, false), name},
+      {"UTF-16 big-endian with its mark", utf16(text, true), name},
+      {"the 8-bit code page",
+       QByteArray("{\"$type\":\"TKitScaledBitmap\",\"BitmapName\":\"Caf\xE9 \x80\",\"Scale\":2}"),
+       QStringLiteral(u"Caf\u00e9 \u20ac")},
+  };
+  testsupport::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Form);
+    const QString file = dir.File(QStringLiteral("settings.json"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(c.Bytes);
+    out.close();
+    TKitScaledBitmap item(nullptr);
+    EXPECT_NO_THROW(item.LoadFromJSONFile(file));
+    EXPECT_EQ(item.BitmapName(), c.Name);
+    EXPECT_EQ(item.Scale(), 2.0f);
+  }
 }
 
 TEST(KitJSONOperations, GradientItemsThroughTheStreamForm) {

@@ -379,6 +379,50 @@ TEST_F(KitPersistenceTest, EventsAndReferencesThroughTheRootObject) {
   EXPECT_EQ(t.Buddy(), buddy);
 }
 
+// The root object and the reference object are settings of every later
+// save and load: a component named there and then freed is forgotten, so
+// that a later save writes an event as it does without a root object
+// instead of looking it up in the freed component. Set directly, through a
+// writer and through a reader.
+TEST_F(KitPersistenceTest, ARootOrReferenceComponentThatIsFreedIsForgotten) {
+  const char* const ways[] = {"directly", "through a writer", "through a reader"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    auto* root = new TComponent(nullptr);
+    if (way == ways[0]) {
+      RootObject = root;
+      IOReference = root;
+    } else if (way == ways[1]) {
+      TMemoryStream stream;
+      TKitWriter writer(&stream);
+      writer.SetRootObject(root);
+      writer.SetIOReference(root);
+    } else {
+      TMemoryStream stream;
+      TKitReader reader(&stream);
+      reader.SetRootObject(root);
+      reader.SetIOReference(root);
+    }
+    ASSERT_EQ(RootObject, root);
+    ASSERT_EQ(IOReference, root);
+    delete root;
+    ASSERT_EQ(RootObject, nullptr);
+    ASSERT_EQ(IOReference, nullptr);
+    TPersistSample s;
+    s.OnClick = std::any_cast<TNotifyEvent>(MethodAddress(&s, u"Clicked"_qs)->Bind(&s));
+    EXPECT_TRUE(SaveJSON(&s).contains(u"\"OnClick\":null"_qs));
+  }
+  // A component that stays named is kept.
+  TComponent kept(nullptr);
+  RootObject = &kept;
+  {
+    TComponent other(nullptr);
+    IOReference = &other;
+  }
+  EXPECT_EQ(RootObject, &kept);
+  EXPECT_EQ(IOReference, nullptr);
+}
+
 TEST_F(KitPersistenceTest, UndoCyclesThroughThePersistence) {
   KitPersistenceStartUp();
   TPersistSample s;
