@@ -312,7 +312,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         bool ok = true;
         if (FFilterDropDownAuto && ARow == FFilterDropDownRow) {
           const TRect cr = CellRect(ACol, ARow);
-          ok = ColumnHasFilter(RealColIndex(ACol)) && LX < cr.Right - 18;
+          ok = LX < cr.Right - 18 && OffersFilterList(RealColIndex(ACol));
         }
         if (ok) {
           FMouseSelectMode = msAllSelect;

@@ -447,7 +447,10 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
   if (ARow < FixedRows() && Options().Contains(goColSizing) && (X - R.Left <= 3 || R.Right - X <= 3)) return;
   const int rc = RealColIndex(ACol);
   if (FControlLook->FixedDropDownButton() && CanShowFixedDropDown(ACol) && X > R.Right - 16) return;
-  if (ARow == FFilterDropDownRow && ColumnHasFilter(rc) && X > R.Right - 16) return;
+  // The filter glyph of a column that offers a list (whether a filter is set
+  // on it yet or not) opens the list: the release there sorts nothing, also
+  // where the list opens beyond the glyph's 16 pixels.
+  if (ARow == FFilterDropDownRow && X >= R.Right - kFilterGlyphZone && OffersFilterList(rc)) return;
   int pressCol = -1, pressRow = -1;
   MouseToCell(Clickposx, Clickposy, pressCol, pressRow);
   const int sortRow = FSortSettings->Row();
@@ -528,10 +531,8 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
   ClickSort(FSortSettings->Column());
 }
 
-bool TKitStringGrid::ColumnHasFilter(int ACol) {
-  for (int i = 0; i < FFilter->Count(); ++i)
-    if (FFilter->Items(i)->Column() == ACol) return true;
-  return false;
+bool TKitStringGrid::OffersFilterList(int RealCol) {
+  return FFilterDropDownAuto && BuildFilterList(RealCol, true, false);
 }
 
 // ---------------------------------------------------------------------------

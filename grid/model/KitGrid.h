@@ -3998,7 +3998,12 @@ class TKitStringGrid : public TBaseGrid,
   uint64_t LastSortTime() const { return FLastSortTime; }
 
  private:
-  bool ColumnHasFilter(int ACol);
+  // The column (real) offers a list in the filter drop-down row: its header
+  // there shows the filter glyph, whether a filter is set on it yet or not.
+  bool OffersFilterList(int RealCol);
+  // The part of a header's right end (logical pixels) a release opens the
+  // filter list in: no sort there.
+  static constexpr int kFilterGlyphZone = 19;
 
   // --- state of the press and release
   bool FDoOnClick = false;
