@@ -763,13 +763,30 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     ShowEditor();
     if (!alive) return;
     if (OnEllipsClick) {
+      // The editor the press opened: the cell's control editor (an edit with
+      // a button), or the grid's text editor while it shows; not the text
+      // editor an earlier edit left behind hidden.
+      const auto openEditor = [this]() -> TWinControl* {
+        if (FEditMode && FSpecialEditor) return FEditCtrl;
+        TInplaceEdit* text = InplaceEditor();
+        return EditorMode() && text != nullptr && text->Visible() ? text : nullptr;
+      };
       QString s = GetCellEx(rc, ARow);
-      const QString before = InplaceEditor() != nullptr && EditorMode() ? InplaceEditor()->Text() : s;
+      const TWinControl* opened = openEditor();
+      const QString before = opened != nullptr ? opened->Text() : s;
       OnEllipsClick(this, rc, ARow, s);
       if (!alive) return;
       if (s != before) {
-        if (EditorMode() && InplaceEditor() != nullptr) InplaceEditor()->SetText(s);
+        // (The handler may have closed the editor: the cell takes it then.)
+        if (TWinControl* editor = openEditor()) editor->SetText(s);
         else SetCellEx(rc, ARow, s);
+        if (!alive) return;
+      }
+      // The editor keeps the focus (the grid taking it would end a control
+      // editor's edit); with none open, the grid shows its editor again.
+      if (TWinControl* editor = openEditor(); editor != nullptr && editor->CanFocus()) {
+        if (!editor->Focused()) editor->SetFocus();
+        return;
       }
       if (CanFocus()) SetFocus();
       if (!alive) return;

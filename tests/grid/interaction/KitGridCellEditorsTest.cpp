@@ -763,6 +763,63 @@ TEST_F(GridCellEditors, TheButtonPassesItsCaptionThroughOnEllipsClick) {
   }
 }
 
+// A press on an always-visible edit button opens the cell's edit-button
+// editor with what OnEllipsClick made of the cell's text, whether or not the
+// grid's text editor was used on another cell before: the editor shows it,
+// Enter stores it and Escape gives the cell its text back.
+TEST_F(GridCellEditors, AnAlwaysVisibleButtonHandsOnEllipsClicksTextToItsEditor) {
+  struct TCase {
+    TEditorType Kind;
+    const char* Cell;
+  };
+  const TCase kinds[] = {{edEditBtn, "abc"}, {edNumericEditBtn, "12"}, {edFloatEditBtn, "1.5"},
+                         {edMaskEditBtn, "abc"}};
+  for (const TCase& k : kinds) {
+    for (const bool textBefore : {false, true}) {
+      for (const WORD leave : {WORD(VK_RETURN), WORD(VK_ESCAPE)}) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(k.Kind)
+                                        << (textBefore ? ", the text editor used before" : ", no editor before")
+                                        << (leave == VK_RETURN ? ", Enter" : ", Escape"));
+        Restart(edNormal, u"one"_qs);
+        const QString cell = QString::fromLatin1(k.Cell);
+        Grid->SetCells(2, 1, cell);
+        Grid->ControlLook()->SetDropDownAlwaysVisible(true);
+        Grid->OnGetEditorType = [&k](TObject*, int ACol, int, TEditorType& AEditor) {
+          if (ACol == 2) AEditor = k.Kind;
+        };
+        // (The grid draws the button of edEditBtn cells itself; the program
+        // asks for the others'.)
+        if (k.Kind != edEditBtn) Grid->OnHasEditBtn = [](TObject*, int ACol, int, bool& Has) { Has = ACol == 2; };
+        QStringList heard;
+        Grid->OnEllipsClick = [&heard](TObject*, int ACol, int ARow, QString& S) {
+          heard << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(S);
+          S += u'1';
+        };
+        if (textBefore) {
+          Key(VK_F2);
+          Key(VK_ESCAPE);
+          vcltest::Pump();
+          ASSERT_FALSE(Grid->EditorMode());
+        }
+        const TRect r = Grid->CellRect(2, 1);
+        vcltest::Click(Grid.get(), r.Right - 6, (r.Top + r.Bottom) / 2);
+        vcltest::Pump();
+        EXPECT_EQ(heard, QStringList{QStringLiteral("2,1 %1").arg(cell)});
+        EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(2, 1));
+        ASSERT_TRUE(Grid->EditorMode());
+        EXPECT_EQ(Shown(), static_cast<TWinControl*>(Grid->BtnEdit())) << "the edit-button editor shows";
+        EXPECT_EQ(Grid->BtnEdit()->Text(), cell + u'1');
+        EXPECT_TRUE(Grid->BtnEdit()->Focused());
+        Key(leave);
+        vcltest::Pump();
+        EXPECT_FALSE(Grid->EditorMode());
+        EXPECT_EQ(Shown(), nullptr);
+        EXPECT_EQ(Grid->Cells(2, 1), leave == VK_RETURN ? cell + u'1' : cell);
+      }
+    }
+  }
+}
+
 // An arrow on the push button moves the grid: a handler of the grid's key
 // that frees the button leaves the grid's edit ended, and the key goes up
 // on the grid as for a button that stays.
