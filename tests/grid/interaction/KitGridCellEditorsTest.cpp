@@ -946,6 +946,76 @@ TEST_F(GridCellEditors, TheDateAndTimeEditorKeepsOrRestoresTheValue) {
   }
 }
 
+// The date-and-time editor tells the grid's program what its person does
+// there, as the date editor does: a change of either part is told as the
+// cell's new moment (OnDateTimeChange, once each), its calendar closing
+// (OnDatePickerCloseUp), after which DirectDateClose ends the edit, and it
+// lies over the cell without a border of its own.
+TEST_F(GridCellEditors, TheDateAndTimeEditorTellsItsChangesAndItsCalendarClosing) {
+  // Each part stepped once.
+  Restart(edDateTimeEdit, u"05.03.2024 14:07"_qs);
+  QStringList changes;
+  Grid->OnDateTimeChange = [&changes](TObject*, int ACol, int ARow, TDateTime Value) {
+    changes << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(FormatDateTime(u"dd.mm.yyyy hh:nn"_qs, Value));
+  };
+  Key(VK_F2);
+  vcltest::Pump();
+  KitGridCellEditors::TGridDateTimePicker* picker = Grid->DateAndTimePicker();
+  ASSERT_TRUE(picker->Visible());
+  EXPECT_EQ(picker->BorderStyle(), bsNone) << "no border of its own over the cell";
+  const TRect cell = Grid->CellRect(1, 1);
+  EXPECT_EQ(picker->Left(), cell.Left);
+  EXPECT_EQ(picker->Top(), cell.Top);
+  Key(VK_UP);  // the day
+  vcltest::Pump();
+  EXPECT_EQ(changes, QStringList{u"1,1 06.03.2024 14:07"_qs});
+  Key(VK_TAB);  // to the time part
+  vcltest::Pump();
+  ASSERT_TRUE(picker->TimePicker() && picker->TimePicker()->Focused());
+  Key(VK_UP);  // the hour
+  vcltest::Pump();
+  EXPECT_EQ(changes, (QStringList{u"1,1 06.03.2024 14:07"_qs, u"1,1 06.03.2024 15:07"_qs}));
+  Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Cells(1, 1), u"06.03.2024 15:07"_qs);
+  EXPECT_EQ(changes.size(), 2) << "storing the value is no change of the person's";
+
+  // The calendar opened and closed again, with and without DirectDateClose.
+  for (const bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "DirectDateClose" : "the edit goes on");
+    Restart(edDateTimeEdit, u"05.03.2024 14:07"_qs);
+    Grid->MouseActions()->SetDirectDateClose(direct);
+    Grid->Navigation()->SetAdvanceOnEnter(true);
+    QStringList closed;
+    Grid->OnDatePickerCloseUp = [&closed](TObject*, int ARow, int ACol) {
+      closed << QStringLiteral("%1,%2").arg(ACol).arg(ARow);
+    };
+    Key(VK_F2);
+    vcltest::Pump();
+    picker = Grid->DateAndTimePicker();
+    ASSERT_TRUE(picker->Focused());
+    Key(VK_F4);
+    vcltest::Pump();
+    ASSERT_TRUE(picker->DroppedDown());
+    Key(VK_ESCAPE);
+    vcltest::Pump();
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_EQ(closed, QStringList{u"1,1"_qs});
+    EXPECT_EQ(picker->Visible(), !direct);
+    EXPECT_EQ(Grid->EditMode(), !direct);
+    EXPECT_EQ(Grid->Cells(1, 1), u"05.03.2024 14:07"_qs);
+    if (direct) {
+      EXPECT_TRUE(Grid->Focused());
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(2, 1)) << "advanced as after Enter";
+    } else {
+      EXPECT_TRUE(picker->Focused());
+      Key(VK_ESCAPE);
+      vcltest::Pump();
+      EXPECT_FALSE(picker->Visible());
+    }
+  }
+}
+
 }  // namespace
 
 // --- walking out with the arrows, paste, focus ---------------------------------
