@@ -1044,21 +1044,12 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   GetWordWrap(rc, ARow, ww);
   params.WordWrap = ww;
   TMiniHtmlDrawResult result;
-  // The text laid out as the cell paints it: right to left on the mirrored
-  // canvas, in its mirrored rectangle the right way round, so the client
-  // point finds the anchor where it shows.
-  const bool mirror = UseRightToLeftAlignment() && !CanvasMirrored(canvas);
-  if (mirror) ChangeGridOrientation(canvas, true);
-  bool hit = false;
-  try {
-    TCellTextOrientation orientation(*this, canvas, r);
+  // The text laid out as the cell paints it, so the client point finds the
+  // anchor where it shows.
+  const bool hit = LayOutAsPainted(*this, canvas, r, [&] {
     params.PointerX = CanvasMirrored(canvas) ? LogicalX(*this, X) : X;
-    hit = DrawMiniHtml(canvas, text, r, params, result);
-  } catch (...) {
-    if (mirror) ChangeGridOrientation(canvas, false);
-    throw;
-  }
-  if (mirror) ChangeGridOrientation(canvas, false);
+    return DrawMiniHtml(canvas, text, r, params, result);
+  });
   if (!hit) return false;
   if (!result.ControlID.isEmpty() && result.Anchor == u"ctrl") {
     Anchor = result.Anchor;

@@ -19,15 +19,19 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QPixmap>
+#include <functional>
 #include <memory>
 
 #include "grid/interaction/KitGridFixedEdit.h"
+#include "grid/interaction/KitGridFormControls.h"
 #include "grid/io/KitGridDragDrop.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
+#include "tests/grid/EditorPlacementCheck.h"
 #include "tests/grid/GridPictures.h"
+#include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/GridFormFixture.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/FakePopupMenus.h"
@@ -619,4 +623,88 @@ TEST_P(GridMouseBiDiTest, FilterEditOpensBesideItsTypeGlyph) {
       vcltest::Pump();
     }
   }
+}
+
+// Every editor kind of the grid opens over the cell where the cell shows
+// (the drop-down kinds are checked by the drop-down tests).
+TEST_P(GridMouseBiDiTest, EveryEditorKindOpensOverTheCellWhereItShows) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->SetCells(2, 2, QStringLiteral("5"));
+  TEditorType kind = edNormal;
+  Grid->OnGetEditorType = [&kind](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 2) AEditor = kind;
+  };
+  auto* link = Create<gridedittest::TPlainEditLink>(Form.get());
+  Grid->SetEditLink(link);
+  Grid->Combobox()->Items()->SetCommaText(QStringLiteral("5,6,7"));
+  std::vector<TEditorType> kinds;
+  for (int k = int(edNormal); k <= int(edMaskEditBtn); ++k) {
+    const auto e = TEditorType(k);
+    const bool dropDown = e >= edTrackbarDropDown && e <= edControlDropDown;
+    if (e != edNone && e != edDataCheckBox && !dropDown) kinds.push_back(e);
+  }
+  ASSERT_GT(kinds.size(), 30u);
+  for (const QString& f : editorplacement::EditorsOffTheirCell(*Grid, 2, 2, kinds, kind))
+    ADD_FAILURE() << ModeName(GetParam()) << ": " << f.toStdString();
+}
+
+// A form control of a cell is edited in an editor laid over the control
+// where it shows, whether a press on it or Tab from the control before
+// opens the editor.
+TEST_P(GridMouseBiDiTest, AFormControlsEditorOpensOverTheControlWhereItShows) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->SetColWidths(1, 150);
+  Grid->SetRowHeights(2, 36);
+  Grid->SetCells(1, 2,
+                 QStringLiteral("<CONTROL TYPE=\"EDIT\" ID=\"a\" VALUE=\"one\" WIDTH=\"50\"> "
+                                "<CONTROL TYPE=\"EDIT\" ID=\"b\" VALUE=\"two\" WIDTH=\"50\">"));
+  vcltest::Pump();
+  const TRect shown = Shown(1, 2);
+  for (const char* id : {"a", "b"}) {
+    SCOPED_TRACE(testing::Message() << ModeName(GetParam()) << ", control " << id);
+    const TRect control = Grid->FormControlRect(1, 2, QString::fromLatin1(id));
+    ASSERT_FALSE(control.IsEmpty());
+    EXPECT_TRUE(editorplacement::LiesOver(control, shown))
+        << "the control at x " << control.Left << "-" << control.Right << ", the cell shows at x " << shown.Left
+        << "-" << shown.Right;
+    if (*id == 'a') {
+      // A press on the first control.
+      Apart();
+      vcltest::Click(Grid, (control.Left + control.Right) / 2, (control.Top + control.Bottom) / 2);
+    } else {
+      // Tab from the first control to the second.
+      vcltest::Key(VK_TAB);
+    }
+    vcltest::Pump();
+    TControlEdit* edit = Grid->FormControlEdit();
+    ASSERT_TRUE(edit != nullptr && edit->Visible());
+    EXPECT_EQ(Grid->FormControlID(), QString::fromLatin1(id));
+    const TRect placed(edit->Left(), edit->Top(), edit->Left() + edit->Width(), edit->Top() + edit->Height());
+    EXPECT_TRUE(editorplacement::LiesOver(placed, control))
+        << "the editor at x " << placed.Left << "-" << placed.Right << ", the control at x " << control.Left << "-"
+        << control.Right;
+  }
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+}
+
+// A program's control in a cell lies over the cell where it shows, as it
+// is put there and after the grid scrolls.
+TEST_P(GridMouseBiDiTest, ACellsControlLiesOverTheCellWhereItShows) {
+  auto* edit = Create<TEdit>(Form.get());
+  Grid->SetCellControls(2, 3, edit);
+  vcltest::Pump();
+  auto placed = [edit] {
+    return TRect(edit->Left(), edit->Top(), edit->Left() + edit->Width(), edit->Top() + edit->Height());
+  };
+  EXPECT_TRUE(edit->Visible());
+  EXPECT_TRUE(editorplacement::LiesOver(placed(), Shown(2, 3)))
+      << ModeName(GetParam()) << ": placed at x " << placed().Left << ", the cell shows at x " << Shown(2, 3).Left;
+  Grid->SetTopRow(2);
+  Grid->CellControlsUpdate(false);
+  vcltest::Pump();
+  EXPECT_TRUE(edit->Visible());
+  EXPECT_TRUE(editorplacement::LiesOver(placed(), Shown(2, 3)))
+      << ModeName(GetParam()) << " after a scroll: placed at x " << placed().Left << ", y " << placed().Top
+      << ", the cell shows at x " << Shown(2, 3).Left << ", y " << Shown(2, 3).Top;
 }
