@@ -4705,6 +4705,17 @@ class TKitStringGrid : public TBaseGrid,
   QString FEditTextPlain;
   QString FEditTextSource;
   TPoint FEditTextCell{-1, -1};  // real column, row
+  // The text the open edit told OnSetEditText last, and its base cell (real
+  // column, row): the editor closing on it tells it no second time.
+  TPoint FToldEditCell{-1, -1};
+  QString FToldEditText;
+  bool EditTextTold(int BaseCol, int BaseRow, const QString& Value) const {
+    return FToldEditCell == TPoint(BaseCol, BaseRow) && FToldEditText == Value;
+  }
+  // The text editor hands its text to the cell as a step of its own (the
+  // walk out of it, a paste into it): told even when told already.
+  void HandEditText(const QString& Value);
+  bool FHandingEditText = false;
   int FComboIdx = -1;
   TDateTime FOriginalDateTime = 0;
   // A control editor opened on the value its cell's text reads as (not on

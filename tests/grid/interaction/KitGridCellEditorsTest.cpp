@@ -2514,3 +2514,70 @@ TEST(GridEditButtonClick, TheButtonEditorsOwnEventsThatFreeTheGridOrItsFormEndTh
   }
   EXPECT_EQ(cases, 4);
 }
+
+// The editor's text steps (the framework grid's OnGetEditText and
+// OnSetEditText) name the cell as it is shown, right of a hidden column as
+// anywhere, and each text the editor takes is told once: one typed
+// character is one change, and the text an editor leaves with (by Enter, a
+// click on another cell, or Escape putting the cell's text back) is no
+// second change when it was told already.
+TEST_F(GridCellEditors, TheEditorsTextStepsNameTheShownCellAndTellEachTextOnce) {
+  struct TCase {
+    TEditorType Kind;
+    std::function<void()> Use;
+    QString Stored;  // after Enter (empty: whatever the editor made of it)
+  };
+  const TCase cases[] = {
+      {edNormal, [] { Type(u"3"_qs); }, u"73"_qs},
+      {edNormal, [] { Key(VK_END), Type(u"34"_qs); }, u"734"_qs},
+      {edNumeric, [] { Key(VK_END), Type(u"3"_qs); }, u"73"_qs},
+      {edUpperCase, [] { Key(VK_END), Type(u"a"_qs); }, u"7A"_qs},
+      {edEditBtn, [] { Key(VK_END), Type(u"3"_qs); }, u"73"_qs},
+      {edComboEdit, [] { Key(VK_END), Type(u"3"_qs); }, u"73"_qs},
+      {edTimeSpinEdit, [] { Key(VK_UP); }, QString()},
+  };
+  enum TLeave { lvEnter, lvClick, lvEscape };
+  for (const TCase& c : cases) {
+    for (const TLeave leave : {lvEnter, lvClick, lvEscape}) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << ", "
+                                      << (leave == lvEnter ? "Enter" : leave == lvClick ? "a click" : "Escape"));
+      Restart(edNormal, u"one"_qs);
+      Grid->HideColumn(2);  // real column 3 shows as column 2
+      const QString start = c.Kind == edTimeSpinEdit ? u"10:00"_qs : u"7"_qs;
+      Grid->SetCells(3, 1, start);
+      Grid->OnGetEditorType = [&c](TObject*, int ACol, int, TEditorType& AEditor) {
+        if (ACol == 3) AEditor = c.Kind;
+      };
+      Grid->FocusCell(2, 1);
+      vcltest::Pump();
+      QStringList gets, sets;
+      Grid->OnGetEditText = [&gets](TObject*, int ACol, int ARow, QString& Value) {
+        gets << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+      };
+      Grid->OnSetEditText = [&sets](TObject*, int ACol, int ARow, const QString& Value) {
+        sets << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+      };
+      Key(VK_F2);
+      vcltest::Pump();
+      ASSERT_TRUE(Grid->EditMode());
+      EXPECT_EQ(gets, QStringList{QStringLiteral("2,1 %1").arg(start)}) << "the editor asked once for its text";
+      c.Use();
+      vcltest::Pump();
+      if (leave == lvClick) ClickCell(3, 3);
+      else Key(leave == lvEnter ? VK_RETURN : VK_ESCAPE);
+      vcltest::Pump();
+      ASSERT_FALSE(Grid->EditMode());
+      const QString stored = leave == lvEscape ? start : c.Stored.isEmpty() ? Grid->Cells(3, 1) : c.Stored;
+      EXPECT_EQ(Grid->Cells(3, 1), stored);
+      if (leave != lvEscape) {
+        EXPECT_NE(stored, start);
+        ASSERT_FALSE(sets.isEmpty()) << "the new text is told";
+        EXPECT_EQ(sets.last(), QStringLiteral("2,1 %1").arg(stored));
+      }
+      for (const QString& s : sets) EXPECT_TRUE(s.startsWith(u"2,1 "_qs)) << s.toStdString();
+      for (qsizetype i = 1; i < sets.size(); ++i)
+        EXPECT_NE(sets[i], sets[i - 1]) << "told twice: " << sets.join(u" | "_qs).toStdString();
+      EXPECT_EQ(Grid->Cells(2, 1), u"c2r1"_qs) << "the hidden column keeps its cell";
+    }
+  }
+}
