@@ -148,6 +148,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   FAnchorClick = false;
   FColMoveFlg = false;
   FColSizeFlg = false;
+  // A border double click keeps its own release from sorting; a release
+  // that ended a column sizing or fell beyond the cells never clears that,
+  // so a new press does: the next header click sorts again.
+  FDblClk = false;
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
   const TShiftState shift = PressShiftValue();

@@ -638,7 +638,10 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
       // merely 0 wide is the one meant: the double click sizes it again).
       if (col >= 0 && ColWidths(col) == 0 && col < FSuppressColSizes->Count() && FSuppressColSizes->Items(col) > 0)
         --col;
-    } else if (R.Right - LX <= 3) {
+    } else if (std::abs(R.Right - LX) <= 3) {
+      // Within 3 px of the trailing border on either side (a double click
+      // beyond the last column is taken at its header: only one close to
+      // its border sizes it).
       col = ACol;
     }
     if (col >= FixedCols() && col < ColCount()) {

@@ -213,10 +213,15 @@ TEST_P(GridMouseBiDiTest, ColumnBorderSizesTheColumn) {
 }
 
 // A double click on a header's trailing border sizes the column to its
-// texts; its neighbour beyond the border keeps its width.
+// texts; its neighbour beyond the border keeps its width. Its releases sort
+// nothing, and the header click after it sorts.
 TEST_P(GridMouseBiDiTest, DoubleClickOnABorderAutosizesItsColumn) {
   Grid->SetOptions(Grid->Options() + TGridOptions{goColSizing});
   Grid->MouseActions()->SetAutoSizeColOnDblClick(true);
+  Grid->SortSettings()->SetShow(true);
+  Grid->SortSettings()->SetRow(0);
+  int sorts = 0;
+  Grid->OnClickSort = [&sorts](TObject*, int) { ++sorts; };
   Grid->SetCells(2, 2, QStringLiteral("a text far wider than sixty-four pixels"));
   Grid->SetCells(3, 2, QStringLiteral("x"));
   const TPoint border = At(2, 0, 63, 11);
@@ -225,6 +230,56 @@ TEST_P(GridMouseBiDiTest, DoubleClickOnABorderAutosizesItsColumn) {
   vcltest::Pump();
   EXPECT_GT(Grid->ColWidths(2), 150);
   EXPECT_EQ(Grid->ColWidths(3), 64);
+  EXPECT_EQ(sorts, 0) << "the double click sorts nothing";
+  Click(At(1, 0, 30, 11));
+  EXPECT_EQ(sorts, 1) << "the header click after it sorts";
+}
+
+// A double click in the empty area beyond the last column (at the headers'
+// height or a data row's) sizes the last column to its texts only within
+// 3 px of its trailing border, as one on any other border does; farther out
+// it sizes nothing. Every distance from the border to the grid's far edge is
+// tried. Neither release sorts, and the next click on a header sorts again.
+TEST_P(GridMouseBiDiTest, DoubleClickBeyondTheLastColumnAutosizesItOnlyAtItsBorder) {
+  Grid->SetColCount(4);
+  Grid->SetOptions(Grid->Options() + TGridOptions{goColSizing});
+  Grid->MouseActions()->SetAutoSizeColOnDblClick(true);
+  Grid->SortSettings()->SetShow(true);
+  Grid->SortSettings()->SetRow(0);
+  int sorts = 0;
+  Grid->OnClickSort = [&sorts](TObject*, int) { ++sorts; };
+  const TRect last = Grid->CellRect(3, 0);
+  ASSERT_LT(last.Right + 40, Grid->ClientWidth()) << "the grid leaves room beyond its last column";
+  int sized = 0, tried = 0;
+  for (int beyond = 0; last.Right + beyond < Grid->ClientWidth(); beyond += beyond < 8 ? 1 : 7) {
+    for (int row : {0, 2, 5}) {
+      SCOPED_TRACE(testing::Message() << ModeName(GetParam()) << ", " << beyond << " px beyond, row " << row);
+      ++tried;
+      Grid->SetColWidths(3, 64);
+      Grid->SetCells(3, 2, QStringLiteral("a text far wider than sixty-four pixels"));
+      const TRect cell = Grid->CellRect(3, row);
+      const int x = last.Right + beyond;
+      const TPoint p(Rtl() ? Grid->ClientWidth() - 1 - x : x, (cell.Top + cell.Bottom) / 2);
+      Apart();
+      vcltest::DblClick(Grid, p.X, p.Y);
+      vcltest::Pump();
+      if (beyond <= 3) {
+        EXPECT_GT(Grid->ColWidths(3), 150) << "the last column fits its text";
+        ++sized;
+      } else {
+        EXPECT_EQ(Grid->ColWidths(3), 64) << "away from the border nothing is sized";
+      }
+      EXPECT_EQ(Grid->ColWidths(2), 64) << "the column before it keeps its width";
+      EXPECT_EQ(sorts, 0) << "neither release sorts";
+      // A header clicked later sorts.
+      Grid->SetCells(3, 2, QString());
+      Click(At(1, 0, 30, 11));
+      EXPECT_EQ(sorts, 1) << "the next header click sorts";
+      sorts = 0;
+    }
+  }
+  EXPECT_EQ(sized, 4 * 3) << "0 to 3 px beyond the border, at each row";
+  EXPECT_GT(tried, sized + 3 * 5) << "distances beyond the border were tried";
 }
 
 // A node's glyph lies 4 to 16 px from the cell's leading edge: a press
