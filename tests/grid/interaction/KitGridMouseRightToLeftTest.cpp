@@ -474,6 +474,29 @@ TEST_P(GridMouseBiDiTest, ClippedCellHintStandsAtTheShownCell) {
   EXPECT_EQ(hints.front().HintPos.Y, at.Y);
 }
 
+// The hint over a commented cell stands at the corner its comment mark is
+// painted in: the cell's trailing top corner as it is shown (its left one
+// right to left).
+TEST_P(GridMouseBiDiTest, CommentHintStandsAtTheShownMark) {
+  std::vector<THintInfo> hints;
+  struct TRestore {
+    THintShower Previous;
+    ~TRestore() { SetHintShower(std::move(Previous)); }
+  } restore{SetHintShower([&](const THintInfo& Info) { hints.push_back(Info); })};
+  Grid->SetShowHint(true);
+  Grid->AddComment(2, 3, QStringLiteral("checked by hand"));
+  vcltest::Pump();
+  const TPoint mouse = At(2, 3, 5, 7);
+  QWidget* w = Grid->Widget();
+  QHelpEvent help(QEvent::ToolTip, QPoint(mouse.X, mouse.Y), w->mapToGlobal(QPoint(mouse.X, mouse.Y)));
+  QApplication::sendEvent(w, &help);
+  ASSERT_EQ(hints.size(), 1u);
+  const TRect shown = Shown(2, 3);
+  const TPoint at = Grid->ClientToScreen(TPoint(Rtl() ? shown.Left : shown.Right, shown.Top));
+  EXPECT_EQ(hints.front().HintPos.X, at.X);
+  EXPECT_EQ(hints.front().HintPos.Y, at.Y);
+}
+
 // The picture a dragged block shows is the block as it is painted: the
 // selected cells in the selection colour, with their texts.
 TEST_P(GridMouseBiDiTest, DragPictureShowsTheSelectedCells) {
