@@ -11,6 +11,7 @@
 #include "grid/dataops/KitGridFilterLists.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/PopupForms.h"
@@ -358,6 +359,8 @@ void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
     if (needed > room) width += GetSystemMetrics(SM_CXVSCROLL);
     height = std::max(std::min(room, needed), itemHeight + 2 * edgeY);
   }
+  // (Logical: a right-to-left grid shows the glyph at the cell's left, and
+  // the list goes there the other way round, below.)
   int left = cell.Right - 16;
   const int top = cell.Top + 16;
   if (FFilterDropDown->ColumnWidth()) {
@@ -373,9 +376,11 @@ void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
     return;
   }
   if (left + width > ClientWidth()) left = std::max(cell.Right - width, 0);
+  // Where the list's logical place shows (mirrored right to left).
+  const TRect shown = ClientOf(*this, TRect(left, top, left + width, top + height));
   list->SetVisible(true);
   popup->SetActiveControl(list);
-  const TPoint corner = ClientToScreen(TPoint(left, top));
+  const TPoint corner = ClientToScreen(TPoint(shown.Left, top));
   popup->Popup(TRect(corner.X, corner.Y, corner.X + width, corner.Y + height));
 }
 
@@ -401,7 +406,8 @@ bool TKitStringGrid::FilterDropDownRelease(int ACol, int ARow, int X, int Y) {
     // Right to left the glyph stands at the cell's left: the release in the
     // cells' logical coordinates.
     if (UseRightToLeftAlignment()) X = MirrorX(X);
-    const bool inGlyph = Y - cell.Top <= 19 && X >= cell.Right - 19 && X <= cell.Right - 3;
+    const bool inGlyph =
+        Y - cell.Top <= kFilterGlyphZone && X >= cell.Right - kFilterGlyphZone && X <= cell.Right - 3;
     const int rc = RealColIndex(ACol);
     const TComponentGuard alive(this);
     if (inGlyph && rc != FFilterCol && BuildFilterList(rc, true, false)) {

@@ -1757,6 +1757,14 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
   TKitDateTimePicker::KeyDown(Key, Shift);
 }
 
+void TGridDateTimePicker::CloseUp() {
+  // OnCloseUp, and the grid's OnDatePickerCloseUp, may free the editor (or
+  // the grid's form).
+  const TComponentGuard alive(this);
+  TKitDateTimePicker::CloseUp();
+  if (alive && FGrid) FGrid->DatePickerCloseUp();
+}
+
 void TGridDateTimePicker::DoExit() {
   // Moving between the date and the time part stays in the editor.
   // The edit's end runs the program's handlers, which may free the grid and

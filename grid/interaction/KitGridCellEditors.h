@@ -375,6 +375,9 @@ class TGridDateTimePicker : public TKitDateTimePicker, public TGridEditorLink {
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void DoExit() override;
+  // The calendar closed: the grid's close-up relay (OnDatePickerCloseUp,
+  // DirectDateClose).
+  void CloseUp() override;
   void CMWantSpecialKey(TMessage& Message);
 
  private:

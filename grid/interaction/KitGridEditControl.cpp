@@ -196,6 +196,12 @@ TGridDateTimePicker* TKitStringGrid::DateAndTimePicker() {
   if (!FEditDateTime) {
     FEditDateTime = NewEditor<TGridDateTimePicker>(this);
     FEditDateTime->SetAutoTab(true);
+    // A change of the time part is told as the cell's new moment, as the
+    // platform picker's notification tells a change of the date part.
+    FEditDateTime->OnTimeChange = [this](TObject*) {
+      if (OnDateTimeChange && FEditDateTime != nullptr)
+        OnDateTimeChange(this, Col(), Row(), FEditDateTime->DateTime());
+    };
   }
   return FEditDateTime;
 }
@@ -583,6 +589,8 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       if (text.isEmpty() || !TryStrToDateTime(text, value)) value = Now();
       FOriginalDateTime = value;
       picker->SetKind(KitDateTimePicker::dkDateTime);
+      // Over the cell without a border of its own.
+      picker->SetBorderStyle(bsNone);
       picker->SetDateTime(value);
       RememberEditOpenValue(true);
       if (!OpeningEditorProp(rc, ARow)) return;

@@ -96,8 +96,8 @@ TInplaceEdit* TKitStringGrid::CreateEditor() { return new TKitInplaceEdit(this);
 // The editor's text
 
 QString TKitStringGrid::GetEditText(int ACol, int ARow) {
-  // ACol is a display column; the base grid converts it once, so the base
-  // cell of a merge (kept by real column) is handed on shown.
+  // ACol is a display column: the text is the base cell's (kept by real
+  // column), and OnGetEditText names the cell the editor shows it in.
   FNoEditChange = true;
   int baseCol = 0, baseRow = 0;
   ResolveBaseCell(DisplToRealCol(ACol), ARow, baseCol, baseRow);
@@ -117,7 +117,7 @@ QString TKitStringGrid::GetEditText(int ACol, int ARow) {
   // The text goes through the program's OnGetEditText, which may free the
   // grid (or its form): the text is then handed back and nothing more read.
   const TComponentGuard alive(this);
-  const QString source = TObjStringGrid::GetEditText(baseCol, baseRow);
+  const QString source = GetStoredEditText(baseCol, baseRow, ACol, ARow);
   if (!alive) return source;
   if (FEditWithTags) {
     FEditTextCell = TPoint(-1, -1);
@@ -134,7 +134,7 @@ QString TKitStringGrid::GetEditText(int ACol, int ARow) {
 }
 
 void TKitStringGrid::SetEditText(int ACol, int ARow, const QString& Value) {
-  // ACol is a display column (see GetEditText).
+  // ACol is a display column (see GetEditText): OnSetEditText names it.
   int baseCol = 0, baseRow = 0;
   ResolveBaseCell(DisplToRealCol(ACol), ARow, baseCol, baseRow);
   // The cell's own text (its tags, what a program's OnGetEditText changed)
@@ -143,10 +143,21 @@ void TKitStringGrid::SetEditText(int ACol, int ARow, const QString& Value) {
   // The base cell by its real column (see GetEditText).
   if (FEditTextCell == TPoint(baseCol, baseRow) && Value == FEditTextPlain) {
     const QString now = StoredCellText(baseCol, baseRow);
-    if (now == FEditTextPlain) TObjStringGrid::SetEditText(baseCol, baseRow, FEditTextSource);
+    if (now == FEditTextPlain) SetStoredEditText(baseCol, baseRow, ACol, ARow, FEditTextSource);
     if (now == FEditTextPlain || now == FEditTextSource) return;
   }
-  TObjStringGrid::SetEditText(baseCol, baseRow, Value);
+  // The text the edit told last is no new text: the framework's editor
+  // hands its text on once more as it closes, after each change went into
+  // the cell as it was typed, and OnSetEditText hears each text once.
+  if (!FHandingEditText && EditTextTold(baseCol, baseRow, Value)) return;
+  SetStoredEditText(baseCol, baseRow, ACol, ARow, Value);
+  FToldEditCell = TPoint(baseCol, baseRow);
+  FToldEditText = Value;
+}
+
+void TKitStringGrid::HandEditText(const QString& Value) {
+  const kitgrid::TFlagScope handing(this, FHandingEditText, true);
+  SetEditText(Col(), Row(), Value);
 }
 
 bool TKitStringGrid::EditorWantsTab() const {
@@ -202,6 +213,8 @@ bool TKitStringGrid::CanEditShow() {
     FEditMode = true;
     FEditDone = false;
     FCurrentEditor = FEditControl;
+    // The new edit has told no text yet.
+    FToldEditCell = TPoint(-1, -1);
     // A text kind: each change of the editor's text goes into the cell.
     if (!IsControlEditor(FEditControl)) FShowEditProcess = true;
     // The value to compare and to restore is the cell's as editing starts.
@@ -801,12 +814,24 @@ QString TKitStringGrid::EditorValue(const QString& Typed, int ARealCol, int ARow
 }
 
 void TKitStringGrid::SetEditorCellText(int ACol, int ARow, const QString& Value) {
-  // The framework's set-editor-text step first (a control kind's value is
-  // reported through OnSetEditText as a typed one is), then the store.
+  // ACol is a real column. The framework's set-editor-text step first (a
+  // control kind's value is reported through OnSetEditText as a typed one
+  // is, naming the cell as it is shown: the first shown column of an area
+  // whose base column is hidden), then the store.
   // OnSetEditText may free the grid (or its form).
   const TComponentGuard alive(this);
-  TCustomDrawGrid::SetEditText(ACol, ARow, Value);
-  if (!alive) return;
+  int baseCol = 0, baseRow = 0;
+  ResolveBaseCell(ACol, ARow, baseCol, baseRow);
+  // A value the edit told as it was typed (with ShowEditProcess) is no new
+  // text: OnSetEditText heard it then.
+  if (!EditTextTold(baseCol, baseRow, Value)) {
+    int shown = IsHiddenColumn(ACol) ? -1 : RealToDisplCol(ACol);
+    if (int last = -1; shown < 0 && !ShownAreaCols(ACol, ARow, shown, last)) shown = Col();
+    TCustomDrawGrid::SetEditText(shown, ARow, Value);
+    if (!alive) return;
+    FToldEditCell = TPoint(baseCol, baseRow);
+    FToldEditText = Value;
+  }
   SetCellEx(ACol, ARow, EditorValue(Value, ACol, ARow));
 }
 

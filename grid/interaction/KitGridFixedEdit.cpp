@@ -157,9 +157,9 @@ bool TGridTransCombo::StopEdit() {
     bool& Flag;
     ~TReset() { Flag = false; }
   } reset{FStopping};
-  // A list combo left without a pick keeps the cell's text (its own text
-  // is empty then).
-  QString value = Style() == csDropDownList && ItemIndex() < 0 ? FGrid->Cells(FCol, FRow) : Text();
+  // A list combo left without a pick keeps the cell's text: its own text is
+  // empty then, or the item it opened on, which may differ in its letters.
+  QString value = Style() == csDropDownList && (ItemIndex() < 0 || !FPicked) ? FGrid->Cells(FCol, FRow) : Text();
   bool valid = true;
   if (FGrid->OnCellValidate) FGrid->OnCellValidate(FGrid, FCol, FRow, value, valid);
   if (!valid) {
@@ -187,6 +187,11 @@ void TGridTransCombo::DoExit() {
   // The open list holds the keyboard without ending the edit.
   if (DroppedDown()) return;
   if (Visible()) StopEdit();
+}
+
+void TGridTransCombo::Select() {
+  FPicked = true;
+  TCustomComboBox::Select();
 }
 
 void TGridTransCombo::KeyPress(QChar& Key) {

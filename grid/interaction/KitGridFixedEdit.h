@@ -54,9 +54,11 @@ class TGridTransCombo : public TCustomComboBox {
 
   int EditCol() const { return FCol; }
   int EditRow() const { return FRow; }
+  // The header cell edited; a new edit starts with no pick made.
   void SetCell(int ACol, int ARow) {
     FCol = ACol;
     FRow = ARow;
+    FPicked = false;
   }
   // The width of the opened list.
   int DropWidth();
@@ -72,10 +74,15 @@ class TGridTransCombo : public TCustomComboBox {
  protected:
   void DoExit() override;
   void KeyPress(QChar& Key) override;
+  // The user chose an item (with the mouse or the keys).
+  void Select() override;
 
  private:
   TKitStringGrid* FGrid = nullptr;
   int FCol = -1;
   int FRow = -1;
   bool FStopping = false;
+  // An item was chosen since the edit started: only then does a list combo
+  // store its item's text.
+  bool FPicked = false;
 };

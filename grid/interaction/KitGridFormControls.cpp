@@ -223,8 +223,13 @@ TRect TKitStringGrid::FormControlRect(int ACol, int ARow, const QString& AID, QS
   // (Asked by real column, as the painting asks it.)
   GetWordWrap(rc, ARow, ww);
   params.WordWrap = ww;
+  params.BiDiMode = BiDiMode();
   TMiniHtmlDrawResult result;
-  if (!DrawMiniHtml(canvas, text, r, params, result) || result.ControlRect.IsEmpty()) return TRect();
+  // Laid out as the cell paints it: the control's rectangle where it shows
+  // (in the mirrored cell, right to left).
+  if (!LayOutAsPainted(*this, canvas, r, [&] { return DrawMiniHtml(canvas, text, r, params, result); }) ||
+      result.ControlRect.IsEmpty())
+    return TRect();
   if (AType) *AType = result.ControlType.toUpper();
   if (AValue) *AValue = result.ControlValue;
   return result.ControlRect;
@@ -454,7 +459,8 @@ void TKitStringGrid::CellControlsUpdate(bool RebuildList) {
       control->SetVisible(false);
       continue;
     }
-    const TRect r = CellRect(dc, dr);
+    // Over the cell where it shows (mirrored right to left).
+    const TRect r = ClientOf(*this, CellRect(dc, dr));
     control->SetBounds(r.Left, r.Top, std::max(0, r.Right - r.Left - 1), std::max(0, r.Bottom - r.Top - 1));
     control->SetVisible(true);
     // 6. Painted anew in its new place.

@@ -475,7 +475,7 @@ bool TKitInplaceEdit::ValidateForWalk() {
   // The text's handlers (OnSetEditText, the validation's) may free the
   // grid, and this editor with it: then nothing is valid.
   const TComponentGuard alive(this);
-  grid->SetEditText(grid->Col(), grid->Row(), kept);
+  grid->HandEditText(kept);
   if (!alive) return false;
   if (ValidateText()) return bool(alive);
   if (alive) Invalidate();
@@ -567,7 +567,10 @@ void TKitInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
 void TKitInplaceEdit::Change() {
   // OnChange may free the editor (or the grid's form).
   const TComponentGuard alive(this);
-  TInplaceEdit::Change();
+  // The edit's own change, not the framework editor's: the grid writes each
+  // change of the text into the cell itself, once (its edit-change command,
+  // which the framework's step would repeat through OnSetEditText).
+  TCustomMaskEdit::Change();
   if (!alive) return;
   // The grid hears of a new text only: a letter typed over the same
   // letter selected, or a rejected text loaded again, is none.
@@ -893,7 +896,7 @@ void TKitInplaceEdit::WMPaste(TMessage& Message) {
     }
   }
   // 6. The grid hears of the text either way.
-  grid->SetEditText(grid->Col(), grid->Row(), Text());
+  grid->HandEditText(Text());
   if (!alive) return;
   if (grid->OnClipboardAfterPasteCell) grid->OnClipboardAfterPasteCell(this, grid->Col(), grid->Row(), Text());
 }

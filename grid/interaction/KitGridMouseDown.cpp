@@ -148,6 +148,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   FAnchorClick = false;
   FColMoveFlg = false;
   FColSizeFlg = false;
+  // A border double click keeps its own release from sorting; a release
+  // that ended a column sizing or fell beyond the cells never clears that,
+  // so a new press does: the next header click sorts again.
+  FDblClk = false;
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
   const TShiftState shift = PressShiftValue();
@@ -763,13 +767,30 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     ShowEditor();
     if (!alive) return;
     if (OnEllipsClick) {
+      // The editor the press opened: the cell's control editor (an edit with
+      // a button), or the grid's text editor while it shows; not the text
+      // editor an earlier edit left behind hidden.
+      const auto openEditor = [this]() -> TWinControl* {
+        if (FEditMode && FSpecialEditor) return FEditCtrl;
+        TInplaceEdit* text = InplaceEditor();
+        return EditorMode() && text != nullptr && text->Visible() ? text : nullptr;
+      };
       QString s = GetCellEx(rc, ARow);
-      const QString before = InplaceEditor() != nullptr && EditorMode() ? InplaceEditor()->Text() : s;
+      const TWinControl* opened = openEditor();
+      const QString before = opened != nullptr ? opened->Text() : s;
       OnEllipsClick(this, rc, ARow, s);
       if (!alive) return;
       if (s != before) {
-        if (EditorMode() && InplaceEditor() != nullptr) InplaceEditor()->SetText(s);
+        // (The handler may have closed the editor: the cell takes it then.)
+        if (TWinControl* editor = openEditor()) editor->SetText(s);
         else SetCellEx(rc, ARow, s);
+        if (!alive) return;
+      }
+      // The editor keeps the focus (the grid taking it would end a control
+      // editor's edit); with none open, the grid shows its editor again.
+      if (TWinControl* editor = openEditor(); editor != nullptr && editor->CanFocus()) {
+        if (!editor->Focused()) editor->SetFocus();
+        return;
       }
       if (CanFocus()) SetFocus();
       if (!alive) return;
@@ -1027,21 +1048,12 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   GetWordWrap(rc, ARow, ww);
   params.WordWrap = ww;
   TMiniHtmlDrawResult result;
-  // The text laid out as the cell paints it: right to left on the mirrored
-  // canvas, in its mirrored rectangle the right way round, so the client
-  // point finds the anchor where it shows.
-  const bool mirror = UseRightToLeftAlignment() && !CanvasMirrored(canvas);
-  if (mirror) ChangeGridOrientation(canvas, true);
-  bool hit = false;
-  try {
-    TCellTextOrientation orientation(*this, canvas, r);
+  // The text laid out as the cell paints it, so the client point finds the
+  // anchor where it shows.
+  const bool hit = LayOutAsPainted(*this, canvas, r, [&] {
     params.PointerX = CanvasMirrored(canvas) ? LogicalX(*this, X) : X;
-    hit = DrawMiniHtml(canvas, text, r, params, result);
-  } catch (...) {
-    if (mirror) ChangeGridOrientation(canvas, false);
-    throw;
-  }
-  if (mirror) ChangeGridOrientation(canvas, false);
+    return DrawMiniHtml(canvas, text, r, params, result);
+  });
   if (!hit) return false;
   if (!result.ControlID.isEmpty() && result.Anchor == u"ctrl") {
     Anchor = result.Anchor;

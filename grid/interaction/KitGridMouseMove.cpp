@@ -312,7 +312,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         bool ok = true;
         if (FFilterDropDownAuto && ARow == FFilterDropDownRow) {
           const TRect cr = CellRect(ACol, ARow);
-          ok = ColumnOffersFilterList(RealColIndex(ACol)) && LX < cr.Right - 18;
+          ok = LX < cr.Right - 18 && ColumnOffersFilterList(RealColIndex(ACol));
           if (!alive) return;
         }
         if (ok) {

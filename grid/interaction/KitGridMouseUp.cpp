@@ -447,9 +447,12 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
   if (ARow < FixedRows() && Options().Contains(goColSizing) && (X - R.Left <= 3 || R.Right - X <= 3)) return;
   const int rc = RealColIndex(ACol);
   if (FControlLook->FixedDropDownButton() && CanShowFixedDropDown(ACol) && X > R.Right - 16) return;
-  // (The program's value list may free the grid.)
-  if (ARow == FFilterDropDownRow && (ColumnOffersFilterList(rc) || !alive) && X > R.Right - 16) return;
-  if (!alive) return;
+  // The filter glyph of a column that offers a list (whether a filter is set
+  // on it yet or not) opens the list: the release there sorts nothing, also
+  // where the list opens beyond the glyph's 16 pixels. (The program's value
+  // list may free the grid.)
+  if (ARow == FFilterDropDownRow && X >= R.Right - kFilterGlyphZone && (ColumnOffersFilterList(rc) || !alive))
+    return;
   int pressCol = -1, pressRow = -1;
   MouseToCell(Clickposx, Clickposy, pressCol, pressRow);
   const int sortRow = FSortSettings->Row();
@@ -639,7 +642,10 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
       // merely 0 wide is the one meant: the double click sizes it again).
       if (col >= 0 && ColWidths(col) == 0 && col < FSuppressColSizes->Count() && FSuppressColSizes->Items(col) > 0)
         --col;
-    } else if (R.Right - LX <= 3) {
+    } else if (std::abs(R.Right - LX) <= 3) {
+      // Within 3 px of the trailing border on either side (a double click
+      // beyond the last column is taken at its header: only one close to
+      // its border sizes it).
       col = ACol;
     }
     if (col >= FixedCols() && col < ColCount()) {

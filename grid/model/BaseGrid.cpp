@@ -519,10 +519,13 @@ void TBaseGrid::ChangeScale(int M, int D, bool isDpiChange) {
   TWinControl::ChangeScale(M, D, isDpiChange);
 }
 
-// The framework's editor names the shown cell it is over (display column);
-// the store keeps the cell at its real column.
-QString TBaseGrid::GetEditText(int ACol, int ARow) { return TObjStringGrid::GetEditText(RealColIndex(ACol), ARow); }
+// The framework's editor names the shown cell it is over (display column),
+// and so do OnGetEditText and OnSetEditText; the store keeps the cell at its
+// real column.
+QString TBaseGrid::GetEditText(int ACol, int ARow) {
+  return GetStoredEditText(RealColIndex(ACol), ARow, ACol, ARow);
+}
 
 void TBaseGrid::SetEditText(int ACol, int ARow, const QString& Value) {
-  TObjStringGrid::SetEditText(RealColIndex(ACol), ARow, Value);
+  SetStoredEditText(RealColIndex(ACol), ARow, ACol, ARow, Value);
 }

@@ -4009,8 +4009,13 @@ class TKitStringGrid : public TBaseGrid,
   uint64_t LastSortTime() const { return FLastSortTime; }
 
  private:
-  // The column's header in the filter row shows the filter glyph (a value list drops down).
+  // The column (real) offers a list in the filter drop-down row: its header
+  // there shows the filter glyph (the grid's own list or the program's),
+  // whether a filter is set on it yet or not.
   bool ColumnOffersFilterList(int ACol);
+  // The part of a header's right end (logical pixels) a release opens the
+  // filter list in: no sort there.
+  static constexpr int kFilterGlyphZone = 19;
 
   // --- state of the press and release
   bool FDoOnClick = false;
@@ -4725,6 +4730,17 @@ class TKitStringGrid : public TBaseGrid,
   QString FEditTextPlain;
   QString FEditTextSource;
   TPoint FEditTextCell{-1, -1};  // real column, row
+  // The text the open edit told OnSetEditText last, and its base cell (real
+  // column, row): the editor closing on it tells it no second time.
+  TPoint FToldEditCell{-1, -1};
+  QString FToldEditText;
+  bool EditTextTold(int BaseCol, int BaseRow, const QString& Value) const {
+    return FToldEditCell == TPoint(BaseCol, BaseRow) && FToldEditText == Value;
+  }
+  // The text editor hands its text to the cell as a step of its own (the
+  // walk out of it, a paste into it): told even when told already.
+  void HandEditText(const QString& Value);
+  bool FHandingEditText = false;
   int FComboIdx = -1;
   TDateTime FOriginalDateTime = 0;
   // A control editor opened on the value its cell's text reads as (not on

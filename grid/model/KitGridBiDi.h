@@ -88,3 +88,26 @@ class TCellTextOrientation {
   bool FMirrored = false;  // the rectangle mirrored, the canvas unmirrored
   TUnmirroredPaint FUpright;
 };
+
+// Lays a cell's text out (Lay(): a mini-HTML layout or hit test in R) on the
+// grid's canvas as the cell paints it: right to left on the mirrored canvas
+// with R mirrored into client pixels and the text the right way round
+// (TCellTextOrientation), so that what Lay finds -- a control's rectangle,
+// the anchor under a client point -- is in client pixels, where it shows.
+// R is set back afterwards; left to right Lay runs as it is. Answers what
+// Lay answers.
+template <class TGrid, class F>
+bool LayOutAsPainted(const TGrid& Grid, TCanvas* Canvas, TRect& R, F&& Lay) {
+  const bool mirror = Grid.UseRightToLeftAlignment() && !TCustomGrid::CanvasMirrored(Canvas);
+  if (mirror) Grid.ChangeGridOrientation(Canvas, true);
+  struct TRestore {
+    const TGrid& Grid;
+    TCanvas* Canvas;
+    bool On;
+    ~TRestore() {
+      if (On) Grid.ChangeGridOrientation(Canvas, false);
+    }
+  } restore{Grid, Canvas, mirror};
+  TCellTextOrientation orientation(Grid, Canvas, R);
+  return Lay();
+}

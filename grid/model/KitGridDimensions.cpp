@@ -8,6 +8,7 @@
 #include "gdiplus/KitHintInfo.h"
 #include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridSearchControls.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/rtl/ComponentGuard.h"
@@ -423,9 +424,10 @@ void TKitStringGrid::SetCellControls(int c, int r, TControl* AControl) {
   // The program may free the control while the grid holds it: the grid
   // then forgets it (Notification).
   AControl->FreeNotification(this);
-  // c is a real column: the control goes over the cell where it is shown,
-  // and stays out of sight while its column is hidden.
-  const TRect R = CellRect(DisplColIndex(c), r);
+  // c is a real column: the control goes over the cell where it is shown
+  // (mirrored right to left), and stays out of sight while its column is
+  // hidden.
+  const TRect R = ClientOf(*this, CellRect(DisplColIndex(c), r));
   AControl->SetParent(this);
   AControl->SetBounds(R.Left, R.Top, R.Right - R.Left - 1, R.Bottom - R.Top - 1);
   if (IsHiddenColumn(c)) AControl->SetVisible(false);

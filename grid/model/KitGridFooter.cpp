@@ -330,7 +330,9 @@ void TFooterPanel::PaintFixedLastRow(TCanvas* C, int W) {
         brush.SetStyle(bsClear);
         TFont font;
         font.Assign(FGrid->Font());
-        FGrid->OnGetCellColor(FGrid, row, c, TGridDrawState{gdFixed}, &brush, &font);
+        // (Asked about the cell whose look the footer cell shows, by its
+        // real column, as the grid's painting asks.)
+        FGrid->OnGetCellColor(FGrid, row, FGrid->AreaPaintCol(c, row), TGridDrawState{gdFixed}, &brush, &font);
         if (brush.Style() != bsClear) {
           C->Brush()->Assign(&brush);
           C->FillRect(r);

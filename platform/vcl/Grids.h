@@ -674,6 +674,13 @@ class TStringGrid : public TDrawGrid {
   void RowMoved(int FromIndex, int ToIndex) override;
   QString GetEditText(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const QString& Value) override;
+  // The editor's text steps of a descendant whose store keeps a cell
+  // elsewhere than it shows it (hidden columns, merged areas): the text of
+  // the store's cell (StoreCol, StoreRow), told to OnGetEditText and
+  // OnSetEditText as the cell (ACol, ARow) the editor shows it in.
+  // GetEditText and SetEditText are these for the cell itself.
+  QString GetStoredEditText(int StoreCol, int StoreRow, int ACol, int ARow);
+  void SetStoredEditText(int StoreCol, int StoreRow, int ACol, int ARow, const QString& Value);
   // Every object in the store with its cell, whatever the counts.
   void EnumStoredObjects(const std::function<void(int ACol, int ARow, TObject* Object)>& Visit) const;
   // The store itself (descendants that move or clear whole lines).

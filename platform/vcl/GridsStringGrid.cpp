@@ -160,13 +160,19 @@ void TStringGrid::RowMoved(int FromIndex, int ToIndex) {
   TDrawGrid::RowMoved(FromIndex, ToIndex);
 }
 
-QString TStringGrid::GetEditText(int ACol, int ARow) {
-  QString result = FStore.Text(ACol, ARow);
+QString TStringGrid::GetEditText(int ACol, int ARow) { return GetStoredEditText(ACol, ARow, ACol, ARow); }
+
+void TStringGrid::SetEditText(int ACol, int ARow, const QString& Value) {
+  SetStoredEditText(ACol, ARow, ACol, ARow, Value);
+}
+
+QString TStringGrid::GetStoredEditText(int StoreCol, int StoreRow, int ACol, int ARow) {
+  QString result = FStore.Text(StoreCol, StoreRow);
   if (OnGetEditText) OnGetEditText(this, ACol, ARow, result);
   return result;
 }
 
-void TStringGrid::SetEditText(int ACol, int ARow, const QString& Value) {
+void TStringGrid::SetStoredEditText(int StoreCol, int StoreRow, int ACol, int ARow, const QString& Value) {
   ++FEditUpdate;
   // The program's handler may free the grid (or its form).
   const TComponentGuard alive(this);
@@ -177,7 +183,8 @@ void TStringGrid::SetEditText(int ACol, int ARow, const QString& Value) {
       if (Alive) --Count;
     }
   } done{FEditUpdate, alive};
-  if (Value != FStore.Text(ACol, ARow)) SetRawCells(ACol, ARow, Value);
+  if (Value != FStore.Text(StoreCol, StoreRow)) SetRawCells(StoreCol, StoreRow, Value);
+  if (!alive) return;
   TDrawGrid::SetEditText(ACol, ARow, Value);
 }
 

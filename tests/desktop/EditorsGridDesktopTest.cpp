@@ -105,6 +105,20 @@ class EditorsGridDesktop : public TFormDesktopTest {
   std::vector<std::pair<QString, QString>> ExtraEnvironment;
 };
 
+// The same form with the edit buttons always shown and the date editors'
+// calendars ending the edit as they close.
+class EditorsGridButtonsDesktop : public EditorsGridDesktop {
+ protected:
+  EditorsGridButtonsDesktop() {
+    ExtraEnvironment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_BUTTONS"), QStringLiteral("1"));
+  }
+  static QStringList DateTells(const QJsonObject& S) {
+    QStringList out;
+    for (const QJsonValue& v : GridOf(S).value(QStringLiteral("dateTells")).toArray()) out << v.toString();
+    return out;
+  }
+};
+
 // The same form with a wheel that scrolls the grid.
 class EditorsGridWheelScrollDesktop : public EditorsGridDesktop {
  protected:
@@ -629,6 +643,50 @@ TEST_F(EditorsGridRightToLeftDesktop, EveryEditorOpensOverThePaintedCellAndTheAr
   ASSERT_TRUE(Display->Keys(QStringLiteral("Right Right")));
   EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "col") == 9; })) << GridInt(State(), "col");
   Shot("right-went-right");
+}
+
+// A press on a cell's edit button opens the cell's editor with the text the
+// program's OnEllipsClick made of the cell's, and Enter stores it.
+TEST_F(EditorsGridButtonsDesktop, APressOnAnEditButtonOpensTheEditorWithTheProgramsText) {
+  const QRect cell = CellRect(7, 1);
+  ASSERT_TRUE(cell.isValid());
+  Shot("buttons-shown");
+  ASSERT_TRUE(Display->Click(QPoint(cell.right() - 6, cell.center().y())));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    const QJsonObject e = EditorOf(s);
+    return OpenClass(s) == QLatin1String("TGridEditBtn") && e.value(QStringLiteral("focused")).toBool() &&
+           e.value(QStringLiteral("text")).toString() == QLatin1String("note (checked)");
+  })) << FailureDetails();
+  Shot("button-pressed");
+  Commit("Return", 7, 1, QStringLiteral("note (checked)"));
+  Shot("stored");
+}
+
+// The date-and-time editor tells a change of its time part as the cell's
+// new moment, and its calendar's closing, after which the edit ends.
+TEST_F(EditorsGridButtonsDesktop, TheDateAndTimeEditorTellsItsTimeAndItsCalendar) {
+  OpenKind(13, 1, QStringLiteral("TGridDateTimePicker"));
+  Shot("date-time-open");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Tab")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return EditorOf(s).value(QStringLiteral("class")).toString().contains(QLatin1String("CustomDateTimePicker"));
+  })) << FailureDetails();
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Up")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return DateTells(s).contains(QLatin1String("change 13,1 15:07")); }))
+      << DateTells(State()).join(u", "_qs).toStdString();
+  Shot("time-stepped");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("shift+Tab")));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("F4")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorOf(s).value(QStringLiteral("dateTimeDropped")).toBool(); }))
+      << FailureDetails();
+  Shot("calendar-open");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return DateTells(s).contains(QLatin1String("closed 13,1")) && OpenClass(s).isEmpty() &&
+           GridOf(s).value(QStringLiteral("focused")).toBool();
+  })) << DateTells(State()).join(u", "_qs).toStdString() << " " << FailureDetails();
+  EXPECT_EQ(TextOf(State(), 13, 1), QStringLiteral("3/5/2024 3:07 PM")) << "the stepped time is stored";
+  Shot("calendar-closed");
 }
 
 }  // namespace

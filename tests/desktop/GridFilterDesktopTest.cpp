@@ -156,6 +156,40 @@ TEST_F(GridFilterCheckDesktop, TwoCheckedTownsLeaveTheRowsOfBoth) {
   Shot("closed");
 }
 
+// A grid that also sorts on a header click: the glyph of a column no filter
+// is set on yet opens its list and sorts nothing; beside the glyph the
+// header sorts, and the glyph then still only opens the list.
+class GridFilterSortDesktop : public GridFilterDesktop {
+ protected:
+  QStringList Arguments() const override { return {QStringLiteral("--sort")}; }
+};
+
+TEST_F(GridFilterSortDesktop, TheGlyphOpensTheListAndSortsNothing) {
+  const QJsonObject s0 = State();
+  const QRect glyph = Glyph(s0, 2);
+  ASSERT_TRUE(glyph.isValid());
+  ASSERT_TRUE(Display->Click(glyph.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("dropDownOpen")).toBool(); }));
+  Shot("glyph-opened-the-list");
+  const QJsonObject open = State();
+  EXPECT_EQ(Shown(open), kAll) << "the rows stay in their order";
+  EXPECT_EQ(open.value(QStringLiteral("sortColumn")).toInt(), -1);
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !s.value(QStringLiteral("dropDownOpen")).toBool(); }));
+  // Beside the glyph: sorted by town.
+  ASSERT_TRUE(Display->Click(QPoint(glyph.left() - 60, glyph.center().y())));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("sortColumn")).toInt() == 2; }));
+  const QStringList sorted = Shown(State());
+  EXPECT_NE(sorted, kAll);
+  Shot("sorted-by-town");
+  // The glyph again: the list, and the order stays.
+  ASSERT_TRUE(Display->Click(glyph.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("dropDownOpen")).toBool(); }));
+  EXPECT_EQ(Shown(State()), sorted) << "the glyph reverses no sort";
+  Shot("glyph-opened-the-list-again");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+}
+
 TEST_F(GridFilterDesktop, TheSearchFooterFindsAsYouTypeAndStepsBothWays) {
   const QRect edit = RectOf(Footer(State()).value(QStringLiteral("edit")));
   ASSERT_TRUE(edit.isValid());

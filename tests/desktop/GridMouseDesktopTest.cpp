@@ -474,6 +474,61 @@ TEST_F(GridDragMoveDesktop, TwoPickedRowsDraggedByOneMoveTogether) {
   for (const QString& text : all0) EXPECT_EQ(all.count(text), 1) << text.toStdString();
 }
 
+// Four columns, the room beyond the last one empty, in either reading
+// direction: a double click far out in that room (at the headers or at a
+// row) sizes nothing; one just past the last column's trailing border sizes
+// the last column to its text. Neither sorts, and a header click after each
+// sorts.
+class GridFewColumnsDesktop : public GridMouseDesktop {
+ protected:
+  QStringList Arguments() const override { return {QStringLiteral("--few-columns")}; }
+  bool DoubleClick(QPoint At) {
+    return Display->XDo({QStringLiteral("mousemove"), QString::number(At.x()), QString::number(At.y()),
+                         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                         QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
+  }
+  // Outward from the last column: right, or left right to left.
+  virtual int Outward() const { return 1; }
+  void Walk() {
+    const QJsonObject s0 = State();
+    const QRect last = Header(s0, 3);
+    const QRect grid = RectOf(s0.value(QStringLiteral("grid")));
+    const int width = Width(s0, 3);
+    const int edge = Outward() > 0 ? last.right() + 1 : last.left();
+    ASSERT_TRUE(Outward() > 0 ? edge + 60 < grid.right() : edge - 60 > grid.left()) << "room beyond the last column";
+    // Far out, at a data row and at the headers.
+    for (int y : {last.center().y() + 3 * 22, last.center().y()}) {
+      ASSERT_TRUE(DoubleClick(QPoint(edge + Outward() * 40, y)));
+      // A header click after it sorts (and tells that the double click is over).
+      const int sortBy = State().value(QStringLiteral("sortColumn")).toInt() == 1 ? 2 : 1;
+      ASSERT_TRUE(Display->Click(Header(State(), sortBy).center()));
+      ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return s.value(QStringLiteral("sortColumn")).toInt() == sortBy; }))
+          << "the header click after the double click sorts";
+      EXPECT_EQ(Width(State(), 3), width) << "a double click far from the border sizes nothing";
+    }
+    Shot("far-out-nothing-sized");
+    // Just past the border.
+    ASSERT_TRUE(DoubleClick(QPoint(edge + Outward() * 2, last.center().y())));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Width(s, 3) > width + 60; })) << Width(State(), 3);
+    Shot("last-column-autosized");
+    const int sortBy = State().value(QStringLiteral("sortColumn")).toInt() == 1 ? 2 : 1;
+    ASSERT_TRUE(Display->Click(Header(State(), sortBy).center()));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return s.value(QStringLiteral("sortColumn")).toInt() == sortBy; }))
+        << "the header click after the border double click sorts";
+  }
+};
+class GridFewColumnsRightToLeftDesktop : public GridFewColumnsDesktop {
+ protected:
+  QStringList Arguments() const override {
+    return {QStringLiteral("--few-columns"), QStringLiteral("--right-to-left")};
+  }
+  int Outward() const override { return -1; }
+};
+
+TEST_F(GridFewColumnsDesktop, ADoubleClickBeyondTheLastColumnSizesItOnlyAtItsBorder) { Walk(); }
+
+TEST_F(GridFewColumnsRightToLeftDesktop, ADoubleClickBeyondTheLastColumnSizesItOnlyAtItsBorder) { Walk(); }
+
 // The same form reading right to left: the first column stands at the right
 // edge, and each thing under the mouse is hit where it shows.
 class GridRightToLeftDesktop : public GridMouseDesktop {

@@ -40,6 +40,8 @@ QJsonObject Part(const QJsonObject& State, const char* Key) { return State.value
 
 class HeaderFormDesktop : public ::testing::Test {
  protected:
+  // The form program's arguments.
+  virtual QStringList Arguments() const { return {}; }
   void SetUp() override {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
@@ -52,7 +54,7 @@ class HeaderFormDesktop : public ::testing::Test {
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     Form.setProcessEnvironment(env);
     Form.setProcessChannelMode(QProcess::MergedChannels);
-    Form.start(HeaderFormProgram(), {});
+    Form.start(HeaderFormProgram(), Arguments());
     ASSERT_TRUE(Form.waitForStarted(10000));
     ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(s.value(QStringLiteral("rect"))).isValid(); },
                         kHeaderFormStartMs))
@@ -186,6 +188,93 @@ TEST_F(HeaderFormDesktop, AControlInACellIsTypedIntoAndTabMovesToTheNext) {
   EXPECT_TRUE(cell.contains(QLatin1String("VALUE=\"Hello\""))) << cell.toStdString();
   EXPECT_TRUE(cell.contains(QLatin1String("VALUE=\"World\""))) << cell.toStdString();
   Shot("back-to-grid");
+}
+
+// A header edited in a list of two items ("Town", "City") while it holds
+// "town": the list opens on the item the header is, in the item's own
+// letters; a click elsewhere without a pick leaves the header as it was (the
+// grid's validation hears it so), and a pick of the item stores the item.
+class HeaderListDesktop : public HeaderFormDesktop {
+ protected:
+  QStringList Arguments() const override { return {QStringLiteral("--header-list")}; }
+  bool OpenHeaderList(const QRect& Header) {
+    if (!Display->Click(Header.center())) return false;
+    return WaitFor([](const QJsonObject& s) {
+      return Part(s, "headerCombo").value(QStringLiteral("visible")).toBool();
+    });
+  }
+  bool LeaveFor(const QRect& Cell) {
+    if (!Display->Click(Cell.center())) return false;
+    return WaitFor([](const QJsonObject& s) {
+      return !Part(s, "headerCombo").value(QStringLiteral("visible")).toBool();
+    });
+  }
+};
+
+TEST_F(HeaderListDesktop, AHeaderListOpensOnTheHeadersItemAndStoresOnlyAPick) {
+  ASSERT_EQ(HeaderFormText(State(), 2, 0), QStringLiteral("town"));
+  const QRect header = CellRect(2, 0);
+  ASSERT_TRUE(OpenHeaderList(header)) << QJsonDocument(Part(State(), "headerCombo")).toJson().toStdString();
+  EXPECT_EQ(Part(State(), "headerCombo").value(QStringLiteral("text")).toString(), QStringLiteral("Town"));
+  const QImage open = Shot("header-list-open");
+  EXPECT_GT(Legibility(open, header.adjusted(2, 2, -20, -2), 100).Ink, 8) << "the list shows no item";
+  // Left for a cell without a pick: the header as it was.
+  ASSERT_TRUE(LeaveFor(CellRect(1, 4)));
+  EXPECT_EQ(HeaderFormText(State(), 2, 0), QStringLiteral("town"));
+  EXPECT_EQ(State().value(QStringLiteral("validated")).toString(), QStringLiteral("2,0 town"));
+  Shot("header-kept");
+  // Opened again, the list dropped and its item clicked: a pick.
+  ASSERT_TRUE(OpenHeaderList(header));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("alt+Down")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Part(s, "headerCombo").value(QStringLiteral("dropped")).toBool();
+  })) << QJsonDocument(Part(State(), "headerCombo")).toJson().toStdString();
+  const QRect item = RectOf(Part(State(), "headerCombo").value(QStringLiteral("firstItem")));
+  ASSERT_TRUE(item.isValid()) << QJsonDocument(Part(State(), "headerCombo")).toJson().toStdString();
+  Shot("header-list-dropped");
+  ASSERT_TRUE(Display->Click(item.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !Part(s, "headerCombo").value(QStringLiteral("dropped")).toBool();
+  }));
+  ASSERT_TRUE(LeaveFor(CellRect(1, 5)));
+  EXPECT_EQ(HeaderFormText(State(), 2, 0), QStringLiteral("Town"));
+  EXPECT_EQ(State().value(QStringLiteral("validated")).toString(), QStringLiteral("2,0 Town"));
+  Shot("header-picked");
+}
+
+// The form controls of a cell in a grid that reads right to left: each is
+// edited in an editor laid over the control where the control shows, opened
+// by a click on it and by Tab from the one before.
+class HeaderFormRightToLeftDesktop : public HeaderFormDesktop {
+ protected:
+  QStringList Arguments() const override { return {QStringLiteral("--right-to-left")}; }
+  QRect EditorRect() const { return RectOf(Part(State(), "controlEdit").value(QStringLiteral("rect"))); }
+};
+
+TEST_F(HeaderFormRightToLeftDesktop, AControlsEditorOpensOverTheControlWhereItShows) {
+  const int row = State().value(QStringLiteral("controlRow")).toInt();
+  const QRect cell = CellRect(1, row);
+  const QRect first = ControlRect("first"), second = ControlRect("second");
+  ASSERT_TRUE(first.isValid() && second.isValid());
+  EXPECT_TRUE(cell.contains(first) && cell.contains(second)) << "the controls lie in their cell as it shows";
+  Shot("controls");
+  ASSERT_TRUE(Display->Click(first.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Part(s, "controlEdit").value(QStringLiteral("id")).toString() == QLatin1String("first") &&
+           Part(s, "controlEdit").value(QStringLiteral("focused")).toBool();
+  })) << QJsonDocument(Part(State(), "controlEdit")).toJson().toStdString();
+  EXPECT_TRUE(first.intersects(EditorRect())) << "the editor stands away from its control";
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+  ASSERT_TRUE(Display->Type(QStringLiteral("Hello")));
+  const QImage typed = Shot("first-typed");
+  EXPECT_GT(Legibility(typed, first.adjusted(2, 2, -2, -2), 100).Ink, 8) << "the typed text is not over the control";
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Tab")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Part(s, "controlEdit").value(QStringLiteral("id")).toString() == QLatin1String("second");
+  })) << QJsonDocument(Part(State(), "controlEdit")).toJson().toStdString();
+  EXPECT_TRUE(second.intersects(EditorRect())) << "the editor stands away from its control";
+  Shot("tab-to-second");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
 }
 
 }  // namespace

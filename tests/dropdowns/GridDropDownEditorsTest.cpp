@@ -23,6 +23,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/grid/EditorPlacementCheck.h"
 #include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
 
@@ -678,6 +679,22 @@ TEST_F(GridDropDownEditors, ALookWithoutAStyleOfItsOwnGivesTheEditorsTheXPStyle)
     grid->SetLook(c.Look);
     for (const auto& [d, follows] : editors)
       EXPECT_EQ(d->GetComponentStyle(), c.ToXP && follows ? tsWindowsXP : tsOffice2007Obsidian);
+  }
+}
+
+// Every drop-down kind opens over the cell where the cell shows, in either
+// reading direction (the other kinds are checked by the grid's tests).
+TEST_F(GridDropDownEditors, EveryKindOpensOverTheCellWhereItShows) {
+  for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(mode == bdRightToLeft ? "right to left" : "left to right");
+    Reset();
+    Grid->SetBiDiMode(mode);
+    Grid->SetCells(1, 2, u"5"_qs);
+    std::vector<TEditorType> kinds;
+    for (int k = int(edTrackbarDropDown); k <= int(edControlDropDown); ++k) kinds.push_back(TEditorType(k));
+    Pump();
+    for (const QString& f : editorplacement::EditorsOffTheirCell(*Grid, 1, 2, kinds, Kind))
+      ADD_FAILURE() << f.toStdString();
   }
 }
 

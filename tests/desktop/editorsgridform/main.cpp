@@ -16,7 +16,9 @@
 // TALLOWFINCH_GRID_REJECT_DATES=1 the first date column refuses every date
 // but 1/1/2024 and offers that date in its place. With
 // TALLOWFINCH_GRID_WHEEL=scroll the wheel scrolls the grid instead of moving
-// its current cell.
+// its current cell. With TALLOWFINCH_GRID_BUTTONS=1 the edit buttons always
+// show and a date editor's calendar ends the edit as it closes; the date
+// editors' changes and closed calendars are reported.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -139,6 +141,22 @@ int main(int argc, char** argv) {
   grid->Navigation()->SetAdvanceOnEnter(false);
   if (qEnvironmentVariable("TALLOWFINCH_GRID_WHEEL") == QLatin1String("scroll"))
     grid->MouseActions()->SetWheelAction(waScroll);
+  // TALLOWFINCH_GRID_BUTTONS=1: the edit buttons always show (a press on one
+  // opens its cell's editor), and the date editors' calendars end the edit
+  // as they close.
+  if (qEnvironmentVariable("TALLOWFINCH_GRID_BUTTONS") == QLatin1String("1")) {
+    grid->ControlLook()->SetDropDownAlwaysVisible(true);
+    grid->MouseActions()->SetDirectDateClose(true);
+  }
+  // What the date editors told: each change of a moment and each calendar
+  // that closed, with the cell.
+  QStringList dateTells;
+  grid->OnDateTimeChange = [&dateTells](TObject*, int ACol, int ARow, TDateTime Value) {
+    dateTells << QStringLiteral("change %1,%2 %3").arg(ACol).arg(ARow).arg(FormatDateTime(u"hh:nn"_qs, Value));
+  };
+  grid->OnDatePickerCloseUp = [&dateTells](TObject*, int ARow, int ACol) {
+    dateTells << QStringLiteral("closed %1,%2").arg(ACol).arg(ARow);
+  };
   for (int c = 1; c <= kColumnCount; ++c) {
     grid->SetCells(c, 0, QString::fromLatin1(kColumns[c - 1].Header));
     for (int r = 1; r < 4; ++r) grid->SetCells(c, r, QString::fromLatin1(kColumns[c - 1].Value));
@@ -259,6 +277,7 @@ int main(int argc, char** argv) {
       editor["comboText"] = grid->Combobox()->Text();
     }
     g["comboChanges"] = QJsonArray::fromStringList(comboChanges);
+    g["dateTells"] = QJsonArray::fromStringList(dateTells);
     // The editor control shown over the cell, whichever control inside it
     // has the focus.
     QList<TWinControl*> shown{grid->SpinEdit(),       grid->Combobox(),          grid->BtnEdit(),
@@ -291,6 +310,7 @@ int main(int argc, char** argv) {
     if (TGridDateTimePicker* both = grid->DateAndTimePicker(); both->Visible() && both->HandleAllocated()) {
       QWidget* w = both->Widget();
       editor["dateTimeRect"] = Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+      editor["dateTimeDropped"] = both->DroppedDown();
       const TRect last = both->FieldRect(both->FieldCount() - 1);
       editor["dateTextRight"] = w->mapToGlobal(QPoint(last.Right, 0)).x();
       if (auto* part = both->TimePicker(); part && part->Visible() && part->HandleAllocated()) {

@@ -1,13 +1,14 @@
 // A form with one lead list for the desktop tests of narrowing the grid
 // down by hand, which drive it with real X input: every column header holds
 // a filter glyph whose drop-down lists the column's values (with --check a
-// check list with a check-all entry), and the search footer below the grid
+// check list with a check-all entry; with --sort a click on a header beside
+// its glyph sorts by the column), and the search footer below the grid
 // finds as the user types and steps with its next and previous buttons.
 // With TALLOWFINCH_GRID_STATE naming a file it keeps there (JSON, written
 // when it changes), in screen coordinates: the grid, each header's filter
 // glyph, the rows shown, the filter's levels, the open drop-down with every
 // entry's rectangle and check state, the footer's edit, buttons and counter,
-// and the current cell.
+// the current cell and the sort column.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -44,6 +45,7 @@ QJsonArray ScreenRect(TControl* Control, const TRect& R) {
 int main(int argc, char** argv) {
   desktopform::TFormProgram program(argc, argv);
   const bool check = program.App().arguments().contains(QStringLiteral("--check"));
+  const bool sort = program.App().arguments().contains(QStringLiteral("--sort"));
 
   auto form = CreateUnique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("Filter test"));
@@ -69,6 +71,10 @@ int main(int argc, char** argv) {
     grid->SetCells(3, r, QString::number(r * 10));
   }
   grid->SetFilterDropDownAuto(true);
+  if (sort) {
+    grid->SortSettings()->SetShow(true);
+    grid->SortSettings()->SetRow(0);
+  }
   if (check) {
     grid->SetFilterDropDownCheck(true);
     grid->SetFilterDropDownCheckUnCheckAll(u"(Check all)"_qs);
@@ -97,6 +103,7 @@ int main(int argc, char** argv) {
     state["filterLevel"] = grid->FilterLevel();
     state["filterItems"] = grid->Filter()->Count();
     state["current"] = QJsonArray{grid->Col(), grid->Row()};
+    state["sortColumn"] = grid->SortSettings()->Column();
     // The drop-down, when open.
     const bool open = grid->FilterPopup()->DroppedDown();
     state["dropDownOpen"] = open;

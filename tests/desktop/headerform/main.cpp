@@ -3,9 +3,16 @@
 // is the filter edit row; the last row's second cell holds two EDIT
 // controls. With TALLOWFINCH_HEADER_STATE naming a file it keeps there
 // (JSON, written when it changes) the grid's cells with their screen
-// rectangles, the screen rectangles of the cell's controls, and what the
-// filter editor and the form-control editor show.
+// rectangles, the screen rectangles of the cell's controls, what the filter
+// editor and the form-control editor show (and where the latter stands), the
+// header list (its text, whether it is dropped down, its first row) and the
+// last value validated. With --right-to-left the grid reads right to left
+// (the cells' rectangles are where they show); with --header-list a click on
+// a header of row 0 edits it in a list of "Town" and "City", the town header
+// holding "town".
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <memory>
@@ -34,6 +41,7 @@ QJsonObject EditState(TCustomEdit* Edit) {
 
 int main(int argc, char** argv) {
   desktopform::TFormProgram program(argc, argv);
+  const QStringList args = program.App().arguments();
 
   auto form = CreateUnique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("Header test"));
@@ -67,6 +75,24 @@ int main(int argc, char** argv) {
                  QStringLiteral("<CONTROL TYPE=\"EDIT\" ID=\"first\" VALUE=\"one\" WIDTH=\"120\"> "
                                 "<CONTROL TYPE=\"EDIT\" ID=\"second\" VALUE=\"two\" WIDTH=\"120\">"));
   grid->SetCells(2, 8, QStringLiteral("Form"));
+  // With --right-to-left the grid reads right to left.
+  if (args.contains(QStringLiteral("--right-to-left"))) grid->SetBiDiMode(bdRightToLeft);
+  // With --header-list a click on a header of row 0 edits it in a list of
+  // two items ("Town", "City"); the town column's header holds "town". The
+  // last value the grid's validation heard is reported.
+  QString validated;
+  if (args.contains(QStringLiteral("--header-list"))) {
+    grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+    grid->MouseActions()->SetFixedRowsEditor(fceComboList);
+    TStringList values;
+    values.Add(QStringLiteral("Town"));
+    values.Add(QStringLiteral("City"));
+    grid->MouseActions()->SetFixedComboValues(&values);
+    grid->SetCells(2, 0, QStringLiteral("town"));
+    grid->OnCellValidate = [&validated](TObject*, int ACol, int ARow, QString& Value, bool&) {
+      validated = QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+    };
+  }
   form->Show();
 
   program.ReportState("TALLOWFINCH_HEADER_STATE", [&] {
@@ -81,7 +107,9 @@ int main(int argc, char** argv) {
     int controlRow = -1;
     for (int r = 0; r < grid->RowCount(); ++r)
       for (int c = 0; c < grid->ColCount(); ++c) {
-        const TRect cr = grid->CellRect(c, r);
+        // Where the cell shows (mirrored right to left).
+        TRect cr = grid->CellRect(c, r);
+        if (grid->UseRightToLeftAlignment()) cr = grid->MirrorRect(cr);
         QJsonObject cell;
         cell["c"] = c;
         cell["r"] = r;
@@ -104,7 +132,22 @@ int main(int argc, char** argv) {
     state["filterEdit"] = filter;
     QJsonObject control = EditState(grid->FormControlEdit());
     control["id"] = grid->FormControlEditing() ? grid->FormControlID() : QString();
+    if (TControlEdit* e = grid->FormControlEdit(); e != nullptr && e->Visible())
+      control["rect"] = Rect(QRect(view->mapToGlobal(QPoint(e->Left(), e->Top())), QSize(e->Width(), e->Height())));
     state["controlEdit"] = control;
+    QJsonObject combo;
+    TGridTransCombo* headerCombo = grid->FixedComboBox();
+    combo["visible"] = headerCombo != nullptr && headerCombo->Visible();
+    combo["text"] = headerCombo != nullptr ? headerCombo->Text() : QString();
+    combo["dropped"] = headerCombo != nullptr && headerCombo->Visible() && headerCombo->DroppedDown();
+    // The open list's first row on the screen.
+    if (QWidget* popup = QApplication::activePopupWidget())
+      if (auto* list = popup->findChild<QAbstractItemView*>(); list && list->model() && list->model()->rowCount() > 0) {
+        const QRect r = list->visualRect(list->model()->index(0, 0));
+        combo["firstItem"] = Rect(QRect(list->viewport()->mapToGlobal(r.topLeft()), r.size()));
+      }
+    state["headerCombo"] = combo;
+    state["validated"] = validated;
     state["gridFocused"] = grid->Focused();
     return state;
   });

@@ -30,7 +30,8 @@
 // dragged thumb shows its position hint on both bars (and a dragged border
 // its sizing hint), the last ten rows
 // are three times as tall as the others, and the state tells where the
-// vertical bar's thumb is and the scroll hint (shown, text, rectangle).
+// vertical bar's thumb is and the scroll hint (shown, text, rectangle). With
+// --few-columns it has four columns, the room beyond the last one empty.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -109,10 +110,15 @@ int main(int argc, char** argv) {
     grid->DragDropSettings()->SetOleDropSource(true);
     grid->MouseActions()->SetDisjunctRowSelect(false);
   }
+  // With --few-columns the grid has four columns (the long text in the last
+  // one), so that room is left right of its last column (left of it right to
+  // left).
+  if (args.contains(QStringLiteral("--few-columns"))) grid->SetColCount(4);
   const bool rightToLeft = args.contains(QStringLiteral("--right-to-left"));
   if (rightToLeft) {
     grid->SetBiDiMode(bdRightToLeft);
-    grid->AddCheckBoxColumn(6);
+    // (A grid of four columns has no column 6 to hold them.)
+    if (grid->ColCount() > 6) grid->AddCheckBoxColumn(6);
     grid->ControlLook()->SetCheckAlwaysActive(true);
     grid->MouseActions()->SetPreciseCheckBoxCheck(true);
   }

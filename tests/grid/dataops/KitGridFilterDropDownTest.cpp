@@ -852,3 +852,107 @@ TEST_F(FilterDropDownTest, TheSelectAllCornerOfTheFilterRowLeavesItsGlyphToTheLi
     vcltest::Pump();
   }
 }
+
+// The glyph of a header that offers a filter list is the list's, whether a
+// filter is set on the column yet or not: a click on it opens (or closes) the
+// list and never sorts, in either reading direction (right to left the glyph
+// stands at the header's left); a click beside it sorts, each further one
+// the other way round. The select-all corner of the filter row is taken the
+// same way: left of the glyph of a column that offers a list it selects
+// every cell.
+TEST_F(FilterDropDownTest, TheGlyphOfAColumnOfferingAListNeverSorts) {
+  vcltest::TManualClock clock;
+  Grid->SortSettings()->SetShow(true);
+  Grid->SortSettings()->SetRow(0);
+  int sorts = 0;
+  Grid->OnClickSort = [&sorts](TObject*, int) { ++sorts; };
+  struct TCase {
+    TBiDiMode Mode;
+    const char* Filtered;  // the column holding a filter before the clicks ("" none)
+  };
+  const TCase cases[] = {{bdLeftToRight, ""},  {bdLeftToRight, "2"}, {bdLeftToRight, "3"},
+                         {bdRightToLeft, ""},  {bdRightToLeft, "2"}, {bdRightToLeft, "3"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1, filter on column %2")
+                     .arg(c.Mode == bdLeftToRight ? u"left to right"_qs : u"right to left"_qs,
+                          QString::fromLatin1(c.Filtered))
+                     .toStdString());
+    Grid->SetBiDiMode(c.Mode);
+    Grid->Filter()->Clear();
+    if (*c.Filtered) {
+      Grid->Filter()->Add(QString::fromLatin1(c.Filtered).toInt(), u"*"_qs, foNONE);
+      Grid->SetFilterActive(true);
+    }
+    vcltest::Pump();
+    for (int col : {2, 3}) {
+      SCOPED_TRACE(col);
+      // Where the cell and its glyph are shown.
+      const TRect logical = Grid->CellRect(col, 0);
+      const TRect shown = c.Mode == bdRightToLeft ? Grid->MirrorRect(logical) : logical;
+      const int besideX = c.Mode == bdRightToLeft ? shown.Right - 30 : shown.Left + 20;
+      const QString before = Names();
+      const int sortsBefore = sorts;
+      // On the glyph, and just beside it where the list opens too.
+      for (const int fromEdge : {10, 18}) {
+        SCOPED_TRACE(fromEdge);
+        const int glyphX = c.Mode == bdRightToLeft ? shown.Left + fromEdge - 1 : shown.Right - fromEdge;
+        clock.Advance(1000);
+        vcltest::Click(Grid, glyphX, shown.Top + 6);
+        vcltest::Pump();
+        EXPECT_TRUE(Open()) << "the glyph opens the list";
+        // The list drops down below the glyph where the glyph shows.
+        const TPoint glyphLeft = Grid->ClientToScreen(
+            TPoint(c.Mode == bdRightToLeft ? shown.Left + 2 : shown.Right - 16, shown.Top));
+        const TPopupForm* popup = Grid->FilterPopup();
+        EXPECT_LE(popup->Left(), glyphLeft.X + 14) << "the list starts right of the glyph";
+        EXPECT_GE(popup->Left() + popup->Width(), glyphLeft.X) << "the list ends left of the glyph";
+        EXPECT_GE(popup->Top(), glyphLeft.Y + 10) << "the list drops down below the glyph";
+        EXPECT_EQ(sorts, sortsBefore) << "the glyph sorts nothing";
+        EXPECT_EQ(Names(), before);
+        vcltest::Key(VK_ESCAPE);
+        vcltest::Pump();
+        ASSERT_FALSE(Open());
+      }
+      // Beside the glyph the header sorts, the second click the other way.
+      QStringList orders;
+      for (int i = 0; i < 2; ++i) {
+        clock.Advance(1000);
+        vcltest::Click(Grid, besideX, shown.Top + 6);
+        vcltest::Pump();
+        orders << Grid->Cells(col, 1);
+      }
+      EXPECT_EQ(sorts, sortsBefore + 2) << "beside the glyph each click sorts";
+      EXPECT_FALSE(Open());
+    }
+    Grid->SortSettings()->SetColumn(-1);
+  }
+}
+
+// The select-all corner of the filter row selects every cell where its
+// column offers a filter list (left of the glyph): column 0 offers one only
+// when every column does.
+TEST_F(FilterDropDownTest, TheSelectAllCornerOfTheFilterRowIsTakenWhereItsColumnOffersAList) {
+  vcltest::TManualClock clock;
+  Grid->SetOptions(Grid->Options() + TGridOptions{goRangeSelect});
+  Grid->MouseActions()->SetAllSelect(true);
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "every column offers a list" : "the fixed column offers none");
+    Grid->SetFilterDropDownColumns(all ? fdAll : fdNormal);
+    Grid->FocusCell(1, 1);
+    vcltest::Pump();
+    const TRect corner = Grid->CellRect(0, 0);
+    const TRect cell = Grid->CellRect(2, 3);
+    clock.Advance(1000);
+    // The pointer comes to the corner from a cell.
+    vcltest::MouseMove(Grid, cell.Left + 5, cell.Top + 5);
+    vcltest::MouseMove(Grid, corner.Left + 20, corner.Top + 6);
+    vcltest::Pump();
+    vcltest::Click(Grid, corner.Left + 20, corner.Top + 6);
+    vcltest::Pump();
+    const TGridRect sel = Grid->Selection();
+    const bool everything = sel.Left == 1 && sel.Top == 1 && sel.Right == Grid->ColCount() - 1 &&
+                            sel.Bottom == Grid->RowCount() - 1;
+    EXPECT_EQ(everything, all) << "the selection " << sel.Left << "," << sel.Top << " to " << sel.Right << ","
+                               << sel.Bottom;
+  }
+}

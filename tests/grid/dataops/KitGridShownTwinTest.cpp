@@ -149,6 +149,32 @@ TEST(GridShownTwin, TheTableNamesEveryEventAndCallThatCarriesACell) {
   }
 }
 
+// The walk records every event the table names: each has the walk's
+// handler on a walk's grid, so a kind the table gets wrong, or an event that
+// names the wrong cell, shows as a disagreement of the twins.
+TEST(GridShownTwin, TheWalkRecordsEveryEventOfTheTable) {
+  const TTwinWalkSettings settings;
+  const auto& table = CoordinateKinds();
+  for (const bool dropDowns : {false, true}) {
+    const TScenario s = Draw(1, dropDowns);
+    vcltest::TManualClock clock;
+    TTwinGrid walk(s, false);
+    walk.Build();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    int events = 0;
+    for (auto it = table.begin(); it != table.end(); ++it) {
+      if (it.value().Sort != u"event"_qs) continue;
+      ++events;
+      const auto hook = walk.Recorded().constFind(it.key());
+      EXPECT_TRUE(hook != walk.Recorded().constEnd() && hook.value()())
+          << qPrintable(it.key()) << " is not recorded";
+    }
+    EXPECT_GT(events, 150) << "the table's events were not read";
+    for (auto it = walk.Recorded().begin(); it != walk.Recorded().end(); ++it)
+      EXPECT_TRUE(table.contains(it.key())) << qPrintable(it.key()) << " is recorded but not in the table";
+  }
+}
+
 // The walk: every scenario's grid and its twin agree after every action.
 TEST(GridShownTwin, EveryActionAtAShownPlaceGivesTheTwinsResult) {
   for (const QString& f : RunTwinWalk(false, 54, 1)) ADD_FAILURE() << qPrintable(f);

@@ -126,6 +126,7 @@ inline QStringList OnceEachFooterPass(const QStringList& Events) {
 struct TCoordKind {
   QString Column;  // display, real, or - (none)
   QString Row;
+  QString Sort;  // event or call
 };
 
 // The events' and calls' kinds as the table states them, by name.
@@ -141,7 +142,7 @@ inline const QHash<QString, TCoordKind>& CoordinateKinds() {
       QString name = cells[1].trimmed();
       name.remove(u'`');
       name = name.section(u'(', 0, 0);
-      out.insert(name, TCoordKind{cells[3].trimmed(), cells[4].trimmed()});
+      out.insert(name, TCoordKind{cells[3].trimmed(), cells[4].trimmed(), cells[2].trimmed()});
     }
     return out;
   }();
@@ -712,7 +713,8 @@ struct TAccepted {
 };
 const TAccepted kTwinAccepted[] = {
     {"saved files with SaveHiddenCells",
-     "A writes the columns and node rows it hides (the setting asks for them); the twin has none: the files are not "
+     "A writes the columns and node rows it hides (the setting asks for them); the twin has none: the files, and "
+     "what the save tells the program (the cells it reads, the node rows it opens and closes again), are not "
      "compared, A is held to coming back exactly as it was"},
     {"the binary stream",
      "it is a copy of the whole grid, hidden columns, hidden rows and node spans included: not "
@@ -1096,13 +1098,17 @@ class TTwinGrid {
     if (rowKind != u"real"_qs || ARow >= g.RowCount() + g.NumHiddenRows() || g.IsHiddenRow(ARow)) return -1;
     return g.RealToDisplRow(ARow);
   }
-  QString RowName(const char* Event, int ARow) const {
+  // Nth: which of the event's rows (the first names the shown row, the
+  // second its real row, for the kind "display, real").
+  QString RowName(const char* Event, int ARow, int Nth = 0) const {
     if (FFreeing) return QString();
     const TCoordKind kind = CoordinateKinds().value(QString::fromLatin1(Event));
     TKitStringGrid& g = *FGrid;
     int real = ARow;
     // A found cell's row is real when the search takes hidden rows in.
     QString rowKind = kind.Row;
+    if (rowKind == u"display, real"_qs) rowKind = Nth == 0 ? u"display"_qs : u"real"_qs;
+    if (rowKind == u"pick"_qs) rowKind = g.RowSelectByRealRow() ? u"real"_qs : u"display"_qs;
     if (rowKind == u"found"_qs) rowKind = FScenario.SearchHiddenRows ? u"real"_qs : u"display"_qs;
     if (rowKind == u"footer"_qs) rowKind = u"display"_qs;
     if (rowKind == u"display"_qs) {
@@ -1127,6 +1133,122 @@ class TTwinGrid {
     FEvents << QStringLiteral("%1 %2%3").arg(QString::fromLatin1(Event), RowName(Event, ARow),
                                              Extra.isEmpty() ? QString() : u' ' + Extra);
   }
+  // --- every other event of the table, recorded as it is told
+
+  // An argument's number when it is a column or a row (an int), else none.
+  static int ArgNumber(int Value) { return Value; }
+  template <class T>
+  static int ArgNumber(const T&) {
+    return std::numeric_limits<int>::min();
+  }
+  // A rectangle argument of cells as "left top to right bottom", by the
+  // event's kinds; empty for any other argument.
+  QString ArgRect(const char* Event, const TGridRect& R) const {
+    return QStringLiteral("%1 %2 to %3 %4")
+        .arg(ColName(Event, R.Left, R.Top), RowName(Event, R.Top), ColName(Event, R.Right, R.Bottom),
+             RowName(Event, R.Bottom));
+  }
+  // (OnCellsChanged's rectangle is one of cells; the drawing events' are
+  // pixels.)
+  QString ArgRect(const char* Event, const TRect& R) const {
+    if (std::string_view(Event) != "OnCellsChanged") return QString();
+    return ArgRect(Event, TGridRect{R.Left, R.Top, R.Right, R.Bottom});
+  }
+  template <class T>
+  QString ArgRect(const char*, const T&) const {
+    return QString();
+  }
+  // A text argument, quoted (its first 24 characters); empty for any other.
+  static QString ArgText(const QString& Text) {
+    return u'"' + (Text.size() > 24 ? Text.left(24) + u"..."_qs : Text) + u'"';
+  }
+  template <class T>
+  static QString ArgText(const T&) {
+    return QString();
+  }
+  // The grid's questions: asked as it paints, measures, sorts, filters,
+  // saves, loads, prints and shows hints, as often as that work needs, in an
+  // order of its own (and A's saves with SaveHiddenCells read the cells it
+  // hides). Each is held to naming a cell that exists by the table's kind;
+  // their answers, left as the grid gives them, show in the picture and the
+  // texts.
+  static bool IsQuestion(std::string_view Name) {
+    static const std::set<std::string_view> questions{
+        "OnGetCellGradient",  "OnGetCellBorder",   "OnGetCellBorderProp", "OnGetCellPrintBorder",
+        "OnGetCellPrintColor", "OnGetCheckTrue",   "OnGetCheckFalse",     "OnGetDisplText",
+        "OnGetDisplWideText",  "OnGetFloatFormat", "OnGetFormat",         "OnGetWordWrap",
+        "OnGetEditMask",       "OnGetCellCursor",  "OnHasFilterEdit",     "OnIsFixedHoverCell",
+        "OnIsPasswordCell",    "OnProgressColor",  "OnCustomCellBkgDraw", "OnCustomCellDraw",
+        "OnCustomCellSize",    "OnDrawCell",       "OnPaintFooter",       "OnRawCompare",
+        "OnCustomFilter",      "OnSaveCell",       "OnLoadCell",          "OnPrintSetColumnWidth",
+        "OnPrintSetRowHeight", "OnPrintNewPage",   "OnCellBalloon",       "OnGridHint",
+        "OnGridWideHint",      "OnOfficeHint",     "OnAnchorHint",        "OnScrollHint",
+        "OnCanShowFixedDropDown", "OnDragScroll",  "OnRowSize",           "OnColumnSize"};
+    return questions.count(Name) > 0;
+  }
+  // One argument as a coordinate of the event ('c' a column, 'r' a row, the
+  // Nth row of the event), named by the table's kind.
+  struct TCoordArg {
+    int At;  // the argument's place (0: the sender)
+    char Is;
+  };
+  // Records Event: told with the cells its arguments at Coords name, and
+  // with every rectangle of cells among its arguments, unless the grid is
+  // painting (what a paint covers is the window system's choice; the
+  // answers show in the picture) or going. The handler answers nothing: the
+  // grid goes on as without one.
+  template <class... A>
+  void Record(std::function<void(A...)>& Event, const char* Name, std::initializer_list<TCoordArg> Coords = {}) {
+    Hooked(Event, Name);
+    Event = [this, Name, coords = std::vector<TCoordArg>(Coords)](A... Args) {
+      // (While the grid is built its columns have no names yet.)
+      if (FPainting || FFreeing || !FGrid || FColIds.isEmpty()) return;
+      const int values[] = {ArgNumber(Args)...};
+      int firstRow = -1;
+      for (const TCoordArg& c : coords)
+        if (c.Is == 'r') {
+          firstRow = values[c.At];
+          break;
+        }
+      QStringList parts{QString::fromLatin1(Name)};
+      int nth = 0;
+      for (const TCoordArg& c : coords)
+        parts << (c.Is == 'c' ? ColName(Name, values[c.At], firstRow) : RowName(Name, values[c.At], nth++));
+      for (const QString& r : {ArgRect(Name, Args)...})
+        if (!r.isEmpty()) parts << r;
+      if (IsQuestion(Name)) {
+        // A cell that exists: a name the grid's cells do not give ("?n"
+        // for a number n of 0 or more) is a question about no cell.
+        for (qsizetype i = 1; i < parts.size(); ++i)
+          if (parts[i].startsWith(u'?') && !parts[i].startsWith(u"?-"_qs)) {
+            FBroken << QStringLiteral("%1 asked about no cell").arg(parts.join(u' '));
+            break;
+          }
+        return;
+      }
+      for (const QString& t : {ArgText(Args)...})
+        if (!t.isEmpty()) parts << t;
+      FEvents << parts.join(u' ');
+      // The editor's text taken into the cell is a new text: the same text
+      // told again is none.
+      if (std::string_view(Name) == "OnSetEditText") {
+        if (FEvents.constLast() == FLastSetEditText)
+          FBroken << QStringLiteral("%1 told again with its text unchanged").arg(FLastSetEditText);
+        FLastSetEditText = FEvents.constLast();
+      }
+    };
+  }
+  // Event, named Name, is one the walk records: the walk's handler is
+  // assigned to it next.
+  template <class F>
+  F& Hooked(F& Event, const char* Name) {
+    FRecorded.insert(QString::fromLatin1(Name), [&Event] { return static_cast<bool>(Event); });
+    return Event;
+  }
+  // The events the walk records, by name, each with whether its handler is
+  // assigned on the grid.
+  const QHash<QString, std::function<bool()>>& Recorded() const { return FRecorded; }
+
   // The column identity a question names (the handler reads the cell it
   // was told about by the table's kind).
   int AskedCol(const char* Event, int ACol, int ARow = -1) const {
@@ -1138,81 +1260,82 @@ class TTwinGrid {
   void Hook() {
     TKitStringGrid& g = *FGrid;
     const TScenario& s = FScenario;
-    g.OnClickCell = [this](TObject*, int ARow, int ACol) { Note("OnClickCell", ACol, ARow); };
-    g.OnCanClickCell = [this](TObject*, int ARow, int ACol, bool&) { Note("OnCanClickCell", ACol, ARow); };
-    g.OnDblClickCell = [this](TObject*, int ARow, int ACol) { Note("OnDblClickCell", ACol, ARow); };
-    g.OnRightClickCell = [this](TObject*, int ARow, int ACol) { Note("OnRightClickCell", ACol, ARow); };
-    g.OnFixedCellClick = [this](TObject*, int ACol, int ARow) { Note("OnFixedCellClick", ACol, ARow); };
-    g.OnCheckBoxClick = [this](TObject*, int ACol, int ARow, bool State) {
+    Hooked(g.OnClickCell, "OnClickCell") = [this](TObject*, int ARow, int ACol) { Note("OnClickCell", ACol, ARow); };
+    Hooked(g.OnCanClickCell, "OnCanClickCell") = [this](TObject*, int ARow, int ACol, bool&) { Note("OnCanClickCell", ACol, ARow); };
+    Hooked(g.OnDblClickCell, "OnDblClickCell") = [this](TObject*, int ARow, int ACol) { Note("OnDblClickCell", ACol, ARow); };
+    Hooked(g.OnRightClickCell, "OnRightClickCell") = [this](TObject*, int ARow, int ACol) { Note("OnRightClickCell", ACol, ARow); };
+    Hooked(g.OnFixedCellClick, "OnFixedCellClick") = [this](TObject*, int ACol, int ARow) { Note("OnFixedCellClick", ACol, ARow); };
+    Hooked(g.OnCheckBoxClick, "OnCheckBoxClick") = [this](TObject*, int ACol, int ARow, bool State) {
       Note("OnCheckBoxClick", ACol, ARow, State ? u"on"_qs : u"off"_qs);
     };
-    g.OnCheckBoxChange = [this](TObject*, int ACol, int ARow, bool State) {
+    Hooked(g.OnCheckBoxChange, "OnCheckBoxChange") = [this](TObject*, int ACol, int ARow, bool State) {
       Note("OnCheckBoxChange", ACol, ARow, State ? u"on"_qs : u"off"_qs);
     };
-    g.OnCheckBoxMouseUp = [this](TObject*, int ACol, int ARow, bool State) {
+    Hooked(g.OnCheckBoxMouseUp, "OnCheckBoxMouseUp") = [this](TObject*, int ACol, int ARow, bool State) {
       Note("OnCheckBoxMouseUp", ACol, ARow, State ? u"on"_qs : u"off"_qs);
     };
-    g.OnRadioClick = [this](TObject*, int ACol, int ARow, int AIdx) {
+    Hooked(g.OnRadioClick, "OnRadioClick") = [this](TObject*, int ACol, int ARow, int AIdx) {
       Note("OnRadioClick", ACol, ARow, QString::number(AIdx));
     };
-    g.OnRadioButtonClick = [this](TObject*, int ACol, int ARow) { Note("OnRadioButtonClick", ACol, ARow); };
-    g.OnRadioMouseUp = [this](TObject*, int ACol, int ARow, int AIdx) {
+    Hooked(g.OnRadioButtonClick, "OnRadioButtonClick") = [this](TObject*, int ACol, int ARow) { Note("OnRadioButtonClick", ACol, ARow); };
+    Hooked(g.OnRadioMouseUp, "OnRadioMouseUp") = [this](TObject*, int ACol, int ARow, int AIdx) {
       Note("OnRadioMouseUp", ACol, ARow, QString::number(AIdx));
     };
-    g.OnButtonClick = [this](TObject*, int ACol, int ARow) { Note("OnButtonClick", ACol, ARow); };
-    g.OnEllipsClick = [this](TObject*, int ACol, int ARow, QString& S) {
+    Hooked(g.OnButtonClick, "OnButtonClick") = [this](TObject*, int ACol, int ARow) { Note("OnButtonClick", ACol, ARow); };
+    Hooked(g.OnEllipsClick, "OnEllipsClick") = [this](TObject*, int ACol, int ARow, QString& S) {
       Note("OnEllipsClick", ACol, ARow, S);
       S = S + u"+"_qs;
     };
-    g.OnEditCellDone = [this](TObject*, int ACol, int ARow) {
+    Hooked(g.OnEditCellDone, "OnEditCellDone") = [this](TObject*, int ACol, int ARow) {
       Note("OnEditCellDone", ACol, ARow);
       FLastEditChange.clear();
     };
-    g.OnCellValidate = [this](TObject*, int ACol, int ARow, QString& Value, bool& Valid) {
+    Hooked(g.OnCellValidate, "OnCellValidate") = [this](TObject*, int ACol, int ARow, QString& Value, bool& Valid) {
       Note("OnCellValidate", ACol, ARow, Value);
       // A value with a "q" is refused.
       if (Value.contains(u'q')) Valid = false;
     };
-    g.OnEditChange = [this](TObject*, int ACol, int ARow, const QString& Value) {
+    Hooked(g.OnEditChange, "OnEditChange") = [this](TObject*, int ACol, int ARow, const QString& Value) {
       Note("OnEditChange", ACol, ARow, Value);
       // An editor's change is a new text: the same text told again is none.
       const QString told = FEvents.constLast();
       if (told == FLastEditChange) FBroken << QStringLiteral("%1 told again with its text unchanged").arg(told);
       FLastEditChange = told;
     };
-    g.OnComboChange = [this](TObject*, int ACol, int ARow, int AItemIndex, const QString& ASelection) {
+    Hooked(g.OnComboChange, "OnComboChange") = [this](TObject*, int ACol, int ARow, int AItemIndex, const QString& ASelection) {
       Note("OnComboChange", ACol, ARow, QStringLiteral("%1 %2").arg(AItemIndex).arg(ASelection));
     };
-    g.OnComboCloseUp = [this](TObject*, int ARow, int ACol) { Note("OnComboCloseUp", ACol, ARow); };
-    g.OnComboDropDown = [this](TObject*, int ARow, int ACol) { Note("OnComboDropDown", ACol, ARow); };
-    g.OnOleDrag = [this](TObject*, int ARow, int ACol, const QString& Data, bool& Allow) {
+    Hooked(g.OnComboCloseUp, "OnComboCloseUp") = [this](TObject*, int ARow, int ACol) { Note("OnComboCloseUp", ACol, ARow); };
+    Hooked(g.OnComboDropDown, "OnComboDropDown") = [this](TObject*, int ARow, int ACol) { Note("OnComboDropDown", ACol, ARow); };
+    Hooked(g.OnOleDrag, "OnOleDrag") = [this](TObject*, int ARow, int ACol, const QString& Data, bool& Allow) {
       Note("OnOleDrag", ACol, ARow, Data);
       // No drag loop in the walk: the drag is refused once named.
       Allow = false;
     };
-    g.OnSelectCell = [this](TObject*, int ACol, int ARow, bool&) { Note("OnSelectCell", ACol, ARow); };
-    g.OnCellChanging = [this](TObject*, int OldRow, int OldCol, int NewRow, int NewCol, bool&) {
+    Hooked(g.OnSelectCell, "OnSelectCell") = [this](TObject*, int ACol, int ARow, bool&) { Note("OnSelectCell", ACol, ARow); };
+    Hooked(g.OnCellChanging, "OnCellChanging") = [this](TObject*, int OldRow, int OldCol, int NewRow, int NewCol, bool&) {
       Note("OnCellChanging", OldCol, OldRow,
            QStringLiteral("to %1 %2").arg(ColName("OnCellChanging", NewCol), RowName("OnCellChanging", NewRow)));
     };
-    g.OnRatingChange = [this](TObject*, int ACol, int ARow, double& NewRate, bool&) {
+    Hooked(g.OnRatingChange, "OnRatingChange") = [this](TObject*, int ACol, int ARow, double& NewRate, bool&) {
       Note("OnRatingChange", ACol, ARow, QString::number(NewRate));
     };
-    g.OnExpandClick = [this](TObject*, int ACol, int ARow, bool Expanded) {
+    Hooked(g.OnExpandClick, "OnExpandClick") = [this](TObject*, int ACol, int ARow, bool Expanded) {
       Note("OnExpandClick", ACol, ARow, Expanded ? u"open"_qs : u"closed"_qs);
     };
-    g.OnSpinClick = [this](TObject*, int ACol, int ARow, int AValue, bool Up) {
+    Hooked(g.OnSpinClick, "OnSpinClick") = [this](TObject*, int ACol, int ARow, int AValue, bool Up) {
       Note("OnSpinClick", ACol, ARow, QStringLiteral("%1 %2").arg(AValue).arg(Up));
     };
-    g.OnSearchFooterAction = [this](TObject*, const QString& Value, int ACol, int ARow, TSearchAction) {
+    Hooked(g.OnSearchFooterAction, "OnSearchFooterAction") = [this](TObject*, const QString& Value, int ACol, int ARow, TSearchAction) {
       Note("OnSearchFooterAction", ACol, ARow, Value);
     };
-    g.OnBeforeEdit = [this](TObject*, int ARow, int ACol, bool&) {
+    Hooked(g.OnBeforeEdit, "OnBeforeEdit") = [this](TObject*, int ARow, int ACol, bool&) {
       Note("OnBeforeEdit", ACol, ARow);
       FLastEditChange.clear();
+      FLastSetEditText.clear();
     };
-    g.OnGetEditorProp = [this](TObject*, int ACol, int ARow, TObject*) { Note("OnGetEditorProp", ACol, ARow); };
-    g.OnFixedEdit = [this](TObject*, int ACol, int ARow, TGridFixedCellEditor& Editor, TStrings* Items) {
+    Hooked(g.OnGetEditorProp, "OnGetEditorProp") = [this](TObject*, int ACol, int ARow, TObject*) { Note("OnGetEditorProp", ACol, ARow); };
+    Hooked(g.OnFixedEdit, "OnFixedEdit") = [this](TObject*, int ACol, int ARow, TGridFixedCellEditor& Editor, TStrings* Items) {
       Note("OnFixedEdit", ACol, ARow);
       // A combo box of the program's values ("q" among them, which the
       // program rejects), or an edit.
@@ -1222,18 +1345,18 @@ class TTwinGrid {
         for (const QString& item : {u"head"_qs, u"quota"_qs, u"x1"_qs, ColName("OnFixedEdit", ACol)}) Items->Add(item);
       }
     };
-    g.OnClickSort = [this](TObject*, int ACol) { NoteCol("OnClickSort", ACol); };
-    g.OnColChanging = [this](TObject*, int OldCol, int NewCol, bool&) {
+    Hooked(g.OnClickSort, "OnClickSort") = [this](TObject*, int ACol) { NoteCol("OnClickSort", ACol); };
+    Hooked(g.OnColChanging, "OnColChanging") = [this](TObject*, int OldCol, int NewCol, bool&) {
       FEvents << QStringLiteral("OnColChanging %1 %2")
                      .arg(ColName("OnColChanging", OldCol), ColName("OnColChanging", NewCol));
     };
-    g.OnRowChanging = [this](TObject*, int OldRow, int NewRow, bool&) {
+    Hooked(g.OnRowChanging, "OnRowChanging") = [this](TObject*, int OldRow, int NewRow, bool&) {
       FEvents << QStringLiteral("OnRowChanging %1 %2")
                      .arg(RowName("OnRowChanging", OldRow), RowName("OnRowChanging", NewRow));
     };
 
     // Questions, answered by the identity of the cell they name.
-    g.OnGetEditorType = [this](TObject*, int ACol, int ARow, TEditorType& AEditor) {
+    Hooked(g.OnGetEditorType, "OnGetEditorType") = [this](TObject*, int ACol, int ARow, TEditorType& AEditor) {
       const int c = AskedCol("OnGetEditorType", ACol, ARow);
       // The program gives its editors to data rows; a group's header or a
       // footer is edited as text.
@@ -1252,29 +1375,29 @@ class TTwinGrid {
         if (!reads) AEditor = edNormal;
       } else if (c < 0) AEditor = edNone;  // a column the program does not know
     };
-    g.OnCanEditCell = [this](TObject*, int ARow, int ACol, bool& CanEdit) {
+    Hooked(g.OnCanEditCell, "OnCanEditCell") = [this](TObject*, int ARow, int ACol, bool& CanEdit) {
       if (!FPainting) Note("OnCanEditCell", ACol, ARow);
       const int c = AskedCol("OnCanEditCell", ACol, ARow);
       if (c < 0 || c == FScenario.RefusedCol || FScenario.HiddenCols.count(c)) CanEdit = false;
     };
-    g.OnHasSpinEdit = [this](TObject*, int ACol, int ARow, bool& HasSpinEdit) {
+    Hooked(g.OnHasSpinEdit, "OnHasSpinEdit") = [this](TObject*, int ACol, int ARow, bool& HasSpinEdit) {
       const int c = AskedCol("OnHasSpinEdit", ACol, ARow);
       const TKind k = c > 0 ? FScenario.Kinds[c] : TKind::Text;
       HasSpinEdit = k == TKind::Spin || k == TKind::FloatSpin || k == TKind::TimeSpin || k == TKind::DateSpin;
     };
-    g.OnHasEditBtn = [this](TObject*, int ACol, int ARow, bool& HasEditBtn) {
+    Hooked(g.OnHasEditBtn, "OnHasEditBtn") = [this](TObject*, int ACol, int ARow, bool& HasEditBtn) {
       const int c = AskedCol("OnHasEditBtn", ACol, ARow);
       const TKind k = c > 0 ? FScenario.Kinds[c] : TKind::Text;
       HasEditBtn = k == TKind::EditBtn || k == TKind::MaskEditBtn || k == TKind::UnitEdit ||
                    k == TKind::NumericEditBtn || k == TKind::FloatEditBtn || k == TKind::NumericUnitEdit ||
                    k == TKind::FloatUnitEdit;
     };
-    g.OnHasComboBox = [this](TObject*, int ACol, int ARow, bool& HasComboBox) {
+    Hooked(g.OnHasComboBox, "OnHasComboBox") = [this](TObject*, int ACol, int ARow, bool& HasComboBox) {
       const int c = AskedCol("OnHasComboBox", ACol, ARow);
       const TKind k = c > 0 ? FScenario.Kinds[c] : TKind::Text;
       HasComboBox = k == TKind::ComboEdit || k == TKind::ComboList || int(k) >= kTwinPlainKinds;
     };
-    g.OnGetCellColor = [this](TObject*, int ARow, int ACol, TGridDrawState, TBrush* ABrush, TFont*) {
+    Hooked(g.OnGetCellColor, "OnGetCellColor") = [this](TObject*, int ARow, int ACol, TGridDrawState, TBrush* ABrush, TFont*) {
       if (ARow < 1 && ACol < 1) return;
       const int c = AskedCol("OnGetCellColor", ACol, ARow);
       // Each column its own tint; one the program does not know stands out.
@@ -1283,21 +1406,21 @@ class TTwinGrid {
       if (c < 0) ABrush->SetColor(clRed);
       else if (c > 0 && c < kTwinCols && ARow > 0) ABrush->SetColor(tints[c]);
     };
-    g.OnGetAlignment = [this](TObject*, int ARow, int ACol, TAlignment& HAlign, TVAlignment&) {
+    Hooked(g.OnGetAlignment, "OnGetAlignment") = [this](TObject*, int ARow, int ACol, TAlignment& HAlign, TVAlignment&) {
       if (ARow < 1) return;
       const int c = AskedCol("OnGetAlignment", ACol, ARow);
       if (c > 0 && c % 2 == 0) HAlign = taRightJustify;
     };
-    g.OnIsFixedCell = [](TObject*, int, int, bool&) {};
+    Hooked(g.OnIsFixedCell, "OnIsFixedCell") = [](TObject*, int, int, bool&) {};
     // The program's column calculation: the number of the column asked for.
-    g.OnColumnCalc = [this](TObject*, int ACol, int FromRow, int ToRow, double& Res) {
+    Hooked(g.OnColumnCalc, "OnColumnCalc") = [this](TObject*, int ACol, int FromRow, int ToRow, double& Res) {
       Note("OnColumnCalc", ACol, FromRow, QStringLiteral("to %1").arg(RowName("OnColumnCalc", ToRow)));
       Res = AskedCol("OnColumnCalc", ACol);
     };
     // The program's footer calculation: the cell it was asked for, by name.
     // (While the grid is built its columns have no names yet: the footer is
     // calculated again once they have.)
-    g.OnCalcFooter = [this](TObject*, int ACol, int ARow, QString& Value) {
+    Hooked(g.OnCalcFooter, "OnCalcFooter") = [this](TObject*, int ACol, int ARow, QString& Value) {
       if (FColIds.isEmpty()) return;
       // A calculates the columns it hides too (kTwinAccepted).
       // A footer cell calculated again at once is told once (kTwinAccepted).
@@ -1309,6 +1432,157 @@ class TTwinGrid {
       Value = ColName("OnCalcFooter", ACol) + u' ' + RowName("OnCalcFooter", ARow);
     };
     (void)s;
+    RecordTheOthers();
+  }
+
+  // Every other event of the table of kinds, recorded as it is told (the
+  // handlers answer nothing: the grid goes on as without them).
+  void RecordTheOthers() {
+    TKitStringGrid& g = *FGrid;
+    Record(g.OnAnchorClick, "OnAnchorClick", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnAnchorEnter, "OnAnchorEnter", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnAnchorExit, "OnAnchorExit", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnAnchorHint, "OnAnchorHint", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnAutoAddRow, "OnAutoAddRow", {{1, 'r'}});
+    Record(g.OnAutoAdvance, "OnAutoAdvance", {{1, 'r'}, {2, 'c'}, {3, 'r'}, {4, 'c'}});
+    Record(g.OnAutoDeleteRow, "OnAutoDeleteRow", {{1, 'r'}});
+    Record(g.OnAutoInsertCol, "OnAutoInsertCol", {{1, 'c'}});
+    Record(g.OnAutoInsertRow, "OnAutoInsertRow", {{1, 'r'}});
+    Record(g.OnBeforeContractNode, "OnBeforeContractNode", {{1, 'r'}, {2, 'r'}});
+    Record(g.OnBeforeExpandNode, "OnBeforeExpandNode", {{1, 'r'}, {2, 'r'}});
+    Record(g.OnCanDeleteRow, "OnCanDeleteRow", {{1, 'r'}});
+    Record(g.OnCanDisjunctRowSelectDrag, "OnCanDisjunctRowSelectDrag", {{1, 'r'}});
+    Record(g.OnCanInsertRow, "OnCanInsertRow", {{1, 'r'}});
+    Record(g.OnCanShowFixedDropDown, "OnCanShowFixedDropDown", {{1, 'c'}});
+    Record(g.OnCanSort, "OnCanSort", {{1, 'c'}});
+    Record(g.OnCellBalloon, "OnCellBalloon", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnCellValidateWide, "OnCellValidateWide", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnCellsChanged, "OnCellsChanged");
+    Record(g.OnCheckBoxCanToggle, "OnCheckBoxCanToggle", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnClipboardAfterPasteCell, "OnClipboardAfterPasteCell", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnClipboardAfterPasteWideCell, "OnClipboardAfterPasteWideCell", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnClipboardBeforePasteCell, "OnClipboardBeforePasteCell", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnClipboardBeforePasteWideCell, "OnClipboardBeforePasteWideCell", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnClipboardCopyDone, "OnClipboardCopyDone");
+    Record(g.OnClipboardCutDone, "OnClipboardCutDone");
+    Record(g.OnClipboardPasteDone, "OnClipboardPasteDone");
+    Record(g.OnColDisjunctSelect, "OnColDisjunctSelect", {{1, 'c'}});
+    Record(g.OnColDisjunctSelected, "OnColDisjunctSelected", {{1, 'c'}});
+    Record(g.OnColorSelect, "OnColorSelect", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnColorSelected, "OnColorSelected", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnColumnMove, "OnColumnMove", {{1, 'c'}});
+    Record(g.OnColumnMoved, "OnColumnMoved", {{1, 'c'}, {2, 'c'}});
+    Record(g.OnColumnMoving, "OnColumnMoving", {{1, 'c'}});
+    Record(g.OnColumnSize, "OnColumnSize", {{1, 'c'}});
+    Record(g.OnColumnSizing, "OnColumnSizing", {{1, 'c'}});
+    Record(g.OnComboObjectChange, "OnComboObjectChange", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnContractNode, "OnContractNode", {{1, 'r'}, {2, 'r'}});
+    Record(g.OnControlClick, "OnControlClick", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnControlComboList, "OnControlComboList", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnControlComboSelect, "OnControlComboSelect", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnControlEditDone, "OnControlEditDone", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnCustomCellBkgDraw, "OnCustomCellBkgDraw", {{2, 'c'}, {3, 'r'}});
+    Record(g.OnCustomCellDraw, "OnCustomCellDraw", {{2, 'c'}, {3, 'r'}});
+    Record(g.OnCustomCellSize, "OnCustomCellSize", {{2, 'c'}, {3, 'r'}});
+    Record(g.OnCustomFilter, "OnCustomFilter", {{1, 'r'}});
+    Record(g.OnDatePickerCloseUp, "OnDatePickerCloseUp", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnDatePickerDropDown, "OnDatePickerDropDown", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnDateSpinClick, "OnDateSpinClick", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnDateTimeChange, "OnDateTimeChange", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnDragScroll, "OnDragScroll", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnDrawCell, "OnDrawCell", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnDropDownFooterButtonClick, "OnDropDownFooterButtonClick", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnDropDownHeaderButtonClick, "OnDropDownHeaderButtonClick", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnEndColumnSize, "OnEndColumnSize", {{1, 'c'}});
+    Record(g.OnEndRowSize, "OnEndRowSize", {{1, 'r'}});
+    Record(g.OnExpandNode, "OnExpandNode", {{1, 'r'}, {2, 'r'}});
+    Record(g.OnFilterCheck, "OnFilterCheck", {{1, 'c'}});
+    Record(g.OnFilterCheckClick, "OnFilterCheckClick", {{1, 'c'}});
+    Record(g.OnFilterCheckMouseDown, "OnFilterCheckMouseDown", {{1, 'c'}});
+    Record(g.OnFilterClose, "OnFilterClose", {{1, 'c'}});
+    Record(g.OnFilterEditDone, "OnFilterEditDone", {{1, 'c'}});
+    Record(g.OnFilterEditUpdate, "OnFilterEditUpdate", {{1, 'c'}});
+    Record(g.OnFilterSelect, "OnFilterSelect", {{1, 'c'}});
+    Record(g.OnFilterShow, "OnFilterShow", {{1, 'c'}});
+    Record(g.OnFixedDropDownClick, "OnFixedDropDownClick", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnFloatSpinClick, "OnFloatSpinClick", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnGetCellBorder, "OnGetCellBorder", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnGetCellBorderProp, "OnGetCellBorderProp", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnGetCellCursor, "OnGetCellCursor", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnGetCellGradient, "OnGetCellGradient", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnGetCellPrintBorder, "OnGetCellPrintBorder", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnGetCellPrintColor, "OnGetCellPrintColor", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnGetCheckFalse, "OnGetCheckFalse", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnGetCheckTrue, "OnGetCheckTrue", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnGetColumnFilter, "OnGetColumnFilter", {{1, 'c'}});
+    Record(g.OnGetDisplText, "OnGetDisplText", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnGetDisplWideText, "OnGetDisplWideText", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnGetEditMask, "OnGetEditMask", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnGetEditText, "OnGetEditText", {{1, 'c'}, {2, 'r'}});
+    // (A click-cell event by type, its first number the column.)
+    Record(g.OnGetEditorPropInt, "OnGetEditorPropInt", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnGetFloatFormat, "OnGetFloatFormat", {{1, 'c'}, {2, 'r'}});
+    // A handler there formats every number with the grid's float format
+    // unless it says no: the walk's says no, as having none does.
+    g.OnGetFloatFormat = [recorded = g.OnGetFloatFormat](TObject* Sender, int ACol, int ARow, bool& IsFloat,
+                                                         QString& FloatFormat) {
+      recorded(Sender, ACol, ARow, IsFloat, FloatFormat);
+      IsFloat = false;
+    };
+    Record(g.OnGetFormat, "OnGetFormat", {{1, 'c'}});
+    Record(g.OnGetWordWrap, "OnGetWordWrap", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnGridHint, "OnGridHint", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnGridWideHint, "OnGridWideHint", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnGroupCalc, "OnGroupCalc", {{1, 'c'}, {2, 'r'}, {3, 'r'}});
+    Record(g.OnHasFilterEdit, "OnHasFilterEdit", {{1, 'c'}});
+    Record(g.OnHoverButtonClick, "OnHoverButtonClick", {{1, 'r'}});
+    Record(g.OnImageSelect, "OnImageSelect", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnImageSelected, "OnImageSelected", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnIsFixedHoverCell, "OnIsFixedHoverCell", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnIsPasswordCell, "OnIsPasswordCell", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnLoadCell, "OnLoadCell", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnOfficeHint, "OnOfficeHint", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnOleDragOver, "OnOleDragOver", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnOleDragStart, "OnOleDragStart", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnOleDrop, "OnOleDrop", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnOleDropCol, "OnOleDropCol", {{1, 'r'}, {2, 'c'}, {3, 'c'}});
+    Record(g.OnOleDropFile, "OnOleDropFile", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnOleDropFiles, "OnOleDropFiles", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnOleDropURL, "OnOleDropURL", {{1, 'r'}, {2, 'c'}});
+    Record(g.OnOleDropped, "OnOleDropped");
+    Record(g.OnPaintFooter, "OnPaintFooter", {{1, 'c'}});
+    // A program that paints the footer's cells itself: half the scenarios'
+    // paints the cell as the grid would, the other half paints nothing (the
+    // ground the grid gave the cell shows).
+    g.OnPaintFooter = [this, recorded = g.OnPaintFooter](TObject* Sender, int ACol, TRect Rect, TCanvas* Canvas) {
+      recorded(Sender, ACol, Rect, Canvas);
+      if (FScenario.Seed % 2 == 1 && FGrid)
+        FGrid->DrawGridCell(Canvas, ACol, FGrid->RowCount() - 1, Rect, TGridDrawState{gdFixed});
+    };
+    Record(g.OnPrintSetColumnWidth, "OnPrintSetColumnWidth", {{1, 'c'}});
+    Record(g.OnPrintSetRowHeight, "OnPrintSetRowHeight", {{1, 'r'}});
+    Record(g.OnProgressColor, "OnProgressColor", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnRawCompare, "OnRawCompare", {{1, 'c'}, {2, 'r'}, {3, 'r'}});
+    Record(g.OnRowChanged, "OnRowChanged", {{1, 'r'}, {2, 'r'}});
+    Record(g.OnRowDisjunctSelect, "OnRowDisjunctSelect", {{1, 'r'}});
+    Record(g.OnRowDisjunctSelected, "OnRowDisjunctSelected", {{1, 'r'}});
+    Record(g.OnRowMove, "OnRowMove", {{1, 'r'}});
+    Record(g.OnRowMoved, "OnRowMoved", {{1, 'r'}, {2, 'r'}});
+    Record(g.OnRowMoving, "OnRowMoving", {{1, 'r'}});
+    Record(g.OnRowSize, "OnRowSize", {{1, 'r'}});
+    Record(g.OnRowSizing, "OnRowSizing", {{1, 'r'}});
+    Record(g.OnSaveCell, "OnSaveCell", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnScrollCell, "OnScrollCell", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnScrollHint, "OnScrollHint", {{1, 'r'}});
+    Record(g.OnSelectionChanged, "OnSelectionChanged", {{1, 'c'}, {2, 'r'}, {3, 'c'}, {4, 'r'}});
+    Record(g.OnSelectionResize, "OnSelectionResize");
+    Record(g.OnSelectionResized, "OnSelectionResized");
+    Record(g.OnSetEditText, "OnSetEditText", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnShowFilterEdit, "OnShowFilterEdit", {{1, 'c'}});
+    Record(g.OnTimeSpinClick, "OnTimeSpinClick", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnUnitChanged, "OnUnitChanged", {{1, 'c'}, {2, 'r'}});
+    Record(g.OnUpdateColumnSize, "OnUpdateColumnSize", {{1, 'c'}});
+    Record(g.OnPrintNewPage, "OnPrintNewPage", {{1, 'r'}});
   }
 
   // A shown column handed to a call, as the table says the call takes it.
@@ -1484,6 +1758,7 @@ class TTwinGrid {
     // to coming back as it was when no editor is open.
     const bool editing = Editing();
     const QString before = WholeState();
+    const QStringList eventsBefore = FEvents;
     QString what;
     // What was written, as a text the twins' can be compared by (empty:
     // the file as read back).
@@ -1633,8 +1908,11 @@ class TTwinGrid {
     if (!editing && before != after)
       FBroken << QStringLiteral("the %1 save changed the grid: %2")
                      .arg(what, ListDifference(before.split(u"; "_qs), after.split(u"; "_qs)));
-    // With SaveHiddenCells A writes what it hides, and the binary stream
-    // is a copy of the whole grid (kTwinAccepted).
+    // With SaveHiddenCells A writes what it hides (opening the rows of
+    // contracted nodes and closing them again, which the program hears of),
+    // and the binary stream is a copy of the whole grid (kTwinAccepted):
+    // neither the file nor what the save told is compared.
+    if (FScenario.SaveHiddenCells || binary) FEvents = eventsBefore;
     if (!FScenario.SaveHiddenCells && !binary) {
       QString content = written;
       if (content.isEmpty()) {
@@ -1776,7 +2054,13 @@ class TTwinGrid {
     s.Texts = Texts();
     s.Boxes = Boxes();
     s.Answers = Answers;
-    s.Picture = vcltest::Grab(FGrid.get());
+    {
+      // (The picture is a paint: its questions are not told.)
+      const bool was = FPainting;
+      FPainting = true;
+      s.Picture = vcltest::Grab(FGrid.get());
+      FPainting = was;
+    }
     if (ShowsTheClock()) {
       const TRect b = Screen->ActiveControl()->BoundsRect();
       s.Unread = QRect(b.Left, b.Top, b.Width(), b.Height());
@@ -1835,11 +2119,13 @@ class TTwinGrid {
   std::vector<int> FCols, FRows;
   QStringList FColIds, FRowIds;
   QStringList FEvents;
+  QHash<QString, std::function<bool()>> FRecorded;
   bool FPainting = false;
   bool FFreeing = false;
   QStringList FBroken;
   QStringList FHiddenBefore;
   QString FLastEditChange;  // the last OnEditChange of the open editor, as noted
+  QString FLastSetEditText;  // the last OnSetEditText of the open editor, as noted
 };
 
 // ---------------------------------------------------------------------------

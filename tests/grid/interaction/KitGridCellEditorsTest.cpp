@@ -763,6 +763,63 @@ TEST_F(GridCellEditors, TheButtonPassesItsCaptionThroughOnEllipsClick) {
   }
 }
 
+// A press on an always-visible edit button opens the cell's edit-button
+// editor with what OnEllipsClick made of the cell's text, whether or not the
+// grid's text editor was used on another cell before: the editor shows it,
+// Enter stores it and Escape gives the cell its text back.
+TEST_F(GridCellEditors, AnAlwaysVisibleButtonHandsOnEllipsClicksTextToItsEditor) {
+  struct TCase {
+    TEditorType Kind;
+    const char* Cell;
+  };
+  const TCase kinds[] = {{edEditBtn, "abc"}, {edNumericEditBtn, "12"}, {edFloatEditBtn, "1.5"},
+                         {edMaskEditBtn, "abc"}};
+  for (const TCase& k : kinds) {
+    for (const bool textBefore : {false, true}) {
+      for (const WORD leave : {WORD(VK_RETURN), WORD(VK_ESCAPE)}) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(k.Kind)
+                                        << (textBefore ? ", the text editor used before" : ", no editor before")
+                                        << (leave == VK_RETURN ? ", Enter" : ", Escape"));
+        Restart(edNormal, u"one"_qs);
+        const QString cell = QString::fromLatin1(k.Cell);
+        Grid->SetCells(2, 1, cell);
+        Grid->ControlLook()->SetDropDownAlwaysVisible(true);
+        Grid->OnGetEditorType = [&k](TObject*, int ACol, int, TEditorType& AEditor) {
+          if (ACol == 2) AEditor = k.Kind;
+        };
+        // (The grid draws the button of edEditBtn cells itself; the program
+        // asks for the others'.)
+        if (k.Kind != edEditBtn) Grid->OnHasEditBtn = [](TObject*, int ACol, int, bool& Has) { Has = ACol == 2; };
+        QStringList heard;
+        Grid->OnEllipsClick = [&heard](TObject*, int ACol, int ARow, QString& S) {
+          heard << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(S);
+          S += u'1';
+        };
+        if (textBefore) {
+          Key(VK_F2);
+          Key(VK_ESCAPE);
+          vcltest::Pump();
+          ASSERT_FALSE(Grid->EditorMode());
+        }
+        const TRect r = Grid->CellRect(2, 1);
+        vcltest::Click(Grid.get(), r.Right - 6, (r.Top + r.Bottom) / 2);
+        vcltest::Pump();
+        EXPECT_EQ(heard, QStringList{QStringLiteral("2,1 %1").arg(cell)});
+        EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(2, 1));
+        ASSERT_TRUE(Grid->EditorMode());
+        EXPECT_EQ(Shown(), static_cast<TWinControl*>(Grid->BtnEdit())) << "the edit-button editor shows";
+        EXPECT_EQ(Grid->BtnEdit()->Text(), cell + u'1');
+        EXPECT_TRUE(Grid->BtnEdit()->Focused());
+        Key(leave);
+        vcltest::Pump();
+        EXPECT_FALSE(Grid->EditorMode());
+        EXPECT_EQ(Shown(), nullptr);
+        EXPECT_EQ(Grid->Cells(2, 1), leave == VK_RETURN ? cell + u'1' : cell);
+      }
+    }
+  }
+}
+
 // An arrow on the push button moves the grid: a handler of the grid's key
 // that frees the button leaves the grid's edit ended, and the key goes up
 // on the grid as for a button that stays.
@@ -886,6 +943,76 @@ TEST_F(GridCellEditors, TheDateAndTimeEditorKeepsOrRestoresTheValue) {
     EXPECT_EQ(Grid->Cells(1, 1), tc.Cell);
     EXPECT_EQ(Shown(), nullptr);
     EXPECT_FALSE(Grid->EditMode());
+  }
+}
+
+// The date-and-time editor tells the grid's program what its person does
+// there, as the date editor does: a change of either part is told as the
+// cell's new moment (OnDateTimeChange, once each), its calendar closing
+// (OnDatePickerCloseUp), after which DirectDateClose ends the edit, and it
+// lies over the cell without a border of its own.
+TEST_F(GridCellEditors, TheDateAndTimeEditorTellsItsChangesAndItsCalendarClosing) {
+  // Each part stepped once.
+  Restart(edDateTimeEdit, u"05.03.2024 14:07"_qs);
+  QStringList changes;
+  Grid->OnDateTimeChange = [&changes](TObject*, int ACol, int ARow, TDateTime Value) {
+    changes << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(FormatDateTime(u"dd.mm.yyyy hh:nn"_qs, Value));
+  };
+  Key(VK_F2);
+  vcltest::Pump();
+  KitGridCellEditors::TGridDateTimePicker* picker = Grid->DateAndTimePicker();
+  ASSERT_TRUE(picker->Visible());
+  EXPECT_EQ(picker->BorderStyle(), bsNone) << "no border of its own over the cell";
+  const TRect cell = Grid->CellRect(1, 1);
+  EXPECT_EQ(picker->Left(), cell.Left);
+  EXPECT_EQ(picker->Top(), cell.Top);
+  Key(VK_UP);  // the day
+  vcltest::Pump();
+  EXPECT_EQ(changes, QStringList{u"1,1 06.03.2024 14:07"_qs});
+  Key(VK_TAB);  // to the time part
+  vcltest::Pump();
+  ASSERT_TRUE(picker->TimePicker() && picker->TimePicker()->Focused());
+  Key(VK_UP);  // the hour
+  vcltest::Pump();
+  EXPECT_EQ(changes, (QStringList{u"1,1 06.03.2024 14:07"_qs, u"1,1 06.03.2024 15:07"_qs}));
+  Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Cells(1, 1), u"06.03.2024 15:07"_qs);
+  EXPECT_EQ(changes.size(), 2) << "storing the value is no change of the person's";
+
+  // The calendar opened and closed again, with and without DirectDateClose.
+  for (const bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "DirectDateClose" : "the edit goes on");
+    Restart(edDateTimeEdit, u"05.03.2024 14:07"_qs);
+    Grid->MouseActions()->SetDirectDateClose(direct);
+    Grid->Navigation()->SetAdvanceOnEnter(true);
+    QStringList closed;
+    Grid->OnDatePickerCloseUp = [&closed](TObject*, int ARow, int ACol) {
+      closed << QStringLiteral("%1,%2").arg(ACol).arg(ARow);
+    };
+    Key(VK_F2);
+    vcltest::Pump();
+    picker = Grid->DateAndTimePicker();
+    ASSERT_TRUE(picker->Focused());
+    Key(VK_F4);
+    vcltest::Pump();
+    ASSERT_TRUE(picker->DroppedDown());
+    Key(VK_ESCAPE);
+    vcltest::Pump();
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_EQ(closed, QStringList{u"1,1"_qs});
+    EXPECT_EQ(picker->Visible(), !direct);
+    EXPECT_EQ(Grid->EditMode(), !direct);
+    EXPECT_EQ(Grid->Cells(1, 1), u"05.03.2024 14:07"_qs);
+    if (direct) {
+      EXPECT_TRUE(Grid->Focused());
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(2, 1)) << "advanced as after Enter";
+    } else {
+      EXPECT_TRUE(picker->Focused());
+      Key(VK_ESCAPE);
+      vcltest::Pump();
+      EXPECT_FALSE(picker->Visible());
+    }
   }
 }
 
@@ -2386,4 +2513,71 @@ TEST(GridEditButtonClick, TheButtonEditorsOwnEventsThatFreeTheGridOrItsFormEndTh
     }
   }
   EXPECT_EQ(cases, 4);
+}
+
+// The editor's text steps (the framework grid's OnGetEditText and
+// OnSetEditText) name the cell as it is shown, right of a hidden column as
+// anywhere, and each text the editor takes is told once: one typed
+// character is one change, and the text an editor leaves with (by Enter, a
+// click on another cell, or Escape putting the cell's text back) is no
+// second change when it was told already.
+TEST_F(GridCellEditors, TheEditorsTextStepsNameTheShownCellAndTellEachTextOnce) {
+  struct TCase {
+    TEditorType Kind;
+    std::function<void()> Use;
+    QString Stored;  // after Enter (empty: whatever the editor made of it)
+  };
+  const TCase cases[] = {
+      {edNormal, [] { Type(u"3"_qs); }, u"73"_qs},
+      {edNormal, [] { Key(VK_END), Type(u"34"_qs); }, u"734"_qs},
+      {edNumeric, [] { Key(VK_END), Type(u"3"_qs); }, u"73"_qs},
+      {edUpperCase, [] { Key(VK_END), Type(u"a"_qs); }, u"7A"_qs},
+      {edEditBtn, [] { Key(VK_END), Type(u"3"_qs); }, u"73"_qs},
+      {edComboEdit, [] { Key(VK_END), Type(u"3"_qs); }, u"73"_qs},
+      {edTimeSpinEdit, [] { Key(VK_UP); }, QString()},
+  };
+  enum TLeave { lvEnter, lvClick, lvEscape };
+  for (const TCase& c : cases) {
+    for (const TLeave leave : {lvEnter, lvClick, lvEscape}) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << ", "
+                                      << (leave == lvEnter ? "Enter" : leave == lvClick ? "a click" : "Escape"));
+      Restart(edNormal, u"one"_qs);
+      Grid->HideColumn(2);  // real column 3 shows as column 2
+      const QString start = c.Kind == edTimeSpinEdit ? u"10:00"_qs : u"7"_qs;
+      Grid->SetCells(3, 1, start);
+      Grid->OnGetEditorType = [&c](TObject*, int ACol, int, TEditorType& AEditor) {
+        if (ACol == 3) AEditor = c.Kind;
+      };
+      Grid->FocusCell(2, 1);
+      vcltest::Pump();
+      QStringList gets, sets;
+      Grid->OnGetEditText = [&gets](TObject*, int ACol, int ARow, QString& Value) {
+        gets << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+      };
+      Grid->OnSetEditText = [&sets](TObject*, int ACol, int ARow, const QString& Value) {
+        sets << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+      };
+      Key(VK_F2);
+      vcltest::Pump();
+      ASSERT_TRUE(Grid->EditMode());
+      EXPECT_EQ(gets, QStringList{QStringLiteral("2,1 %1").arg(start)}) << "the editor asked once for its text";
+      c.Use();
+      vcltest::Pump();
+      if (leave == lvClick) ClickCell(3, 3);
+      else Key(leave == lvEnter ? VK_RETURN : VK_ESCAPE);
+      vcltest::Pump();
+      ASSERT_FALSE(Grid->EditMode());
+      const QString stored = leave == lvEscape ? start : c.Stored.isEmpty() ? Grid->Cells(3, 1) : c.Stored;
+      EXPECT_EQ(Grid->Cells(3, 1), stored);
+      if (leave != lvEscape) {
+        EXPECT_NE(stored, start);
+        ASSERT_FALSE(sets.isEmpty()) << "the new text is told";
+        EXPECT_EQ(sets.last(), QStringLiteral("2,1 %1").arg(stored));
+      }
+      for (const QString& s : sets) EXPECT_TRUE(s.startsWith(u"2,1 "_qs)) << s.toStdString();
+      for (qsizetype i = 1; i < sets.size(); ++i)
+        EXPECT_NE(sets[i], sets[i - 1]) << "told twice: " << sets.join(u" | "_qs).toStdString();
+      EXPECT_EQ(Grid->Cells(2, 1), u"c2r1"_qs) << "the hidden column keeps its cell";
+    }
+  }
 }

@@ -361,7 +361,7 @@ struct TComboHeaderCase {
   QString Header;  // the header's text before
   std::vector<WORD> Keys;
   QString Typed;
-  QString Stored;
+  QString Stored;  // what the cell holds after, and what OnCellValidate hears
 };
 
 TEST_F(GridFixedCells, AHeaderComboStoresWhatIsPickedOrTyped) {
@@ -375,6 +375,12 @@ TEST_F(GridFixedCells, AHeaderComboStoresWhatIsPickedOrTyped) {
       {"a list combo picks the next item", fceComboList, u"town"_qs, {VK_DOWN}, QString(), u"City"_qs},
       {"a list combo keeps an unknown header until a pick", fceComboList, u"Hamlet"_qs, {}, QString(),
        u"Hamlet"_qs},
+      // The list opens on the item the header is, but a visit is no pick:
+      // the header keeps its own letters.
+      {"a list combo left without a pick keeps the header as it was", fceComboList, u"town"_qs, {}, QString(),
+       u"town"_qs},
+      {"a list combo stores the item it shows once it is picked", fceComboList, u"town"_qs, {VK_DOWN, VK_UP},
+       QString(), u"Town"_qs},
       {"an edit combo takes typed text", fceComboEdit, u"Town"_qs, {}, u"Borough"_qs, u"Borough"_qs},
   };
   for (const TComboHeaderCase& tc : cases) {
@@ -382,8 +388,10 @@ TEST_F(GridFixedCells, AHeaderComboStoresWhatIsPickedOrTyped) {
     Grid->MouseActions()->SetFixedRowsEditor(tc.Kind);
     Grid->SetCells(2, 0, tc.Header);
     int validated = 0;
-    Grid->OnCellValidate = [&](TObject*, int ACol, int ARow, QString&, bool&) {
+    QString heard;
+    Grid->OnCellValidate = [&](TObject*, int ACol, int ARow, QString& Value, bool&) {
       ++validated;
+      heard = Value;
       EXPECT_EQ(QPoint(ACol, ARow), QPoint(2, 0));
     };
     const TPoint p = Middle(2, 0);
@@ -395,8 +403,12 @@ TEST_F(GridFixedCells, AHeaderComboStoresWhatIsPickedOrTyped) {
     EXPECT_TRUE(combo->Focused());
     EXPECT_EQ(combo->Style(), tc.Kind == fceComboList ? csDropDownList : csDropDown);
     EXPECT_EQ(combo->Items()->Count(), 3);
-    if (tc.Kind == fceComboList)
-      EXPECT_EQ(combo->ItemIndex(), tc.Header.compare(u"Town"_qs, Qt::CaseInsensitive) == 0 ? 0 : -1);
+    if (tc.Kind == fceComboList) {
+      const bool known = tc.Header.compare(u"Town"_qs, Qt::CaseInsensitive) == 0;
+      EXPECT_EQ(combo->ItemIndex(), known ? 0 : -1);
+      // The list shows the item the header is (in the item's own letters).
+      EXPECT_EQ(combo->Text(), known ? u"Town"_qs : QString());
+    }
     for (WORD k : tc.Keys) vcltest::Key(k);
     if (!tc.Typed.isEmpty()) {
       combo->SelectAll();
@@ -413,6 +425,7 @@ TEST_F(GridFixedCells, AHeaderComboStoresWhatIsPickedOrTyped) {
     vcltest::Pump();
     EXPECT_FALSE(combo->Visible());
     EXPECT_EQ(validated, 1);
+    EXPECT_EQ(heard, tc.Stored);
     EXPECT_EQ(Grid->Cells(2, 0), tc.Stored);
     Grid->OnCellValidate = nullptr;
   }

@@ -19,15 +19,19 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QPixmap>
+#include <functional>
 #include <memory>
 
 #include "grid/interaction/KitGridFixedEdit.h"
+#include "grid/interaction/KitGridFormControls.h"
 #include "grid/io/KitGridDragDrop.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
+#include "tests/grid/EditorPlacementCheck.h"
 #include "tests/grid/GridPictures.h"
+#include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/GridFormFixture.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/FakePopupMenus.h"
@@ -209,10 +213,15 @@ TEST_P(GridMouseBiDiTest, ColumnBorderSizesTheColumn) {
 }
 
 // A double click on a header's trailing border sizes the column to its
-// texts; its neighbour beyond the border keeps its width.
+// texts; its neighbour beyond the border keeps its width. Its releases sort
+// nothing, and the header click after it sorts.
 TEST_P(GridMouseBiDiTest, DoubleClickOnABorderAutosizesItsColumn) {
   Grid->SetOptions(Grid->Options() + TGridOptions{goColSizing});
   Grid->MouseActions()->SetAutoSizeColOnDblClick(true);
+  Grid->SortSettings()->SetShow(true);
+  Grid->SortSettings()->SetRow(0);
+  int sorts = 0;
+  Grid->OnClickSort = [&sorts](TObject*, int) { ++sorts; };
   Grid->SetCells(2, 2, QStringLiteral("a text far wider than sixty-four pixels"));
   Grid->SetCells(3, 2, QStringLiteral("x"));
   const TPoint border = At(2, 0, 63, 11);
@@ -221,6 +230,56 @@ TEST_P(GridMouseBiDiTest, DoubleClickOnABorderAutosizesItsColumn) {
   vcltest::Pump();
   EXPECT_GT(Grid->ColWidths(2), 150);
   EXPECT_EQ(Grid->ColWidths(3), 64);
+  EXPECT_EQ(sorts, 0) << "the double click sorts nothing";
+  Click(At(1, 0, 30, 11));
+  EXPECT_EQ(sorts, 1) << "the header click after it sorts";
+}
+
+// A double click in the empty area beyond the last column (at the headers'
+// height or a data row's) sizes the last column to its texts only within
+// 3 px of its trailing border, as one on any other border does; farther out
+// it sizes nothing. Every distance from the border to the grid's far edge is
+// tried. Neither release sorts, and the next click on a header sorts again.
+TEST_P(GridMouseBiDiTest, DoubleClickBeyondTheLastColumnAutosizesItOnlyAtItsBorder) {
+  Grid->SetColCount(4);
+  Grid->SetOptions(Grid->Options() + TGridOptions{goColSizing});
+  Grid->MouseActions()->SetAutoSizeColOnDblClick(true);
+  Grid->SortSettings()->SetShow(true);
+  Grid->SortSettings()->SetRow(0);
+  int sorts = 0;
+  Grid->OnClickSort = [&sorts](TObject*, int) { ++sorts; };
+  const TRect last = Grid->CellRect(3, 0);
+  ASSERT_LT(last.Right + 40, Grid->ClientWidth()) << "the grid leaves room beyond its last column";
+  int sized = 0, tried = 0;
+  for (int beyond = 0; last.Right + beyond < Grid->ClientWidth(); beyond += beyond < 8 ? 1 : 7) {
+    for (int row : {0, 2, 5}) {
+      SCOPED_TRACE(testing::Message() << ModeName(GetParam()) << ", " << beyond << " px beyond, row " << row);
+      ++tried;
+      Grid->SetColWidths(3, 64);
+      Grid->SetCells(3, 2, QStringLiteral("a text far wider than sixty-four pixels"));
+      const TRect cell = Grid->CellRect(3, row);
+      const int x = last.Right + beyond;
+      const TPoint p(Rtl() ? Grid->ClientWidth() - 1 - x : x, (cell.Top + cell.Bottom) / 2);
+      Apart();
+      vcltest::DblClick(Grid, p.X, p.Y);
+      vcltest::Pump();
+      if (beyond <= 3) {
+        EXPECT_GT(Grid->ColWidths(3), 150) << "the last column fits its text";
+        ++sized;
+      } else {
+        EXPECT_EQ(Grid->ColWidths(3), 64) << "away from the border nothing is sized";
+      }
+      EXPECT_EQ(Grid->ColWidths(2), 64) << "the column before it keeps its width";
+      EXPECT_EQ(sorts, 0) << "neither release sorts";
+      // A header clicked later sorts.
+      Grid->SetCells(3, 2, QString());
+      Click(At(1, 0, 30, 11));
+      EXPECT_EQ(sorts, 1) << "the next header click sorts";
+      sorts = 0;
+    }
+  }
+  EXPECT_EQ(sized, 4 * 3) << "0 to 3 px beyond the border, at each row";
+  EXPECT_GT(tried, sized + 3 * 5) << "distances beyond the border were tried";
 }
 
 // A node's glyph lies 4 to 16 px from the cell's leading edge: a press
@@ -411,6 +470,29 @@ TEST_P(GridMouseBiDiTest, ClippedCellHintStandsAtTheShownCell) {
   ASSERT_EQ(hints.size(), 1u);
   EXPECT_EQ(hints.front().HintStr, text);
   const TPoint at = Grid->ClientToScreen(Shown(2, 3).TopLeft());
+  EXPECT_EQ(hints.front().HintPos.X, at.X);
+  EXPECT_EQ(hints.front().HintPos.Y, at.Y);
+}
+
+// The hint over a commented cell stands at the corner its comment mark is
+// painted in: the cell's trailing top corner as it is shown (its left one
+// right to left).
+TEST_P(GridMouseBiDiTest, CommentHintStandsAtTheShownMark) {
+  std::vector<THintInfo> hints;
+  struct TRestore {
+    THintShower Previous;
+    ~TRestore() { SetHintShower(std::move(Previous)); }
+  } restore{SetHintShower([&](const THintInfo& Info) { hints.push_back(Info); })};
+  Grid->SetShowHint(true);
+  Grid->AddComment(2, 3, QStringLiteral("checked by hand"));
+  vcltest::Pump();
+  const TPoint mouse = At(2, 3, 5, 7);
+  QWidget* w = Grid->Widget();
+  QHelpEvent help(QEvent::ToolTip, QPoint(mouse.X, mouse.Y), w->mapToGlobal(QPoint(mouse.X, mouse.Y)));
+  QApplication::sendEvent(w, &help);
+  ASSERT_EQ(hints.size(), 1u);
+  const TRect shown = Shown(2, 3);
+  const TPoint at = Grid->ClientToScreen(TPoint(Rtl() ? shown.Left : shown.Right, shown.Top));
   EXPECT_EQ(hints.front().HintPos.X, at.X);
   EXPECT_EQ(hints.front().HintPos.Y, at.Y);
 }
@@ -619,4 +701,88 @@ TEST_P(GridMouseBiDiTest, FilterEditOpensBesideItsTypeGlyph) {
       vcltest::Pump();
     }
   }
+}
+
+// Every editor kind of the grid opens over the cell where the cell shows
+// (the drop-down kinds are checked by the drop-down tests).
+TEST_P(GridMouseBiDiTest, EveryEditorKindOpensOverTheCellWhereItShows) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->SetCells(2, 2, QStringLiteral("5"));
+  TEditorType kind = edNormal;
+  Grid->OnGetEditorType = [&kind](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 2) AEditor = kind;
+  };
+  auto* link = Create<gridedittest::TPlainEditLink>(Form.get());
+  Grid->SetEditLink(link);
+  Grid->Combobox()->Items()->SetCommaText(QStringLiteral("5,6,7"));
+  std::vector<TEditorType> kinds;
+  for (int k = int(edNormal); k <= int(edMaskEditBtn); ++k) {
+    const auto e = TEditorType(k);
+    const bool dropDown = e >= edTrackbarDropDown && e <= edControlDropDown;
+    if (e != edNone && e != edDataCheckBox && !dropDown) kinds.push_back(e);
+  }
+  ASSERT_GT(kinds.size(), 30u);
+  for (const QString& f : editorplacement::EditorsOffTheirCell(*Grid, 2, 2, kinds, kind))
+    ADD_FAILURE() << ModeName(GetParam()) << ": " << f.toStdString();
+}
+
+// A form control of a cell is edited in an editor laid over the control
+// where it shows, whether a press on it or Tab from the control before
+// opens the editor.
+TEST_P(GridMouseBiDiTest, AFormControlsEditorOpensOverTheControlWhereItShows) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->SetColWidths(1, 150);
+  Grid->SetRowHeights(2, 36);
+  Grid->SetCells(1, 2,
+                 QStringLiteral("<CONTROL TYPE=\"EDIT\" ID=\"a\" VALUE=\"one\" WIDTH=\"50\"> "
+                                "<CONTROL TYPE=\"EDIT\" ID=\"b\" VALUE=\"two\" WIDTH=\"50\">"));
+  vcltest::Pump();
+  const TRect shown = Shown(1, 2);
+  for (const char* id : {"a", "b"}) {
+    SCOPED_TRACE(testing::Message() << ModeName(GetParam()) << ", control " << id);
+    const TRect control = Grid->FormControlRect(1, 2, QString::fromLatin1(id));
+    ASSERT_FALSE(control.IsEmpty());
+    EXPECT_TRUE(editorplacement::LiesOver(control, shown))
+        << "the control at x " << control.Left << "-" << control.Right << ", the cell shows at x " << shown.Left
+        << "-" << shown.Right;
+    if (*id == 'a') {
+      // A press on the first control.
+      Apart();
+      vcltest::Click(Grid, (control.Left + control.Right) / 2, (control.Top + control.Bottom) / 2);
+    } else {
+      // Tab from the first control to the second.
+      vcltest::Key(VK_TAB);
+    }
+    vcltest::Pump();
+    TControlEdit* edit = Grid->FormControlEdit();
+    ASSERT_TRUE(edit != nullptr && edit->Visible());
+    EXPECT_EQ(Grid->FormControlID(), QString::fromLatin1(id));
+    const TRect placed(edit->Left(), edit->Top(), edit->Left() + edit->Width(), edit->Top() + edit->Height());
+    EXPECT_TRUE(editorplacement::LiesOver(placed, control))
+        << "the editor at x " << placed.Left << "-" << placed.Right << ", the control at x " << control.Left << "-"
+        << control.Right;
+  }
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+}
+
+// A program's control in a cell lies over the cell where it shows, as it
+// is put there and after the grid scrolls.
+TEST_P(GridMouseBiDiTest, ACellsControlLiesOverTheCellWhereItShows) {
+  auto* edit = Create<TEdit>(Form.get());
+  Grid->SetCellControls(2, 3, edit);
+  vcltest::Pump();
+  auto placed = [edit] {
+    return TRect(edit->Left(), edit->Top(), edit->Left() + edit->Width(), edit->Top() + edit->Height());
+  };
+  EXPECT_TRUE(edit->Visible());
+  EXPECT_TRUE(editorplacement::LiesOver(placed(), Shown(2, 3)))
+      << ModeName(GetParam()) << ": placed at x " << placed().Left << ", the cell shows at x " << Shown(2, 3).Left;
+  Grid->SetTopRow(2);
+  Grid->CellControlsUpdate(false);
+  vcltest::Pump();
+  EXPECT_TRUE(edit->Visible());
+  EXPECT_TRUE(editorplacement::LiesOver(placed(), Shown(2, 3)))
+      << ModeName(GetParam()) << " after a scroll: placed at x " << placed().Left << ", y " << placed().Top
+      << ", the cell shows at x " << Shown(2, 3).Left << ", y " << Shown(2, 3).Top;
 }
