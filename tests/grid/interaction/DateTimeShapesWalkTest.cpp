@@ -3,11 +3,15 @@
 // day- and month-first, "/", "." or "-", two- or four-digit years, with or
 // without leading zeros) and each time shape (24 hours, with ":" or ".", and
 // 12 hours with AM/PM), and the controls start empty, null (no text, the
-// spin's "0") or on a value (a morning's and an afternoon's); the target
+// spin's "0", a picker's cleared check box, a combined picker's null
+// date) or on a value (a morning's and an afternoon's); the target
 // is typed one key at a time through the real key path, as the shape shows
 // it, and what the control holds afterwards is compared with the target.
 // - The spin edit of the date and time types: the value typed, and Up and
 //   Down with the caret in each field stepping that field.
+// - The date-time pickers: the flat date and time pickers, the one moving
+//   on by itself, the combined picker of each kind with and without a date
+//   Format and a TimeFormat of its own.
 // Bounded for CI (every shape, a few values each); KIT_TYPED_SEEDS adds
 // rounds with further seeds.
 
@@ -306,6 +310,185 @@ TEST_F(SpinShapeWalk, UpAndDownStepTheFieldUnderTheCaretInEveryShape) {
   }
   EXPECT_GT(cases, 0);
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " steps of the wrong field:\n"
+                                  << Str(failures.mid(0, 40).join(u'\n'));
+}
+
+// ---------------------------------------------------------------------------
+// The date-time pickers
+
+enum TShapePickerKind {
+  shFlatDate,
+  shFlatTime,
+  shAutoTabTime,
+  shKitDate,
+  shKitTime,
+  shKitDateTime,
+  shAutoTabDateTime,
+  shPickerCount
+};
+const char* const kShapePickerNames[] = {"flat date",
+                                    "flat time",
+                                    "time moving on by itself",
+                                    "combined, date",
+                                    "combined, time",
+                                    "combined, date and time",
+                                    "combined, moving on by itself"};
+
+bool PickerHasDate(int Kind) { return Kind != shFlatTime && Kind != shKitTime && Kind != shAutoTabTime; }
+bool PickerHasTime(int Kind) { return Kind != shFlatDate && Kind != shKitDate; }
+bool PickerIsCombined(int Kind) { return Kind >= shKitDate; }
+
+// The combined picker's own formats: none (the locale's), a date Format, a
+// TimeFormat, both.
+enum TOwnFormats { ofNone, ofDate, ofTime, ofBoth, ofCount };
+const char* const kOwnFormatNames[] = {"the locale's formats", "a date Format", "a TimeFormat",
+                                       "a date Format and a TimeFormat"};
+
+class PickerShapeWalk : public SpinShapeWalk {};
+
+TEST_F(PickerShapeWalk, TheDateAndTimeTypedInEveryShapeAreHeld) {
+  QStringList failures;
+  int cases = 0;
+  const std::vector<TDateShape> dates = DateShapes();
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(7320u + quint32(round));
+    for (int kind = 0; kind < shPickerCount; ++kind) {
+      const int ownFormats = PickerIsCombined(kind) ? ofCount : 1;
+      for (size_t n = 0; n < dates.size(); ++n) {
+        // The time kinds go round the time shapes with the date shapes.
+        const TTimeShape& timeShape = TimeShapeFor(n + size_t(kind));
+        Apply(dates[n], timeShape);
+        for (int own = 0; own < ownFormats; ++own) {
+          // Null: a cleared check box, a combined picker's null date.
+          for (bool null : {false, true}) {
+            const TDateTime startDay = RandomDay(random, dates[n]), day = RandomDay(random, dates[n]);
+            const TDateTime time = RandomTime(random);
+            const bool date = PickerHasDate(kind), hasTime = PickerHasTime(kind);
+            TDateTimePicker* picker = nullptr;
+            KitDateTimePicker::TKitDateTimePicker* kit = nullptr;
+            if (kind == shFlatDate || kind == shFlatTime) {
+              auto* flat = Make<TKsgDateTimePicker>(20, 20, 220, 24, "flat");
+              if (!date) flat->SetKind(dtkTime);
+              if (null) flat->SetShowCheckbox(true);
+              picker = flat;
+            } else if (kind == shAutoTabTime) {
+              auto* flat = Make<KitDateTimePicker::TCustomDateTimePicker>(20, 20, 220, 24, "autotab");
+              flat->SetKind(dtkTime);
+              flat->SetAutoTab(true);
+              flat->SetAutoTabToNext(false);
+              if (null) flat->SetShowCheckbox(true);
+              picker = flat;
+            } else {
+              kit = Make<KitDateTimePicker::TKitDateTimePicker>(20, 20, 300, 24, "kit");
+              if (own == ofDate || own == ofBoth) kit->SetFormat(dates[n].PickerFormat());
+              if (own == ofTime || own == ofBoth) kit->SetTimeFormat(timeShape.PickerFormat());
+              kit->SetKind(kind == shKitDate   ? KitDateTimePicker::dkDate
+                           : kind == shKitTime ? KitDateTimePicker::dkTime
+                                               : KitDateTimePicker::dkDateTime);
+              if (kind == shAutoTabDateTime) {
+                kit->SetAutoTab(true);
+                kit->SetAutoTabToNext(false);
+              }
+              if (null) kit->SetNullDateFormat(QStringLiteral("'no date'"));
+              picker = kit;
+            }
+            const TDateTime start = startDay + EncodeTime(Word(random.bounded(24)), Word(random.bounded(60)), 0, 0);
+            if (kit) kit->SetDateTime(null ? 0 : start);
+            else picker->SetDateTime(start);
+            if (null && !kit) picker->SetChecked(false);
+            Pump();
+            const QString shownBefore = picker->DisplayText();
+            picker->SetFocus();
+            Pump();
+            const QString dayText = DayText(day), timeText = TimeText(time);
+            QString typed;
+            if (date) {
+              typed = dayText;
+              Script(dayText);
+            }
+            if (hasTime) {
+              TDateTimePicker* timePart = kit ? kit->TimePicker() : nullptr;
+              if (timePart && date && !timePart->Focused()) {
+                // From the date part to the time part (the year typed out
+                // may have moved there).
+                Script(QStringLiteral("\t"));
+                typed += QStringLiteral("\t");
+              }
+              typed += timeText;
+              Script(timeText);
+            }
+            Next->SetFocus();
+            Pump();
+            const TDateTime held = kit ? kit->DateTime() : picker->DateTime();
+            const TDateTime heldTime = kit ? kit->Time() : TimeOf(held);
+            const bool checked = picker->Checked();
+            ++cases;
+            const bool right = checked && (!date || DayOf(held) == day) && (!hasTime || SameSecond(heldTime, time));
+            if (!right)
+              failures << QStringLiteral("%1 %2%3%4, from %5: %6 holds %7 %8%9; want %10 %11")
+                              .arg(Shapes(dates[n], timeShape), QString::fromLatin1(kShapePickerNames[kind]),
+                                   PickerIsCombined(kind) ? u", "_qs + QString::fromLatin1(kOwnFormatNames[own])
+                                                          : QString(),
+                                   null ? u", null"_qs : QString(), shownBefore, Readable(typed), DayText(held),
+                                   TimeText(heldTime), checked ? QString() : u" (unchecked)"_qs,
+                                   date ? dayText : u"-"_qs, hasTime ? timeText : u"-"_qs);
+            delete picker;
+            Pump();
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " typed dates and times not held:\n"
+                                  << Str(failures.mid(0, 40).join(u'\n'));
+}
+
+// The combined picker of the time kind shows the time, whatever date
+// Format it was given, in every time shape; the date kinds show the date.
+TEST_F(PickerShapeWalk, TheCombinedPickerShowsWhatItsKindHoldsInEveryShape) {
+  QStringList failures;
+  int cases = 0;
+  const std::vector<TDateShape> dates = DateShapes();
+  QRandomGenerator random(7340u);
+  for (size_t n = 0; n < dates.size(); ++n) {
+    const TTimeShape& timeShape = TimeShapeFor(n);
+    Apply(dates[n], timeShape);
+    for (int own = 0; own < ofCount; ++own) {
+      for (auto kind : {KitDateTimePicker::dkDate, KitDateTimePicker::dkTime, KitDateTimePicker::dkDateTime}) {
+        // The formats set before and after the kind.
+        for (bool formatsFirst : {true, false}) {
+          auto* kit = Make<KitDateTimePicker::TKitDateTimePicker>(20, 20, 300, 24, "kit");
+          auto formats = [&] {
+            if (own == ofDate || own == ofBoth) kit->SetFormat(dates[n].PickerFormat());
+            if (own == ofTime || own == ofBoth) kit->SetTimeFormat(timeShape.PickerFormat());
+          };
+          if (formatsFirst) formats();
+          kit->SetKind(kind);
+          if (!formatsFirst) formats();
+          const TDateTime value = RandomDay(random, dates[n]) + RandomTime(random);
+          kit->SetDateTime(value);
+          Pump();
+          // What the kind shows: the date in the shape (the Format is the
+          // shape's), the time in the shape (the TimeFormat, or the
+          // locale's long time).
+          const QString want = kind == KitDateTimePicker::dkTime ? TimeText(value) : DayText(value);
+          ++cases;
+          if (kit->DisplayText() != want)
+            failures << QStringLiteral("%1 %2, %3 set %4 the kind: shows \"%5\"; want \"%6\"")
+                            .arg(Shapes(dates[n], timeShape),
+                                 kind == KitDateTimePicker::dkTime   ? u"time kind"_qs
+                                 : kind == KitDateTimePicker::dkDate ? u"date kind"_qs
+                                                                     : u"date and time kind"_qs,
+                                 QString::fromLatin1(kOwnFormatNames[own]), formatsFirst ? u"before"_qs : u"after"_qs,
+                                 kit->DisplayText(), want);
+          delete kit;
+          Pump();
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " pickers showing another part:\n"
                                   << Str(failures.mid(0, 40).join(u'\n'));
 }
 
