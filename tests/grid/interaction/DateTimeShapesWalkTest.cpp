@@ -3,8 +3,8 @@
 // day- and month-first, "/", "." or "-", two- or four-digit years, with or
 // without leading zeros) and each time shape (24 hours, with ":" or ".", and
 // 12 hours with AM/PM), and the controls start empty, null (no text, the
-// spin's "0", a picker's cleared check box, a combined picker's null
-// date) or on a value (a morning's and an afternoon's); the target
+// spin's "0", a picker's cleared check box, a combined picker's null date,
+// an empty cell) or on a value (a morning's and an afternoon's); the target
 // is typed one key at a time through the real key path, as the shape shows
 // it, and what the control holds afterwards is compared with the target.
 // - The spin edit of the date and time types: the value typed, and Up and
@@ -12,6 +12,10 @@
 // - The date-time pickers: the flat date and time pickers, the one moving
 //   on by itself, the combined picker of each kind with and without a date
 //   Format and a TimeFormat of its own.
+// - The grid's date, time, date-and-time, date spin and time spin editors,
+//   and the spin, float spin and unit editors from an empty cell: the value
+//   typed after F2 and stored by Enter; the date spin's impossible dates
+//   and an emptied date.
 // Bounded for CI (every shape, a few values each); KIT_TYPED_SEEDS adds
 // rounds with further seeds.
 
@@ -489,6 +493,212 @@ TEST_F(PickerShapeWalk, TheCombinedPickerShowsWhatItsKindHoldsInEveryShape) {
     }
   }
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " pickers showing another part:\n"
+                                  << Str(failures.mid(0, 40).join(u'\n'));
+}
+
+// ---------------------------------------------------------------------------
+// The grid's editors
+
+class GridShapeWalk : public gridedittest::GridEditorFixture {
+ protected:
+  GridShapeWalk() : GridEditorFixture({760, 740, 200}) {}
+  void SetUp() override {
+    Saved = FormatSettings;
+    GridEditorFixture::SetUp();
+  }
+  void TearDown() override {
+    GridEditorFixture::TearDown();
+    FormatSettings = Saved;
+  }
+  TFormatSettings Saved;
+  TSeamRecorder Seams;
+};
+
+struct TGridShapeKind {
+  const char* Name;
+  TEditorType Kind;
+};
+const TGridShapeKind kGridShapeKinds[] = {
+    {"date", edDateEdit},           {"time", edTimeEdit},           {"date and time", edDateTimeEdit},
+    {"date spin", edDateSpinEdit},  {"time spin", edTimeSpinEdit},  {"spin", edSpinEdit},
+    {"float spin", edFloatSpinEdit}, {"unit edit", edUnitEditBtn},
+};
+
+// The start values of a cell: empty, a morning's, an afternoon's (the
+// number kinds: a number).
+enum TCellStart { csEmpty, csMorning, csAfternoon, csCellStartCount };
+const char* const kCellStartNames[] = {"an empty cell", "a morning", "an afternoon"};
+
+// What a cell starts as and what is typed into it, with what it stores.
+struct TGridCase {
+  QString Start;
+  QString Keys;  // after F2, before Enter
+  QString Want;  // what the cell stores
+  // The text typed is no value of the kind (an impossible date, a date
+  // spin emptied): refused, the cell keeps its start text.
+  bool Refused = false;
+};
+
+// A value of the kind at a time of the day, for a start or a target.
+QString KindValue(TEditorType Kind, TDateTime Day, TDateTime Time, QRandomGenerator& R) {
+  switch (Kind) {
+    case edDateEdit:
+    case edDateSpinEdit: return DayText(Day);
+    case edTimeEdit:
+    case edTimeSpinEdit: return TimeText(Time);
+    case edDateTimeEdit: return DayText(Day) + u' ' + FormatDateTime(FormatSettings.ShortTimeFormat, Time);
+    case edSpinEdit: return QString::number(R.bounded(100));
+    case edFloatSpinEdit: return QString::number(R.bounded(100)) + u'.' + QString::number(1 + R.bounded(9));
+    case edUnitEditBtn: return QString::number(R.bounded(1000)) + QStringLiteral("mm");
+    default: return QString();
+  }
+}
+
+TEST_F(GridShapeWalk, EditorsStoreWhatIsTypedInEveryShapeFromEveryStart) {
+  QStringList failures;
+  int cases = 0;
+  const std::vector<TDateShape> dates = DateShapes();
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(7121u + 1000u + quint32(round));
+    for (const TGridShapeKind& k : kGridShapeKinds) {
+      Restart(k.Kind, QString());
+      if (k.Kind == edUnitEditBtn) Grid->BtnUnitEdit()->Units()->SetCommaText(QStringLiteral("mm,cm"));
+      const bool isDate = k.Kind == edDateEdit || k.Kind == edDateSpinEdit || k.Kind == edDateTimeEdit;
+      const bool isTime = k.Kind == edTimeEdit || k.Kind == edTimeSpinEdit || k.Kind == edDateTimeEdit;
+      // The number kinds: only the start axis (one shape).
+      const size_t shapes = isDate || isTime ? dates.size() : 1;
+      for (size_t n = 0; n < shapes; ++n) {
+        const TTimeShape& timeShape = TimeShapeFor(n * 5 + size_t(k.Kind));
+        Apply(dates[n], timeShape);
+        for (int start = 0; start < csCellStartCount; ++start) {
+          const int row = 1 + (int(n) + start) % 5;
+          const TDateTime startDay = RandomDay(random, dates[n]), day = RandomDay(random, dates[n]);
+          // Mornings and afternoons, as the start and as the target.
+          const TDateTime startTime =
+              EncodeTime(Word(start == csAfternoon ? 12 + random.bounded(12) : random.bounded(12)),
+                         Word(random.bounded(60)), Word(random.bounded(60)), 0);
+          const TDateTime time = EncodeTime(Word(random.bounded(24)), Word(random.bounded(60)),
+                                            Word(k.Kind == edDateTimeEdit ? 0 : random.bounded(60)), 0);
+          TGridCase c;
+          c.Start = start == csEmpty ? QString() : KindValue(k.Kind, startDay, startTime, random);
+          const QString target = KindValue(k.Kind, day, time, random);
+          c.Want = target;
+          switch (k.Kind) {
+            case edDateEdit:
+            case edTimeEdit: c.Keys = target; break;
+            case edDateTimeEdit:
+              // The date, then the time part (Tab when the date typed out
+              // did not move there) as it shows it, the locale's long time;
+              // the cell keeps the short time.
+              c.Keys = DayText(day) + QChar(0x1f) + TimeText(time);
+              break;
+            case edUnitEditBtn: {
+              // (An empty cell has no unit: the number alone.)
+              c.Keys = QChar(0x1e) + target.chopped(2);
+              if (start == csEmpty) c.Want = target.chopped(2);
+              break;
+            }
+            default:
+              // The spins: their text cleared from its end (Home and End
+              // are the spins' limits in the grid), the target typed.
+              c.Keys = QChar(0x1e) + target;
+              break;
+          }
+          // The date spin's family of texts that are no date: an impossible
+          // day typed whole, the date emptied (an empty cell emptied stays
+          // empty: no value is lost, nothing is refused).
+          if (k.Kind == edDateSpinEdit && (n + size_t(start)) % 3 != 0) {
+            c.Refused = (n + size_t(start)) % 3 == 1 || start != csEmpty;
+            if ((n + size_t(start)) % 3 == 1) {
+              // The day after the month's last (31 February, 31 April ...).
+              Word y = 0, m = 0, d = 0;
+              DecodeDate(day, y, m, d);
+              if (m == 1 || m == 3 || m == 5 || m == 7 || m == 8 || m == 10 || m == 12) m = 2;
+              const int last = QDate(y, m, 1).daysInMonth();
+              QString out;
+              for (TDateField f : dates[n].Fields()) {
+                if (!out.isEmpty()) out += dates[n].Separator;
+                if (f == dfDay) out += QString::number(last + 1);
+                else if (f == dfMonth) out += dates[n].LeadingZeros ? TwoDigitText(m) : QString::number(m);
+                else out += dates[n].FourDigitYear ? QString::number(y) : TwoDigitText(y % 100);
+              }
+              c.Keys = QChar(0x1e) + out;
+            } else {
+              c.Keys = QChar(0x1e);
+            }
+            c.Want = c.Start;
+          }
+          Grid->SetCells(1, row, c.Start);
+          Grid->SetRow(row);
+          Pump();
+          Key(VK_F2);
+          Pump();
+          QString script;
+          for (QChar ch : c.Keys) {
+            if (ch == QChar(0x1e)) {
+              // End, then Backspace until the editor shows nothing (an
+              // empty date spin shows today's date).
+              auto* edit = dynamic_cast<TCustomEdit*>(Screen->ActiveControl());
+              Key(VK_END);
+              Pump();
+              script += QStringLiteral("<End>");
+              for (int i = 0; edit && i < 40 && !edit->Text().isEmpty(); ++i) {
+                Key(VK_BACK);
+                Pump();
+                script += QStringLiteral("<Back>");
+              }
+              continue;
+            }
+            if (ch == QChar(0x1f)) {
+              auto* picker = Grid->DateAndTimePicker();
+              if (!(picker->TimePicker() && picker->TimePicker()->Focused())) {
+                Key(VK_TAB);
+                Pump();
+                script += QStringLiteral("<Tab>");
+              }
+              continue;
+            }
+            Script(QString(ch));
+            script += Readable(QString(ch));
+          }
+          Key(VK_RETURN);
+          Pump();
+          const QString afterEnter = Grid->Cells(1, row);
+          const bool stillEditing = Grid->EditMode();
+          ++cases;
+          QStringList wrong;
+          // (The float spin stores its own spelling of the number.)
+          const bool sameNumber = k.Kind == edFloatSpinEdit && !afterEnter.isEmpty() &&
+                                  std::fabs(afterEnter.toDouble() - c.Want.toDouble()) < 1e-9;
+          if (afterEnter != c.Want && !sameNumber) wrong << QStringLiteral("stores \"%1\"").arg(afterEnter);
+          // A refused text keeps the person in the cell, the cell's value
+          // shown again; a value taken ends the edit.
+          if (c.Refused != stillEditing)
+            wrong << (stillEditing ? u"the editor stays open"_qs : u"the editor closed"_qs);
+          if (c.Refused && stillEditing && Grid->SpinEdit()->Text() != c.Start && !c.Start.isEmpty())
+            wrong << QStringLiteral("the editor shows \"%1\"").arg(Grid->SpinEdit()->Text());
+          if (!wrong.isEmpty())
+            failures << QStringLiteral("%1 %2, %3 \"%4\": F2, %5, Enter %6; want \"%7\"%8")
+                            .arg(Shapes(dates[n], timeShape), QString::fromLatin1(k.Name),
+                                 QString::fromLatin1(kCellStartNames[start]), c.Start, script, wrong.join(u", "_qs),
+                                 c.Want, c.Refused ? u", the edit refused"_qs : QString());
+          if (Grid->EditMode()) {
+            Key(VK_ESCAPE);
+            Pump();
+          }
+          const QString afterEscape = Grid->Cells(1, row);
+          const bool escapeSameNumber = k.Kind == edFloatSpinEdit && !afterEscape.isEmpty() &&
+                                        std::fabs(afterEscape.toDouble() - c.Want.toDouble()) < 1e-9;
+          if (afterEscape != c.Want && !escapeSameNumber && wrong.isEmpty())
+            failures << QStringLiteral("%1 %2, %3: Escape after a refusal leaves \"%4\"")
+                            .arg(Shapes(dates[n], timeShape), QString::fromLatin1(k.Name),
+                                 QString::fromLatin1(kCellStartNames[start]), Grid->Cells(1, row));
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " typed values not stored:\n"
                                   << Str(failures.mid(0, 40).join(u'\n'));
 }
 
