@@ -257,7 +257,8 @@ TF_MESSAGE_MAP(TKitTimePickerDropDown, TKitCustomDropDown) {
 // as a button. With it enabled, digits type the time: each digit
 // overwrites the one at the caret and the caret moves on over the
 // separators; a caret at the end, or the whole text selected, starts again
-// at the hours. What is typed is the time held, never another one:
+// at the hours (so does an emptied text, as midnight's). What is typed is
+// the time held, never another one:
 // - a first digit that no part can start with (3 and more in the hours, 6
 //   and more in the minutes and seconds) is the part's single digit ("7"
 //   makes 07) and the caret goes on to the next part;
@@ -279,9 +280,13 @@ void TKitTimePickerDropDown::WMCharTime(TMessage& Message) {
     return;
   }
   QString text = Text();
+  // An emptied text (SetText(""), the grid's editor over an empty cell)
+  // has no parts to type into: the typing starts at the hours of midnight.
+  const bool shapeless = text.split(sep).size() != (FShowSeconds ? 3 : 2);
+  if (shapeless) text = FormatTimeText(0, 0, 0);
   const int size = int(text.size());
-  const int caret = std::max(0, SelStart());
-  const bool going = caret == FTypedTo && SelLength() == 0;
+  const int caret = shapeless ? 0 : std::max(0, SelStart());
+  const bool going = !shapeless && caret == FTypedTo && SelLength() == 0;
   // The part at a position: its start and its largest value.
   auto partStart = [&](int At) {
     int start = At;
@@ -313,7 +318,7 @@ void TKitTimePickerDropDown::WMCharTime(TMessage& Message) {
     return;
   }
   int at = caret;
-  if (at >= size || SelLength() >= size) at = 0;
+  if (at >= size || (!shapeless && SelLength() >= size)) at = 0;
   if (at < size && text[at] == sep) ++at;
   if (at >= size) return;
   const int start = partStart(at);

@@ -52,14 +52,42 @@ TDateTime WholeSeconds(TDateTime Value) {
   return EncodeTime(h, m, s, 0);
 }
 
-QString TwoDigits(int Value) { return QStringLiteral("%1").arg(Value, 2, 10, QChar(u'0')); }
-
 // A field whose value times ten lies beyond its largest can take no further
 // digit.
 bool FieldComplete(int Value, int Largest) { return Value * 10 > Largest; }
 
-// The first hour field of a picker format counts twelve hours ("h"), not
-// 24 ("H"); quoted literals do not count.
+// The registration at the unit's start.
+[[maybe_unused]] const UINT kShiftFocusAtStart = DTPShiftFocusMessage();
+
+}  // namespace
+
+QString PickerFieldLetters(const QString& Format) {
+  QString letters;
+  const qsizetype n = Format.size();
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = Format[i];
+    if (c == u'\'') {
+      // A quoted literal ('' inside it is a quote).
+      for (++i; i < n; ++i) {
+        if (Format[i] != u'\'') continue;
+        if (i + 1 < n && Format[i + 1] == u'\'') {
+          ++i;
+          continue;
+        }
+        break;
+      }
+      ++i;
+      continue;
+    }
+    qsizetype k = i;
+    while (k < n && Format[k] == c) ++k;
+    if (c == u'd' && k - i > 2) letters += u'w';  // a day's name
+    else if (QStringLiteral("dMyhHmst").contains(c)) letters += c;
+    i = k;
+  }
+  return letters;
+}
+
 bool TwelveHourFormat(const QString& Format) {
   bool quoted = false;
   for (const QChar c : Format) {
@@ -68,11 +96,6 @@ bool TwelveHourFormat(const QString& Format) {
   }
   return false;
 }
-
-// The registration at the unit's start.
-[[maybe_unused]] const UINT kShiftFocusAtStart = DTPShiftFocusMessage();
-
-}  // namespace
 
 UINT DTPShiftFocusMessage() {
   static const UINT id = RegisterWindowMessage(QStringLiteral("DTPShiftFocus"));
@@ -367,10 +390,11 @@ void TKitDateTimePicker::SetKind(TKitDateTimeKind Value) {
   const TDateTime keep = DateTime();
   FKind = Value;
   TDateTimePicker::SetKind(Value == dkTime ? dtkTime : dtkDate);
-  // The time kind shows the time format; the date kinds take their own
+  // The time kind shows the time format (none: the locale's long time,
+  // never a date Format given before); the date kinds take their own
   // format back.
   if (Value == dkTime) {
-    if (!FTimeFormat.isEmpty()) TDateTimePicker::SetFormat(FTimeFormat);
+    if (TDateTimePicker::Format() != FTimeFormat) TDateTimePicker::SetFormat(FTimeFormat);
   } else if (TDateTimePicker::Format() != FOriginalFormat) {
     TDateTimePicker::SetFormat(FOriginalFormat);
   }
@@ -508,6 +532,7 @@ void TKitDateTimePicker::ApplyFormats(const QString& AFormat, const QString& ATi
   FSettingFormats = true;
   if (TDateTimePicker::Format() != (FKind == dkTime ? ATimeFormat : AFormat)) SetFormat(AFormat);
   if (FTimeFormat != ATimeFormat) SetTimeFormat(ATimeFormat);
+  if (FKind == dkTime && TDateTimePicker::Format() != ATimeFormat) TDateTimePicker::SetFormat(ATimeFormat);
   FSettingFormats = false;
 }
 
@@ -818,53 +843,33 @@ void TKitDateTimePicker::AutoTabNextField() {
     TCustomDateTimePicker::AutoTabNextField();
     return;
   }
+  // The fields of the format in force, left to right, by their letter; the
+  // one the digit went to.
+  const QString fields = PickerFieldLetters(EffectiveFormat());
+  if (FFieldAtDigit < 0 || FFieldAtDigit >= fields.size()) return;
+  const QChar typed = fields[FFieldAtDigit];
   Word y = 0, m = 0, d = 0;
   DecodeDate(ShownValue(), y, m, d);
-  const bool dayChanged = d != Fd, monthChanged = m != Fm, yearChanged = y != Fy;
-  const bool anyChanged = dayChanged || monthChanged || yearChanged;
-  // A day or a month takes the typing on until it can take no further digit:
-  // its second digit, or a first one no second can follow ("1" of a day
-  // waits, so "15" is the fifteenth and not the first of May; "4" is done).
-  const bool fieldDone = FLast2Keys.size() == 2 || (dayChanged    ? FieldComplete(d, 31)
-                                                    : monthChanged ? FieldComplete(m, 12)
-                                                                   : true);
-  auto toTimePart = [this] {
-    if (FTimePicker && FTimePicker->Visible() && FTimePicker->CanFocus()) FTimePicker->SetFocus();
-  };
-  const QString format = TDateTimePicker::Format();
-  if (!format.isEmpty()) {
-    // The field the format ends with (its last field letter).
-    QChar last;
-    for (qsizetype i = format.size() - 1; i >= 0 && last.isNull(); --i) {
-      const QChar c = format[i];
-      if (QStringLiteral("dDMmyY").contains(c)) last = c;
-    }
-    bool named = false;
-    if (last == u'd' || last == u'D') named = dayChanged;
-    else if (last == u'M' || last == u'm') named = monthChanged;
-    else if (last == u'y' || last == u'Y') named = yearChanged;
-    if (!fieldDone) {
-      // the field waits for its next digit
-    } else if (!named && anyChanged) {
+  // A day or a month takes the typing on until it can take no further
+  // digit: its second digit, or a first one no second can follow ("1" of a
+  // day waits, so "15" is the fifteenth and not the first of May; "4" of a
+  // month is done; a day or month typed as it was, "05" over 5, is done
+  // too). A year is done with its four digits.
+  bool done = false;
+  if (typed == u'd') done = FLast2Keys.size() == 2 || (d != Fd && FieldComplete(d, 31));
+  else if (typed == u'M') done = FLast2Keys.size() == 2 || (m != Fm && FieldComplete(m, 12));
+  else if (typed == u'y') done = FLast4Keys.size() == 4;
+  if (done) {
+    // The date's last field, wherever the format puts the year, hands the
+    // typing on to the time part (the next control for a date of the
+    // locale's format); another field to the next field.
+    const qsizetype last = std::max({fields.lastIndexOf(u'd'), fields.lastIndexOf(u'M'), fields.lastIndexOf(u'y')});
+    if (FFieldAtDigit < last) {
       NextFieldAfterDigit();
-    } else if (named) {
-      toTimePart();
-    }
-  } else {
-    bool yearDone = yearChanged;
-    if (dayChanged || monthChanged) {
-      if (fieldDone) NextFieldAfterDigit();
-    } else if (!yearChanged) {
-      if (FLast2Keys.size() == 2 && (FLast2Keys == TwoDigits(d) || FLast2Keys == TwoDigits(m))) {
-        FLast4Keys.clear();
-        NextFieldAfterDigit();
-      } else if (FLast4Keys.size() == 4 && FLast4Keys == QStringLiteral("%1").arg(y, 4, 10, QChar(u'0'))) {
-        yearDone = true;
-      }
-    }
-    if (yearDone) {
-      if (FKind == dkDateTime) toTimePart();
-      else FocusNextControl();
+    } else if (FKind == dkDateTime) {
+      if (FTimePicker && FTimePicker->Visible() && FTimePicker->CanFocus()) FTimePicker->SetFocus();
+    } else if (TDateTimePicker::Format().isEmpty()) {
+      FocusNextControl();
     }
   }
   if (FLast2Keys.size() == 2) FLast2Keys.clear();

@@ -65,11 +65,15 @@
 //   null date shows today; leaving without a change goes back to the null
 //   date. Ctrl+Delete (on release) sets the null date 0 when a
 //   NullDateFormat is set.
-// - AutoTab through the date fields (custom Format: by its last field
-//   letter; the locale's short date: a changed day or month, or the two
-//   digits of the day or month that stands, moves to the next field; the
-//   year changed or its four digits typed moves to the embedded time
-//   picker (dkDateTime) or to the form's next control (dkDate)).
+// - AutoTab through the date fields, in the order of the format in force
+//   (Format, or the locale's short date): a day or month done (its second
+//   digit, or a first no second can follow; the two digits of the day or
+//   month that stands) or a year's four digits move to the next field; the
+//   date's last field done, wherever the format puts the year, moves to
+//   the embedded time picker (dkDateTime) or, with the locale's short
+//   date, to the form's next control (dkDate).
+// - The time kind shows TimeFormat, or the locale's long time without one
+//   (never a date Format given before or after the kind).
 // - Check box: the embedded picker is enabled while the picker is enabled
 //   and checked; OnCheckClick fires after a notification that changed
 //   Checked.
@@ -120,6 +124,13 @@ namespace KitDateTimePicker {
 
 // The registered message the pickers post to themselves after a digit.
 UINT DTPShiftFocusMessage();
+// The first hour field of a picker format counts twelve hours ("h"), not
+// 24 ("H"); quoted literals do not count.
+bool TwelveHourFormat(const QString& Format);
+// The fields of a picker format left to right, one letter each: d (day), M
+// (month, also its name), y (year), h H m s t (the time's), w (a day's
+// name); literals are left out.
+QString PickerFieldLetters(const QString& Format);
 
 class TCustomDateTimePicker : public TDateTimePicker, public KsgPickerLook::TPickerLook {
  public:

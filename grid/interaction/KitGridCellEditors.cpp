@@ -446,6 +446,24 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
     if (SpinType() == KsgSpin::sptNormal) SetValue(CellTextToInt(grid->FCellCache));
     else if (SpinType() == KsgSpin::sptFloat) SetFloatValue(StrToFloatDef(grid->FCellCache, 0.0));
   } else {
+    // A date spin holding no date (a day its month does not have, an
+    // emptied text) stores nothing: the key is refused as a value the
+    // validation rejects, the cell's date shown again, the edit going on.
+    // (Emptied, it stores an empty cell with AllowEmptyValue, or when the
+    // cell was empty.)
+    if (RefusesNoDate(grid)) {
+      MessageBeep(0);
+      grid->FNoAutoAdvance = true;
+      SetText(grid->FCellCache);
+      if (!alive) {
+        Key = 0;
+        return;
+      }
+      SetSelStart(int(Text().size()));
+      Key = 0;
+      Invalidate();
+      return;
+    }
     ClampValue();
     // A value is stored in the spin's spelling. A cell text the spin cannot
     // show (no digit for the whole-number spin, which shows 0; no number
@@ -493,6 +511,16 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
   const Word key = Key;
   Key = 0;
   Done(key, Shift);
+}
+
+bool TGridSpin::RefusesNoDate(TKitStringGrid* Grid) {
+  // (An editor opened and left alone holds a date: the spin shows the
+  // cell's, or today's when the cell holds none.)
+  if (SpinType() != KsgSpin::sptDate) return false;
+  const QString text = Text().trimmed();
+  TDateTime day = 0;
+  if (TryStrToDate(text, day)) return false;
+  return !text.isEmpty() || !(AllowEmptyValue() || Grid->FCellCache.isEmpty());
 }
 
 bool TGridSpin::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
@@ -1515,25 +1543,33 @@ void TGridDatePicker::KeyPress(QChar& Key) {
         // A full field has moved on by itself already.
         if (!Focused() || CurrentField() != field) return;
         const TDateParts now = PartsOf(DateTime());
-        bool next = false;
-        if (Kind() == dtkTime) {
-          next = (now.H != saved.H && FieldComplete(now.H, 23)) || (now.N != saved.N && FieldComplete(now.N, 59)) ||
-                 (now.S != saved.S && FieldComplete(now.S, 59));
-        } else {
-          const bool day = now.D != saved.D, month = now.M != saved.M, year = now.Y != saved.Y;
-          // A day waits for a second digit whatever the month ("3" of a
-          // day in February may begin 31, which the picker then refuses,
-          // rather than send the "1" on into the year).
-          const bool complete = (day && FieldComplete(now.D, 31)) ||
-                                (month && !day && FieldComplete(now.M, 12)) || (year && !day && !month);
-          if (!Format().isEmpty()) {
-            const QChar last = Format().back().toLower();
-            const bool lastField = (day && last == u'd') || (month && last == u'm') || (year && last == u'y');
-            next = complete && !lastField;
-          } else {
-            next = complete && (day || month);
-          }
+        // The field the digit went to, by its letter in the format in
+        // force, is complete once it can take no further digit: a day
+        // waits for a second digit whatever the month ("3" of a day in
+        // February may begin 31, which the picker then refuses, rather
+        // than send the "1" on into the year); an hour of twelve as the
+        // field shows it (the "1" of 10 PM waits as that of 10 AM does); a
+        // year with its four digits. (A day held while its month is still
+        // to come changes with the month: the field typed into decides,
+        // not the part that changed.)
+        const QString letters = KitDateTimePicker::PickerFieldLetters(EffectiveFormat());
+        const QChar typed = field >= 0 && field < letters.size() ? letters[field] : QChar();
+        bool complete = false;
+        switch (typed.unicode()) {
+          case u'd': complete = now.D != saved.D && FieldComplete(now.D, 31); break;
+          case u'M': complete = now.M != saved.M && FieldComplete(now.M, 12); break;
+          case u'y': complete = now.Y != saved.Y; break;
+          case u'h': complete = now.H != saved.H && FieldComplete(now.H % 12 == 0 ? 12 : now.H % 12, 12); break;
+          case u'H': complete = now.H != saved.H && FieldComplete(now.H, 23); break;
+          case u'm': complete = now.N != saved.N && FieldComplete(now.N, 59); break;
+          case u's': complete = now.S != saved.S && FieldComplete(now.S, 59); break;
+          default: break;
         }
+        // The date's last field keeps the typing (a Right would go round
+        // to its first field), wherever the format puts it.
+        const qsizetype lastDate =
+            std::max({letters.lastIndexOf(u'd'), letters.lastIndexOf(u'M'), letters.lastIndexOf(u'y')});
+        const bool next = complete && (Kind() == dtkTime || field < lastDate);
         if (next) PostMessage(Handle(), WM_KEYDOWN, VK_RIGHT, 0);
       },
       Qt::QueuedConnection);

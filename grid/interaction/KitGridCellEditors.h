@@ -44,15 +44,27 @@
 //   the focus and reports double clicks (OnDblClickCell).
 // - An edit begun with a click puts the combo's caret at the clicked
 //   character; without EditSelectAll the caret starts at the end.
-// - The date editor moves on to the next field once a typed field is
-//   complete (no further digit fits: "1" of a day waits, "15" or "4" moves
-//   on; the last field of the format keeps the caret), and draws two pixels
-//   of the window colour around itself.
+// - The date editor moves on to the next field once the field typed into
+//   is complete (no further digit fits: "1" of a day waits, "15" or "4"
+//   moves on; an hour of twelve as the field shows it, so the "1" of 10 PM
+//   waits; the date's last field, wherever the format puts it, keeps the
+//   caret), and draws two pixels of the window colour around itself.
+// - The date spin: a committing key (Enter, Tab) on a text that is no date
+//   (a day its month does not have, an emptied text) beeps and refuses it
+//   as a rejected value: the cell's date is shown again, the edit goes on,
+//   nothing is stored; an emptied text is an empty cell with the spin's
+//   AllowEmptyValue or when the cell was empty. Closing the editor some
+//   other way with such a text leaves the cell as it was.
 //
 // Where these editors differ from the plain protocol on purpose
 // - A typed date field moves on only once it can take no further digit:
 //   moving on after every changed field would send the "2" of a day "12"
-//   into the month.
+//   into the month. The field typed into decides, not the part of the date
+//   that changed (a day held back while its month is still to come changes
+//   with the month).
+// - The date spin stores no date it cannot read: reading such a text as
+//   the spin's minimum date (30 December 1899) or today's date would store
+//   a date nobody typed.
 // - Tab from the date-and-time editor stores the date and time only when
 //   they changed: an unchanged value keeps the cell's own text (storing it
 //   anew would rewrite the cell in another time format and mark the row
@@ -177,6 +189,9 @@ class TGridSpin : public TKsgSpinEdit, public TGridEditorLink {
   void CMWantSpecialKey(TMessage& Message);
 
  private:
+  // A committing key finds a date spin's text no date (and not the empty
+  // cell it may store): it refuses it.
+  bool RefusesNoDate(TKitStringGrid* Grid);
   bool FAlwaysValidate = false;
 };
 

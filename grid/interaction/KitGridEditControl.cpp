@@ -673,8 +673,17 @@ QString TKitStringGrid::RawEditControlText() {
                                     : Format(FFloatFormat, {FEditSpin->FloatValue()});
     case edTimeSpinEdit:
       return FEditSpin ? FEditSpin->Text() : QString();
-    case edDateSpinEdit:
-      return FEditSpin ? DateToStr(FEditSpin->DateValue()) : QString();
+    case edDateSpinEdit: {
+      // A text that is no date (a day its month does not have, an emptied
+      // text) is no value: the cell keeps its own (an emptied one stores
+      // an empty cell with AllowEmptyValue).
+      if (!FEditSpin) return QString();
+      const QString text = FEditSpin->Text().trimmed();
+      TDateTime day = 0;
+      if (TryStrToDate(text, day)) return DateToStr(day);
+      if (text.isEmpty() && FEditSpin->AllowEmptyValue()) return QString();
+      return StoredCellText(rc, row);
+    }
     case edComboEdit:
     case edComboList:
       return FEditCombo ? FEditCombo->Text() : QString();
@@ -806,7 +815,7 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
     else if (kind == edSpinEdit) SetInts(rc, ARow, FEditSpin->Value());
     else if (kind == edFloatSpinEdit) SetFloats(rc, ARow, FEditSpin->FloatValue());
     else if (kind == edTimeSpinEdit) SetEditorCellText(rc, ARow, FEditSpin->Text());
-    else SetDates(rc, ARow, FEditSpin->DateValue());
+    else if (TDateTime day = 0; TryStrToDate(FEditSpin->Text().trimmed(), day)) SetDates(rc, ARow, day);
     if (alive) close(FEditSpin);
   } else if (kind == edComboEdit || kind == edComboList) {
     if (FEditMode) {

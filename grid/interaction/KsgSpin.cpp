@@ -24,6 +24,29 @@ namespace {
 // negative, its time counts away from zero).
 TDateTime TimePart(TDateTime Value) { return std::fabs(Value - std::trunc(Value)); }
 
+// The locale's long time counts twelve hours with a designator (AMPM,
+// AM/PM, A/P in the run-time's letters; quoted text does not count).
+bool TwelveHourTimes() {
+  const QString format = FormatSettings.LongTimeFormat;
+  QChar quote;
+  for (qsizetype i = 0; i < format.size(); ++i) {
+    const QChar c = format[i];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+      continue;
+    }
+    if (c == u'"' || c == u'\'') {
+      quote = c;
+      continue;
+    }
+    if (format.mid(i, 4).compare(QStringLiteral("ampm"), Qt::CaseInsensitive) == 0 ||
+        format.mid(i, 5).compare(QStringLiteral("am/pm"), Qt::CaseInsensitive) == 0 ||
+        format.mid(i, 3).compare(QStringLiteral("a/p"), Qt::CaseInsensitive) == 0)
+      return true;
+  }
+  return false;
+}
+
 // The 1-based place of the n-th (1, 2) occurrence of Ch in Text; 0 when
 // there is none.
 int NthPos(const QString& Text, QChar Ch, int N) {
@@ -648,9 +671,18 @@ TDateTime TKsgSpinEdit::StepDate(TDateTime Value, int Sign) {
   FUsDates = mAt >= 0 && dAt >= 0 && mAt < dAt;
   const int caret = SelStart();
   const int field = caret < p1 ? 0 : caret < p2 ? 1 : 2;
-  enum { Day, Month, Year } what = Year;
-  if (field == 0) what = FUsDates ? Month : Day;
-  else if (field == 1) what = FUsDates ? Day : Month;
+  // The fields in the order the short date format writes them: a year
+  // first ("yyyy/mm/dd") is the first field, not the last.
+  // (A format without all three: day and month as FUsDates says, the year
+  // last.)
+  enum TDateField { Day, Month, Year };
+  const qsizetype at[] = {dAt, mAt, fmt.indexOf(u'Y')};
+  TDateField fields[] = {Day, Month, Year};
+  if (at[Day] >= 0 && at[Month] >= 0 && at[Year] >= 0)
+    std::sort(std::begin(fields), std::end(fields), [&at](TDateField A, TDateField B) { return at[A] < at[B]; });
+  else if (FUsDates)
+    std::swap(fields[0], fields[1]);
+  const TDateField what = fields[field];
   switch (what) {
     case Day: return Value + Sign;
     case Month: return IncMonth(Value, Sign);
@@ -752,15 +784,26 @@ bool TKsgSpinEdit::IsValidChar(QChar& Key) {
   const char16_t k = Key.unicode();
   if (k == VK_BACK) return FEditorEnabled;
   const bool control = k < 32;
+  // The separator of the spin's own value is always one, also where it is
+  // another separator's or a sign's character as well: "-" between the
+  // fields of a date ("2025-04-15"), "." between those of a date and of a
+  // time in the same locale ("15.4.2025", "14.30.00").
+  const bool ownSeparator = (FSpinType == sptDate && Key == ds) || (FSpinType == sptTime && Key == ts);
+  // A time of twelve hours is typed with its designator ("2:30:00 PM"):
+  // the blank before it and the letters of the locale's AM and PM texts.
+  const bool designator = FSpinType == sptTime && !control && TwelveHourTimes() &&
+                          (Key == u' ' || FormatSettings.TimeAMString.contains(Key, Qt::CaseInsensitive) ||
+                           FormatSettings.TimePMString.contains(Key, Qt::CaseInsensitive) ||
+                           QStringLiteral("AMPM").contains(Key, Qt::CaseInsensitive));
   bool result = Key == dec || (!th.isNull() && Key == th) || Key == ts || Key == ds || (k >= u'0' && k <= u'9') ||
-                k == u'-' || (control && k != VK_RETURN);
+                k == u'-' || (control && k != VK_RETURN) || designator;
   const bool numeric = FSpinType == sptNormal || FSpinType == sptFloat;
   auto sharesNumericSign = [&](QChar Sep) { return Sep == dec || Sep == th || Sep == u'-' || Sep == u'+'; };
-  if (Key == ts && FSpinType != sptTime) result = result && sharesNumericSign(ts) && numeric;
-  if (Key == ds && FSpinType != sptDate) result = result && sharesNumericSign(ds) && numeric;
+  if (!ownSeparator && Key == ts && FSpinType != sptTime) result = result && sharesNumericSign(ts) && numeric;
+  if (!ownSeparator && Key == ds && FSpinType != sptDate) result = result && sharesNumericSign(ds) && numeric;
   const QString text = Text();
   const int selStart = SelStart(), selLength = SelLength();
-  if (k == u'-') {
+  if (k == u'-' && !ownSeparator) {
     const qsizetype minus = text.indexOf(u'-');
     if (minus < 0) result = result && selStart == 0;
     else result = result && selStart == 0 && minus >= selStart && minus < selStart + selLength;

@@ -30,7 +30,11 @@
 //   separator with ExcelStyleDecimalSeparator.
 // - Typed characters pass IsValidChar (digits, separators and "-" by kind,
 //   "-" only in front, one decimal separator, at most Precision decimals,
-//   two time separators); a refused one beeps. Control characters (Ctrl+A,
+//   two time separators); a refused one beeps. A date spin always takes the
+//   date separator and a time spin the time separator, also where it is
+//   "-" or another separator's character too ("2025-04-15", "15.4.2025"
+//   beside "14.30.00"); a time spin in a locale of twelve-hour times takes
+//   the blank and the letters of its designators ("2:30:00 PM"). Control characters (Ctrl+A,
 //   Ctrl+C, Ctrl+V, Ctrl+X...) stay valid for an integer spin too, so that
 //   the edit's shortcuts work; letters and other signs are refused.
 // - A value read from a stream is kept as read, the text as the edit
@@ -62,7 +66,13 @@
 //
 // Taken otherwise: the year step that finds no 29 February raises no error
 // out of the key handler (the value stays); both buttons take the themed
-// flag.
+// flag. A date step finds its field in the order the short date format
+// writes the fields (month before day alone would make a year-first
+// date's year step the month); the character filter takes a date's own
+// separator in a date spin and a time's in a time spin, whatever other
+// separator or sign shares the character, and the designators of a
+// twelve-hour time (refused, "2:30:00 PM" would be held as 2:30 in the
+// morning).
 
 #include <QString>
 

@@ -1050,16 +1050,21 @@ void TDateTimePicker::TypeDigit(int Digit) {
     if (FFieldStart != FValue) UserChange(FFieldStart);
     if (alive) Invalidate();
   };
-  int dayField = -1, yearField = -1, thisField = std::clamp(FField, 0, int(fields.size()) - 1);
+  int dayField = -1, monthField = -1, yearField = -1, thisField = std::clamp(FField, 0, int(fields.size()) - 1);
   for (int i = 0; i < int(fields.size()); ++i) {
     if (fields[i].Kind == TField::Day) dayField = i;
+    if (fields[i].Kind == TField::Month || fields[i].Kind == TField::MonthName) monthField = i;
     if (fields[i].Kind == TField::Year) yearField = i;
   }
   const bool dayTypedBefore = dayField >= 0 && dayField < thisField;
-  // With the year still to come, a day the month has in a leap year (29
-  // February) is no refusal yet: it waits for the year.
+  // With the month still to come, any day up to 31 is no refusal yet, and
+  // with the year still to come a day the month has in a leap year (29
+  // February): it waits for them.
+  const bool monthToCome = monthField > thisField;
   const bool yearToCome = yearField > thisField;
-  const auto daysFor = [&](int Year, int Month) { return yearToCome ? DaysIn(2000, Month) : DaysIn(Year, Month); };
+  const auto daysFor = [&](int Year, int Month) {
+    return monthToCome ? 31 : yearToCome ? DaysIn(2000, Month) : DaysIn(Year, Month);
+  };
   if (f.Kind == TField::Day) most = daysFor(y, mo);
   QString typed = FTyped + QChar(u'0' + Digit);
   if (f.Kind == TField::Day && !FTyped.isEmpty() && typed.size() <= digits && typed.toInt() > most &&
@@ -1161,9 +1166,14 @@ void TDateTimePicker::CommitTyping() {
     DecodeDate(FValue, y, mo, d);
     DecodeTime(FValue, h, mi, s, ms);
     const int Y = std::clamp(ExpandTypedYear(typed), kMinYear, kMaxYear);
+    // A day that waited for the year (29 February) is the day now, when
+    // the year has it; else the month's last, with a beep.
+    const int day = FPendingDay > 0 ? FPendingDay : d;
+    FPendingDay = 0;
+    if (day > DaysIn(Y, mo)) MessageBeep(0);
     TDateTime value = 0;
     const TComponentGuard alive(this);
-    if (Compose(Y, mo, std::min(int(d), DaysIn(Y, mo)), h, mi, s, ms, value)) UserChange(value);
+    if (Compose(Y, mo, std::min(day, DaysIn(Y, mo)), h, mi, s, ms, value)) UserChange(value);
     if (!alive) return;
   }
   Invalidate();
@@ -1200,6 +1210,8 @@ void TDateTimePicker::WMKeyDown(TMessage& Message) {
   // A key takes the balloon away, as typing does in an edit.
   if (FBalloon) FBalloon->Hide();
   if (DoKeyDown(Message)) return;
+  const bool afterFieldKey = FAfterFieldKey;
+  FAfterFieldKey = false;
   if (FEditing) {
     if (Message.WParam == VK_RETURN) EndTextEdit(true);
     else if (Message.WParam == VK_ESCAPE) EndTextEdit(false);
@@ -1221,7 +1233,7 @@ void TDateTimePicker::WMKeyDown(TMessage& Message) {
       if (FParseInput) BeginTextEdit();
       break;
     case VK_SPACE:
-      if (FShowCheckbox) UserSetChecked(FNone);
+      if (FShowCheckbox && !(afterFieldKey && IsFieldSeparator(u' '))) UserSetChecked(FNone);
       break;
     default: DefaultHandler(Message); break;
   }
@@ -1247,11 +1259,15 @@ void TDateTimePicker::WMChar(TMessage& Message) {
     Invalidate();
     return;
   }
+  const TComponentGuard alive(this);
   if (c >= u'0' && c <= u'9') {
     TypeDigit(c.unicode() - u'0');
+    if (alive) FAfterFieldKey = true;
   } else if (c.isLetter()) {
     TypeLetter(c);
+    if (alive) FAfterFieldKey = true;
   } else if (IsFieldSeparator(c)) {
+    FAfterFieldKey = true;
     // A separator ends the field typed into and moves on to the next one.
     // One typed after a field that moved on by itself (it was full) finds
     // nothing typed into the new field and does nothing.
@@ -1265,6 +1281,7 @@ void TDateTimePicker::WMKeyUp(TMessage& Message) {
 }
 
 void TDateTimePicker::WMSetFocus(TMessage& Message) {
+  FAfterFieldKey = false;
   const TComponentGuard alive(this);
   Inherited<TWinControl>(Message);
   if (alive) Invalidate();
@@ -1469,7 +1486,9 @@ void TDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   // handlers, which may free the picker.
   const TComponentGuard alive(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (!alive || Button != mbLeft || !Enabled()) return;
+  if (!alive) return;
+  FAfterFieldKey = false;
+  if (Button != mbLeft || !Enabled()) return;
   if (FEditing) EndTextEdit(true);
   if (!alive) return;
   if (CanFocus() && !Focused()) SetFocus();

@@ -50,7 +50,12 @@
 // - A date that does not exist is refused: a second digit making a day the
 //   month does not have, or a month or year that the day typed before it
 //   does not fit, beeps and puts back the value the field had before it
-//   was typed into (a day still to come is brought within the month).
+//   was typed into (a day still to come is brought within the month). A
+//   day typed before its month or year waits for them: 31 typed in April
+//   before the month is held as the month's last day until a month of 31
+//   days is typed (a month without it beeps), 29 February before the year
+//   until a leap year is typed, also when the field of a two-digit year is
+//   left with its two digits.
 // - A day before 30 December 1899 is a negative value whose time of day
 //   counts away from zero, as the date functions keep it: the picker
 //   splits and joins day and time that way.
@@ -58,7 +63,9 @@
 //   limit): a step or a typed value beyond them is pulled to the limit.
 // - Check box (ShowCheckbox): cleared, the picker is in the "none" state:
 //   the fields are drawn grey and DTM_GETSYSTEMTIME answers GDT_NONE.
-//   Space or a click on the box toggles it; a field edit checks it.
+//   Space or a click on the box toggles it; a field edit checks it. A
+//   blank typed right after the fields were typed into is the blank
+//   between two fields of the format ("2:30 PM") and toggles nothing.
 // - Calendar (dtkDate with dmComboBox): F4, Alt+Down or a click on the
 //   button opens it below the picker (above when there is no room; its
 //   left edge on the picker's, its right edge with CalAlignment dtaRight),
@@ -418,10 +425,15 @@ class TDateTimePicker : public TCustomControl {
   QString FTyped;  // digits typed into it so far
   bool FFieldTyped = false;     // a digit went to the current field since it was selected
   TDateTime FFieldStart = 0;    // the value before the first of them
-  // A day typed before the year that the month has only in a leap year (29
-  // February): the value holds the month's last day of the year shown until
-  // the year typed makes the day (0: none waits).
+  // A day typed before the month or the year that the month shown does not
+  // have (31 before a month of 31 days is typed, 29 February before a leap
+  // year): the value holds the month's last day until the month or year
+  // typed makes the day (0: none waits).
   int FPendingDay = 0;
+  // The last character typed went into the fields (a digit, a letter, a
+  // separator): a blank typed next is the blank between two fields ("2:30
+  // PM"), not the check box's Space.
+  bool FAfterFieldKey = false;
   bool FEditing = false;
   QString FEditText;
   bool FDroppedDown = false;

@@ -10,7 +10,9 @@
 // them), a digit typed over a selection the keys made (the last character,
 // whose selection ends at a suffix; the first, which starts at a prefix;
 // the whole text; what the opening selected), from the cell's text and from
-// a cell of one character, then committed with Enter.
+// a cell of one character, then committed with Enter (a date spin whose
+// digit made a text that is no date refuses it: the editor stays open on
+// the cell's date, and Escape ends the edit).
 //
 // An editor that relays its changes tells OnEditChange exactly once per
 // change, with the cell and the text the editor shows after it; its own
@@ -350,11 +352,23 @@ TEST_F(EditChangeWalk, EveryEditorTellsEachChangeOnceAndNothingElse) {
             Pump();
             Key(VK_ESCAPE);
             break;
-          case wChangeEnter:
+          case wChangeEnter: Key(VK_RETURN); break;
           case wTypedOverLast:
           case wTypedOverFirst:
           case wTypedOverAll:
-          case wTypedOverOpened: Key(VK_RETURN); break;
+          case wTypedOverOpened: {
+            TDateTime day = 0;
+            const bool noDate = kind.Kind == edDateSpinEdit && !TryStrToDate(FocusedText(Grid.get()), day);
+            Key(VK_RETURN);
+            if (!noDate) break;
+            // No date: refused, the cell's date shown again, the edit open.
+            Pump();
+            if (!Open()) wrong << u"the text that is no date closed the editor"_qs;
+            else if (FocusedText(Grid.get()) != cell && !cell.isEmpty())
+              wrong << QStringLiteral("the refusal shows \"%1\"").arg(FocusedText(Grid.get()));
+            Key(VK_ESCAPE);
+            break;
+          }
           case wChangeRefused:
             Key(VK_RETURN);
             Pump();
