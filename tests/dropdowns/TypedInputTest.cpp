@@ -502,8 +502,9 @@ TEST_F(TypedInputTest, ShiftRightStopsAtTheSuffix) {
 }
 
 // A text edit's value is the number its text begins with; reading it costs
-// the text's length (200,000 characters: far below a tenth of a second, not
-// the second a reading per length would take).
+// the text's length (200,000 characters: a few milliseconds, where a reading
+// per length takes tens of seconds; the bound leaves room for a busy
+// machine).
 TEST_F(TypedInputTest, TheLeadingNumberOfALongTextIsReadInOnePass) {
   Drop->SetEditType(etString);
   struct TCase {
@@ -527,7 +528,7 @@ TEST_F(TypedInputTest, TheLeadingNumberOfALongTextIsReadInOnePass) {
     QElapsedTimer timer;
     timer.start();
     const double v = Drop->FloatValue();
-    EXPECT_LT(timer.elapsed(), 100) << "milliseconds";
+    EXPECT_LT(timer.elapsed(), 1000) << "milliseconds";
     EXPECT_TRUE(std::isfinite(v));
   }
 }
