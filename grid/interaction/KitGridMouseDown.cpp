@@ -608,9 +608,11 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     }
   }
 
-  // 32. Hyperlinks and form controls.
+  // 32. Hyperlinks and form controls (the text is the program's answer,
+  // whose handler may free the grid).
   {
     const QString text = GetCellEx(rc, ARow);
+    if (!alive) return;
     const int kind = GetCellTextKind(text, FEnableHTML);
     if (FURLShow || kind == 1) {
       QString anchor, title, ctrlId, ctrlType, ctrlValue;
