@@ -802,6 +802,7 @@ void TKitStringGrid::SetRowEx(int Value) {
   if (FMouseActions->DisjunctRowSelect()) {
     const TValueRestore<bool> block(this, FBlockCellChanging, true);
     SelectionToRowSelect(false);
+    if (!alive) return;
   }
   if (FSyncGrid && FSyncGrid->Grid() != nullptr && FSyncGrid->SelectionRow()) {
     if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid())) {

@@ -470,6 +470,7 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll, bo
       // emptied list empty.
       FDisSelection = TGridRect{-1, -1, -1, -1};
       SelectionToRowSelect(false);
+      if (!alive) return;
     }
     if (KeepScroll || (rowSelect && FNavigation->KeepHorizScroll())) {
       BeginUpdate();

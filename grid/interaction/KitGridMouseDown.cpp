@@ -188,6 +188,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     if (Options().Contains(goRowSelect) && FMouseActions->DisjunctRowSelect()) {
       if (shift.Contains(ssCtrl)) SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
       else ClearRowSelect();
+      if (!alive) return;
     }
     DispatchWith(TCustomGrid::StaticMessageMap(), Message);
     if (!alive) return;

@@ -906,6 +906,7 @@ void TKitStringGrid::DoExit() {
   const TComponentGuard alive(this);
   if (FBlockKill) return;
   if (FSelChange && FMouseActions->DisjunctRowSelect()) SelectionToRowSelect(false);
+  if (!alive) return;
   FSelChange = false;
   TBaseGrid::DoExit();
 }
