@@ -430,3 +430,49 @@ TEST_F(LifetimeGridReferences, EveryReferenceLetsGoOfAComponentOnAnotherFormOrOw
   std::cout << "references checked: " << checked.size()
             << "; not kept by their setters: " << notTaken.join(u", ").toStdString() << "\n";
 }
+
+// The other way round: a pop-up tool bar the program keeps (on another
+// form, or owned by nothing) refers to the grid it shows over; the grid
+// freed, the tool bar no longer refers to it, and a program's tool bar that
+// reads its grid when it shows again reads none.
+class TGridReadingToolBar : public TKitGridPopup {
+ public:
+  using TKitGridPopup::TKitGridPopup;
+  void Show(TPoint PT) override {
+    TKitGridPopup::Show(PT);
+    if (TKitStringGrid* g = Grid()) Shown << g->Cells(1, 1);
+  }
+  bool MouseInPopup(TPoint) override { return false; }
+  QStringList Shown;
+};
+
+TEST_F(LifetimeGridReferences, APopupToolBarLetsGoOfTheGridItShowedOver) {
+  for (const TReferredPlace where : {TReferredPlace::OtherForm, TReferredPlace::NoOwner}) {
+    SCOPED_TRACE(PlaceName(where));
+    TForm* form = nullptr;
+    RG* g = MakeGrid(form);
+    auto* bar = Create<TGridReadingToolBar>(where == TReferredPlace::OtherForm ? Other : nullptr);
+    const TComponentGuard barAlive(bar);
+    g->SetPopupToolBar(bar);
+    g->SetPopupToolBarMode(tbHoverCell);
+    // (From another cell: the mouse may stand where the last case left it.)
+    for (const int row : {5, 3}) {
+      const TRect r = g->CellRect(2, row);
+      MouseMove(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+      Pump();
+    }
+    ASSERT_EQ(bar->Grid(), g) << "the tool bar never showed over the grid";
+    ASSERT_FALSE(bar->Shown.isEmpty());
+    const qsizetype shown = bar->Shown.size();
+    delete form;
+    Pump();
+    ASSERT_TRUE(barAlive);
+    EXPECT_EQ(bar->Grid(), nullptr);
+    // The program shows its tool bar again (elsewhere): it reads no grid.
+    if (bar->Grid() == nullptr) {
+      bar->Show(TPoint(10, 10));
+      EXPECT_EQ(bar->Shown.size(), shown);
+    }
+    if (where == TReferredPlace::NoOwner) delete bar;
+  }
+}
