@@ -3,8 +3,11 @@
 #include "foundation/KitAppStyler.h"
 
 #include <QEvent>
+#include <memory>
+#include <vector>
 
 #include "foundation/KitThemeNotifier.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/StringList.h"
 
 namespace {
@@ -160,81 +163,123 @@ void TKitFormStyler::Loaded() {
   ThemeChanged();
 }
 
-void TKitFormStyler::OfferStyle(TComponent* AComponent, TVDXStyle AStyle) {
-  if (auto* ex = dynamic_cast<IVDXStyleEx*>(AComponent)) {
-    bool allow = true;
-    if (OnApplyStyle) OnApplyStyle(this, AComponent, allow);
-    if (!allow) return;
-    ex->SetComponentStyleAndAppColor(AStyle, FAppColor);
-    if (OnAppliedStyle) OnAppliedStyle(this, AComponent);
-  } else if (auto* plain = dynamic_cast<IVDXStyle*>(AComponent)) {
-    bool allow = true;
-    if (OnApplyStyle) OnApplyStyle(this, AComponent, allow);
-    if (!allow) return;
-    plain->SetComponentStyle(AStyle);
-    if (OnAppliedStyle) OnAppliedStyle(this, AComponent);
-  }
+namespace {
+
+// The components a form or frame holds when a walk starts, each watched: a
+// handler the walk fires may add, take away or free components (or free
+// the form styler, or the form).
+std::vector<std::unique_ptr<TComponentGuard>> HeldComponents(TComponent* Container) {
+  std::vector<std::unique_ptr<TComponentGuard>> held;
+  for (int i = 0; i < Container->ComponentCount(); ++i)
+    held.push_back(std::make_unique<TComponentGuard>(Container->Components(i)));
+  return held;
 }
 
-void TKitFormStyler::OfferTones(TComponent* AComponent, const TColorTones& ATones) {
+// The watched component, while the container still holds it.
+TComponent* StillHeld(const TComponentGuard& Watched, const TComponent* Container) {
+  TComponent* c = Watched.Get();
+  return c && c->Owner() == Container ? c : nullptr;
+}
+
+}  // namespace
+
+// The program's handlers and the component's own change may free the
+// component or the form styler: the offer ends there (false: the form
+// styler has gone).
+bool TKitFormStyler::OfferStyle(TComponent* AComponent, TVDXStyle AStyle) {
+  auto* ex = dynamic_cast<IVDXStyleEx*>(AComponent);
+  auto* plain = ex ? nullptr : dynamic_cast<IVDXStyle*>(AComponent);
+  if (!ex && !plain) return true;
+  const TComponentGuard alive(this), componentAlive(AComponent);
+  bool allow = true;
+  if (OnApplyStyle) OnApplyStyle(this, AComponent, allow);
+  if (!alive) return false;
+  if (!allow || !componentAlive) return true;
+  if (ex) ex->SetComponentStyleAndAppColor(AStyle, FAppColor);
+  else plain->SetComponentStyle(AStyle);
+  if (!alive) return false;
+  if (componentAlive && OnAppliedStyle) OnAppliedStyle(this, AComponent);
+  return bool(alive);
+}
+
+bool TKitFormStyler::OfferTones(TComponent* AComponent, const TColorTones& ATones) {
   auto* toned = dynamic_cast<IVDXTones*>(AComponent);
-  if (!toned) return;
+  if (!toned) return true;
+  const TComponentGuard alive(this), componentAlive(AComponent);
   bool allow = true;
   if (OnApplyColorTones) OnApplyColorTones(this, AComponent, allow);
-  if (!allow) return;
+  if (!alive) return false;
+  if (!allow || !componentAlive) return true;
   toned->SetColorTones(ATones);
-  if (OnAppliedColorTones) OnAppliedColorTones(this, AComponent);
+  if (!alive) return false;
+  if (componentAlive && OnAppliedColorTones) OnAppliedColorTones(this, AComponent);
+  return bool(alive);
 }
 
+// The walks offer each component the form (frame) holds when the walk
+// starts, once, if it still holds it at its turn; they end when the form
+// styler or the form (frame) goes.
 void TKitFormStyler::ApplyStyleToForm(TCustomForm* AForm, TVDXStyle AStyle) {
   if (!AForm) return;
+  const TComponentGuard alive(this), formAlive(AForm);
   AForm->SetColor(FormColorOfStyle(AStyle));
-  OfferStyle(AForm, AStyle);
-  // By index, so a component a handler adds or removes does not upset the walk.
-  for (int i = 0; i < AForm->ComponentCount(); ++i) {
-    TComponent* c = AForm->Components(i);
+  if (!formAlive || !OfferStyle(AForm, AStyle)) return;
+  for (const auto& watched : HeldComponents(AForm)) {
+    if (!alive || !formAlive) return;
+    TComponent* c = StillHeld(*watched, AForm);
+    if (!c) continue;
     if (auto* frame = dynamic_cast<TFrame*>(c)) ApplyStyleToFrame(frame, AStyle);
-    if (i < AForm->ComponentCount() && AForm->Components(i) == c) OfferStyle(c, AStyle);
+    if (!alive || !formAlive) return;
+    if ((c = StillHeld(*watched, AForm)) && !OfferStyle(c, AStyle)) return;
   }
 }
 
 void TKitFormStyler::ApplyStyleToFrame(TFrame* AFrame, TVDXStyle AStyle) {
   if (!AFrame) return;
-  for (int i = 0; i < AFrame->ComponentCount(); ++i) {
-    TComponent* c = AFrame->Components(i);
-    OfferStyle(c, AStyle);
-    if (auto* frame = dynamic_cast<TFrame*>(c))
-      if (i < AFrame->ComponentCount() && AFrame->Components(i) == c) ApplyStyleToFrame(frame, AStyle);
+  const TComponentGuard alive(this), frameAlive(AFrame);
+  for (const auto& watched : HeldComponents(AFrame)) {
+    if (!alive || !frameAlive) return;
+    TComponent* c = StillHeld(*watched, AFrame);
+    if (!c) continue;
+    if (!OfferStyle(c, AStyle) || !frameAlive) return;
+    if (auto* frame = dynamic_cast<TFrame*>(StillHeld(*watched, AFrame))) ApplyStyleToFrame(frame, AStyle);
   }
 }
 
 void TKitFormStyler::ApplyColorTonesToForm(TCustomForm* AForm, const TColorTones& ATones) {
   if (!AForm) return;
-  OfferTones(AForm, ATones);
-  for (int i = 0; i < AForm->ComponentCount(); ++i) {
-    TComponent* c = AForm->Components(i);
+  const TComponentGuard alive(this), formAlive(AForm);
+  if (!OfferTones(AForm, ATones) || !formAlive) return;
+  for (const auto& watched : HeldComponents(AForm)) {
+    if (!alive || !formAlive) return;
+    TComponent* c = StillHeld(*watched, AForm);
+    if (!c) continue;
     if (auto* frame = dynamic_cast<TFrame*>(c)) ApplyColorTonesToFrame(frame, ATones);
-    if (i < AForm->ComponentCount() && AForm->Components(i) == c) OfferTones(c, ATones);
+    if (!alive || !formAlive) return;
+    if ((c = StillHeld(*watched, AForm)) && !OfferTones(c, ATones)) return;
   }
 }
 
 void TKitFormStyler::ApplyColorTonesToFrame(TFrame* AFrame, const TColorTones& ATones) {
   if (!AFrame) return;
-  for (int i = 0; i < AFrame->ComponentCount(); ++i) {
-    TComponent* c = AFrame->Components(i);
-    OfferTones(c, ATones);
-    if (auto* frame = dynamic_cast<TFrame*>(c))
-      if (i < AFrame->ComponentCount() && AFrame->Components(i) == c) ApplyColorTonesToFrame(frame, ATones);
+  const TComponentGuard alive(this), frameAlive(AFrame);
+  for (const auto& watched : HeldComponents(AFrame)) {
+    if (!alive || !frameAlive) return;
+    TComponent* c = StillHeld(*watched, AFrame);
+    if (!c) continue;
+    if (!OfferTones(c, ATones) || !frameAlive) return;
+    if (auto* frame = dynamic_cast<TFrame*>(StillHeld(*watched, AFrame))) ApplyColorTonesToFrame(frame, ATones);
   }
 }
 
 void TKitFormStyler::ApplyStyle() {
   if (!FEnabled) return;
+  const TComponentGuard alive(this);
   if (auto* form = dynamic_cast<TCustomForm*>(Owner()))
     ApplyStyleToForm(form, FStyle);
   else if (auto* frame = dynamic_cast<TFrame*>(Owner()))
     ApplyStyleToFrame(frame, FStyle);
-  Changed();
+  if (alive) Changed();
 }
 
 void TKitFormStyler::SetColorTones(const TColorTones& ATones) {
@@ -446,19 +491,63 @@ void TKitAppStyler::UnRegisterFormStyler(TKitFormStyler* AFormStyler) {
   if (i >= 0) FFormStylers->Delete(i);
 }
 
+namespace {
+
+// One round over an application styler's form stylers. A form styler's
+// settings reach the program's handlers (its OnChange, OnApplyStyle...),
+// which may unregister a form styler, free one, or free the application
+// styler: each form styler registered when the round starts is handed out
+// once if it is still registered at its turn, and the round ends with the
+// application styler.
+class TFormStylerRound {
+ public:
+  explicit TFormStylerRound(TKitAppStyler* App) : FApp(App), FAppAlive(App) {
+    for (int i = 0; i < App->FormStylerCount(); ++i)
+      FStylers.push_back(std::make_unique<TComponentGuard>(App->FormStylers(i)));
+  }
+  // The next form styler, nullptr at the end or once the application
+  // styler has gone.
+  TKitFormStyler* Next() {
+    while (FAt < FStylers.size()) {
+      FCurrent = FStylers[FAt++].get();
+      if (Going()) return static_cast<TKitFormStyler*>(FCurrent->Get());
+    }
+    FCurrent = nullptr;
+    return nullptr;
+  }
+  // Whether the application styler is there and the form styler handed
+  // out last still follows it.
+  bool Going() const {
+    if (!FAppAlive || !FCurrent || !FCurrent->Get()) return false;
+    for (int i = 0; i < FApp->FormStylerCount(); ++i)
+      if (FApp->FormStylers(i) == FCurrent->Get()) return true;
+    return false;
+  }
+  bool AppAlive() const { return bool(FAppAlive); }
+
+ private:
+  TKitAppStyler* FApp;
+  TComponentGuard FAppAlive;
+  std::vector<std::unique_ptr<TComponentGuard>> FStylers;
+  size_t FAt = 0;
+  TComponentGuard* FCurrent = nullptr;
+};
+
+}  // namespace
+
 void TKitAppStyler::ApplyStyle() {
   if (!FEnabled) return;
-  for (int i = 0; i < FFormStylers->Count(); ++i) {
-    TKitFormStyler* fs = FormStylers(i);
+  TFormStylerRound round(this);
+  while (TKitFormStyler* fs = round.Next()) {
     fs->SetMetro(FMetro);
-    fs->SetMetroStyle(FMetroStyle);
-    fs->SetMetroColor(FMetroColor);
-    fs->SetMetroTextColor(FMetroTextColor);
-    fs->SetAppColor(FAppColor);
-    fs->SetStyle(FStyle);
-    fs->SetAppColor(FAppColor);
+    if (round.Going()) fs->SetMetroStyle(FMetroStyle);
+    if (round.Going()) fs->SetMetroColor(FMetroColor);
+    if (round.Going()) fs->SetMetroTextColor(FMetroTextColor);
+    if (round.Going()) fs->SetAppColor(FAppColor);
+    if (round.Going()) fs->SetStyle(FStyle);
+    if (round.Going()) fs->SetAppColor(FAppColor);
   }
-  Changed();
+  if (round.AppAlive()) Changed();
 }
 
 void TKitAppStyler::SetColorTones(const TColorTones& ATones) {
@@ -471,15 +560,21 @@ void TKitAppStyler::SetColorTones(const TColorTones& ATones) {
     FMetroStyle = msLight;
   else if (ATones.Background.BrushColor == TColor(0))
     FMetroStyle = msDark;
-  if (!Loading() && !Designing())
-    for (int i = 0; i < FFormStylers->Count(); ++i) FormStylers(i)->SetColorTones(ATones);
+  if (!Loading() && !Designing()) {
+    TFormStylerRound round(this);
+    while (TKitFormStyler* fs = round.Next()) fs->SetColorTones(ATones);
+    if (!round.AppAlive()) return;
+  }
   Changed();
 }
 
 void TKitAppStyler::ApplyMetroTones() {
   const TColorTones tones = BuildMetroTones(FMetroStyle == msLight, FMetroColor, FMetroTextColor);
-  if (FStyle == tsCustom && FMetro && !Loading() && !Designing())
-    for (int i = 0; i < FFormStylers->Count(); ++i) FormStylers(i)->SetColorTones(tones);
+  if (FStyle == tsCustom && FMetro && !Loading() && !Designing()) {
+    TFormStylerRound round(this);
+    while (TKitFormStyler* fs = round.Next()) fs->SetColorTones(tones);
+    if (!round.AppAlive()) return;
+  }
   Changed();
 }
 
@@ -499,11 +594,14 @@ void TKitAppStyler::SetStyle(TVDXStyle Value) {
 
 void TKitAppStyler::SetAppColor(TColor Value) {
   FAppColor = Value;
-  if (!Loading() && !Designing())
-    for (int i = 0; i < FFormStylers->Count(); ++i) {
-      FormStylers(i)->SetStyle(FStyle);
-      FormStylers(i)->SetAppColor(FAppColor);
+  if (!Loading() && !Designing()) {
+    TFormStylerRound round(this);
+    while (TKitFormStyler* fs = round.Next()) {
+      fs->SetStyle(FStyle);
+      if (round.Going()) fs->SetAppColor(FAppColor);
     }
+    if (!round.AppAlive()) return;
+  }
   Changed();
 }
 

@@ -120,8 +120,10 @@ class TKitFormStyler : public TComponent {
   friend class TKitAppStyler;
   bool Loading() const;
   bool Designing() const;
-  void OfferStyle(TComponent* AComponent, TVDXStyle AStyle);
-  void OfferTones(TComponent* AComponent, const TColorTones& ATones);
+  // Offers the component the style (the tones) through the program's
+  // handlers; false when the form styler went meanwhile.
+  bool OfferStyle(TComponent* AComponent, TVDXStyle AStyle);
+  bool OfferTones(TComponent* AComponent, const TColorTones& ATones);
 
   TColor FAppColor = 0;
   bool FAutoThemeAdapt = false;

@@ -4,11 +4,14 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <memory>
+#include <vector>
 
 #include "foundation/KitGraphics.h"
 #include "foundation/KitMiniHTMLEngine.h"
 #include "foundation/KitUtils.h"
 #include "gdiplus/KitGDIPFlat.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/HttpClient.h"
 #include "platform/rtl/RtlConsts.h"
 
@@ -572,9 +575,20 @@ QString TPictureContainer::Version() const {
 }
 
 void TPictureContainer::Changed() {
+  // A control's repaint may run a program's code that frees a control (it
+  // leaves the list) or the container: each control registered when the
+  // round starts is repainted once if it is still registered at its turn,
+  // and the round ends with the container.
+  const TComponentGuard alive(this);
+  std::vector<std::unique_ptr<TComponentGuard>> controls;
   for (int i = 0; i < FControls->Count(); ++i)
-    if (auto* control = static_cast<TControl*>(FControls->Items(i))) control->Invalidate();
-  if (OnChange) OnChange(this);
+    controls.push_back(std::make_unique<TComponentGuard>(static_cast<TControl*>(FControls->Items(i))));
+  for (const auto& watched : controls) {
+    if (!alive) return;
+    auto* control = static_cast<TControl*>(watched->Get());
+    if (control && FControls->IndexOf(control) >= 0) control->Invalidate();
+  }
+  if (alive && OnChange) OnChange(this);
 }
 
 TGraphic* TPictureContainer::FindPicture(const QString& Name) {

@@ -25,14 +25,19 @@ class TKitGridPopup : public TComponent {
   virtual bool MouseInPopup(TPoint PT) = 0;
 
   bool Visible() const { return FVisible; }
+  // The grid it shows over (not owned; the grid sets it when it shows the
+  // tool bar), let go when that grid is freed.
   TKitStringGrid* Grid() const { return FGrid; }
-  void SetGrid(TKitStringGrid* Value) { FGrid = Value; }
+  void SetGrid(TKitStringGrid* Value);
   int Col() const { return FCol; }
   int Row() const { return FRow; }
   void SetCell(int ACol, int ARow) {
     FCol = ACol;
     FRow = ARow;
   }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   TKitStringGrid* FGrid = nullptr;

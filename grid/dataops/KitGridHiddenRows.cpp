@@ -563,7 +563,11 @@ void TKitStringGrid::UnHideRowsAll() {
   const THiddenRowIndex& lookup = HiddenRowLookup();
   std::vector<TGridItem*> records;
   for (int i = 0; i < lookup.Count(); ++i) records.push_back(lookup.ItemAt(i));
+  // The rows shown again tell of their cells and recalculate the footer: a
+  // handler (or a question the footer's sums ask) may free the grid.
+  const TComponentGuard alive(this);
   UnHideRecords(records);
+  if (!alive) return;
   // The rows every filter level hid are back: the filter is removed as
   // RemoveAllFilters removes it, so that no level is left to undo rows that
   // are no longer hidden and no item stays behind without its level.
@@ -815,6 +819,7 @@ void TKitStringGrid::SetRowEx(int Value) {
   if (FMouseActions->DisjunctRowSelect()) {
     const TValueRestore<bool> block(this, FBlockCellChanging, true);
     SelectionToRowSelect(false);
+    if (!alive) return;
   }
   if (FSyncGrid && FSyncGrid->Grid() != nullptr && FSyncGrid->SelectionRow()) {
     if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid())) {

@@ -49,11 +49,28 @@ bool IsLiveEditBtnKind(TEditorType Kind) {
 // ---------------------------------------------------------------------------
 // The pop-up tool bar
 
+void TKitGridPopup::SetGrid(TKitStringGrid* Value) {
+  if (FGrid == Value) return;
+  // The tool bar may live on another form (or be owned by nothing): it
+  // hears when the grid goes. A link to a grid set before stays until
+  // either side goes (the grid links itself to its tool bar too).
+  FGrid = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+}
+
+void TKitGridPopup::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent != nullptr && AComponent == FGrid) FGrid = nullptr;
+}
+
 void TKitStringGrid::SetPopupToolBar(TKitGridPopup* Value) {
   if (FPopupToolBar == Value) return;
   if (FPopupToolBar != nullptr) {
     FPopupToolBar->RemoveFreeNotification(this);
     if (FPopupToolBar->Visible() && FPopupToolBar->Grid() == this) FPopupToolBar->Hide();
+    // (The link just undone was the one that told the tool bar of this
+    // grid's going.)
+    if (FPopupToolBar->Grid() == this) FPopupToolBar->SetGrid(nullptr);
   }
   FPopupToolBar = Value;
   FToolBarPopupCell = TPoint(-1, -1);

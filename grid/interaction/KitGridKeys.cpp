@@ -300,7 +300,10 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     }
   }
   // 13. Down on the last data row appends first.
-  if (key == VK_DOWN && FNavigation->AppendOnArrowDown() && IsOnLastRow()) AutoAppendRow();
+  if (key == VK_DOWN && FNavigation->AppendOnArrowDown() && IsOnLastRow()) {
+    AutoAppendRow();
+    if (!alive) return;
+  }
   // 14. The selection rectangle is drawn again where the selection went.
   if (FSelectionRectangle && !(Selection() == FMoveSelection)) {
     InvalidateGridRect(Selection());
@@ -468,6 +471,7 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll, bo
       // emptied list empty.
       FDisSelection = TGridRect{-1, -1, -1, -1};
       SelectionToRowSelect(false);
+      if (!alive) return;
     }
     if (KeepScroll || (rowSelect && FNavigation->KeepHorizScroll())) {
       BeginUpdate();
@@ -637,13 +641,16 @@ void TKitStringGrid::InsertRowKey() {
     if (after && FFixedRowAlways && noDataRow) at = Row();
     else if (after) at = Row() + 1 < RowCount() ? DisplToRealRow(Row() + 1) : DisplToRealRow(Row()) + 1;
     else at = DisplToRealRow(Row());
+    // The new row recalculates the footer, whose sums ask the program.
     InsertRowWithNodes(at);
+    if (!alive) return;
     if (OnAutoInsertRow) OnAutoInsertRow(this, at);
     if (!alive) return;
     FGridModified = true;
   }
   if (after && FFixedRowAlways && noDataRow) SetRow(std::min(1, RowCount() - 1));
   else if (after && Row() + 1 < RowCount()) SetRow(Row() + 1);
+  if (!alive) return;
   CalcFooter(-1);
 }
 
@@ -832,10 +839,15 @@ void TKitStringGrid::WMChar(TMessage& Message) {
   // A handler may free the grid (or its form): nothing of it runs on.
   const TComponentGuard alive(this);
   FStartCharHeard = QChar();
-  // 1. The form controls of a cell's text take its characters.
-  if (FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
-    Message.Result = 1;
-    return;
+  // 1. The form controls of a cell's text take its characters. (The text
+  // is the program's answer, whose handler may free the grid.)
+  if (FEnableHTML) {
+    const QString text = DisplayCell(Col(), Row());
+    if (!alive) return;
+    if (HoldsFormControl(text)) {
+      Message.Result = 1;
+      return;
+    }
   }
   QChar ch(char16_t(Message.WParam));
   const bool ctrl = kitgrid::KeyHeld(VK_CONTROL);

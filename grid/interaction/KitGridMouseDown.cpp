@@ -192,6 +192,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     if (Options().Contains(goRowSelect) && FMouseActions->DisjunctRowSelect()) {
       if (shift.Contains(ssCtrl)) SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
       else ClearRowSelect();
+      if (!alive) return;
     }
     DispatchWith(TCustomGrid::StaticMessageMap(), Message);
     if (!alive) return;
@@ -612,9 +613,11 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     }
   }
 
-  // 32. Hyperlinks and form controls.
+  // 32. Hyperlinks and form controls (the text is the program's answer,
+  // whose handler may free the grid).
   {
     const QString text = GetCellEx(rc, ARow);
+    if (!alive) return;
     const int kind = GetCellTextKind(text, FEnableHTML);
     if (FURLShow || kind == 1) {
       QString anchor, title, ctrlId, ctrlType, ctrlValue;

@@ -453,7 +453,9 @@ void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
     Invokedchange = true;
   };
   const int rc = RealColIndex(ACol);
+  // (The text is the program's answer, whose handler may free the grid.)
   const QString text = GetCellEx(rc, ARow);
+  if (!alive) return;
   const int kind = GetCellTextKind(text, FEnableHTML);
   if (kind != 1) {
     if (FURLShow && ContainsUrl(text)) showLinkCursor();
@@ -905,6 +907,7 @@ void TKitStringGrid::DoExit() {
   const TComponentGuard alive(this);
   if (FBlockKill) return;
   if (FSelChange && FMouseActions->DisjunctRowSelect()) SelectionToRowSelect(false);
+  if (!alive) return;
   FSelChange = false;
   TBaseGrid::DoExit();
 }

@@ -51,6 +51,9 @@ void TKitStringGrid::WMLButtonDblClk(TMessage& Message) { LeftButtonDblClk(Messa
 // The touch gesture
 
 void TKitStringGrid::EndTouchGesture(int X, int Y) {
+  // The tap's focus, selection, scroll and box or button tell the program,
+  // whose handlers may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   FScrollStart = false;
   // The press handed to the framework started a range selection whose
   // release never comes: it ends here, with the timer that would go on
@@ -81,10 +84,14 @@ void TKitStringGrid::EndTouchGesture(int X, int Y) {
       if (c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount() && !IsFixed(c, r) &&
           !Options().Contains(goRowSelect)) {
         FocusCell(c, r);
+        if (!alive) return;
         TCustomGrid::SetSelection(TGridRect{c, r, c, r});
+        if (!alive) return;
       }
       if (FTopDown >= FixedRows() && FTopDown < RowCount()) SetTopRow(FTopDown);
+      if (!alive) return;
       TouchTapAction(c, r);
+      if (!alive) return;
     }
   } else {
     FScrollDelta = dx > 0 ? -1 : 1;
@@ -94,15 +101,20 @@ void TKitStringGrid::EndTouchGesture(int X, int Y) {
     } else if (LeftCol() == FLeftRight) {
       if (c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount() && !IsFixed(c, r)) {
         FocusCell(c, r);
+        if (!alive) return;
         TCustomGrid::SetSelection(TGridRect{c, r, c, r});
+        if (!alive) return;
       }
       SetLeftCol(std::max(FixedCols(), FLeftRight));
+      if (!alive) return;
       TouchTapAction(c, r);
+      if (!alive) return;
     }
   }
   ptdown = TPoint(-1, -1);
   SetMouseCapture(false);
   if (CanFocus() && Showing()) SetFocus();
+  if (!alive) return;
   if (ActiveRowShow()) Invalidate();
 }
 
@@ -114,7 +126,10 @@ void TKitStringGrid::TouchTapAction(int ACol, int ARow) {
   bool allow = true;
   IsCellEditable(rc, ARow, allow);
   if (HasCheckBox(rc, ARow) && allow) {
-    if (ToggleCheckBox(rc, ARow)) {
+    // The box's change is told to the program (OnCheckBoxChange).
+    const bool toggled = ToggleCheckBox(rc, ARow);
+    if (!alive) return;
+    if (toggled) {
       bool state = false;
       GetCheckBoxState(rc, DisplToRealRow(ARow), state);  // box states by real row
       CheckBoxClick(rc, ARow, state);
@@ -162,6 +177,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   // 2. A touch gesture ends (a tap, or a flick that goes on by itself).
   if (FScrollStart) {
     EndTouchGesture(X, Y);
+    if (!alive) return;
     FMouseDownMove = false;
     FMouseSelectStart = -1;
     return;
@@ -333,6 +349,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
       FDisSelection = TGridRect{-1, -1, -1, -1};
       const TValueRestore<bool> block(this, FBlockCellChanging, true);
       SelectionToRowSelect(false);
+      if (!alive) return;
       // (The released cell by its real column, as every box event names it.)
       CheckBoxChange(RealColIndex(ACol), ARow, true);
     }

@@ -145,6 +145,10 @@ void TKitStringGrid::AutoAppendRow() {
   bool allow = true;
   CanAddRow(allow);
   if (!allow) return;
+  // The new row recalculates the footer and tells of the row count: a
+  // handler of either (or a question the footer's sums ask) may free the
+  // grid or its form, which ends the appending there.
+  const TComponentGuard alive(this);
   const int cols = ColCount() + NumHiddenColumns();
   // The footer rows (the floating footer's row, or the fixed footer rows)
   // stay the grid's last rows: they move down with their texts and cell
@@ -160,6 +164,7 @@ void TKitStringGrid::AutoAppendRow() {
         savedObjects[i].push_back(GetGridObject(c, first + i));
       }
     AppendRow();
+    if (!alive) return;
     for (int c = 0; c < cols; ++c) {
       SetGridCell(c, first, QString());
       SetGridObject(c, first, nullptr);
@@ -171,10 +176,13 @@ void TKitStringGrid::AutoAppendRow() {
       }
   } else {
     AppendRow();
+    if (!alive) return;
     for (int c = 0; c < cols; ++c) SetGridCell(c, RowCount() - 1, QString());
   }
   if (FFloatingFooter->Visible() || FFixedFooters > 0) SetRow(std::min(Row() + 1, RowCount() - 1));
+  if (!alive) return;
   if (FFloatingFooter->Visible()) CalcFooter(-1);
+  if (!alive) return;
   if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
 }
 

@@ -38,8 +38,12 @@ bool PlainNumber(const QString& text, double& Value) {
   return true;
 }
 
-bool ReadFloat(TKitStringGrid& G, int ACol, int ARow, bool RealRow, double& Value) {
+// The cell's text is asked of the program (OnGetDisplText), whose handler
+// may free the grid (or its form): Alive tells, and the value read so far
+// is not read on (false then, as for a text without a number).
+bool ReadFloat(TKitStringGrid& G, const TComponentGuard& Alive, int ACol, int ARow, bool RealRow, double& Value) {
   QString text = RealRow ? G.GetCellByRealRow(ACol, ARow) : G.Cells(ACol, ARow);
+  if (!Alive) return false;
   // Where a point groups thousands the typed access reads "1.234" as 1234.
   const bool pointGroups = UtilThousandSeparator() == u'.';
   if (!pointGroups && PlainNumber(text, Value)) return true;
@@ -52,7 +56,7 @@ bool ReadFloat(TKitStringGrid& G, int ACol, int ARow, bool RealRow, double& Valu
   if (PlainNumber(text, Value)) return true;
   try {
     Value = RealRow ? G.AllFloats(ACol, ARow) : G.Floats(ACol, ARow);
-    return true;
+    return bool(Alive);
   } catch (const EKitGridError&) {
     return false;
   }
@@ -87,8 +91,9 @@ void TKitStringGrid::ForCountedRows(int ACol, int FromRow, int ToRow, Fn&& F) {
   const int first = std::max(FromRow, 0);
   if (ACol < 0 || ACol >= TotalColCount()) return;
   const bool grouped = GroupColumn() != -1;
-  // The export hook is a program's too: it may free the grid (or its form),
-  // and the count then ends with the rows read so far.
+  // The export hook is a program's too, and so are the handlers that answer
+  // a cell's text: either may free the grid (or its form), and the count
+  // then ends with the rows read so far.
   const TComponentGuard alive(this);
   ExportNotification(esExportStart, first);
   if (!alive) return;
@@ -101,7 +106,9 @@ void TKitStringGrid::ForCountedRows(int ACol, int FromRow, int ToRow, Fn&& F) {
     ExportNotification(esExportNextRow, r);
     if (!alive) return;
     double v = 0;
-    if (ReadFloat(*this, ACol, r, hiddenMode, v)) F(v);
+    const bool read = ReadFloat(*this, alive, ACol, r, hiddenMode, v);
+    if (!alive) return;
+    if (read) F(v);
   }
   ExportNotification(esExportDone, -1);
 }
@@ -132,10 +139,14 @@ bool TKitStringGrid::FirstRowValue(int ACol, int FromRow, int ToRow, double& Val
   return true;
 }
 
+// The minimum and maximum read the first row before the counted rows: a
+// handler answering its text may have freed the grid, and then the first
+// row's value is the answer.
 double TKitStringGrid::ColumnMin(int ACol, int FromRow, int ToRow) {
   DefaultRowRange(FromRow, ToRow);
   double m = 0;
-  if (!FirstRowValue(ACol, FromRow, ToRow, m)) return 0;
+  const TComponentGuard alive(this);
+  if (!FirstRowValue(ACol, FromRow, ToRow, m) || !alive) return m;
   ForCountedRows(ACol, FromRow, ToRow, [&m](double v) {
     if (v < m || std::isnan(m)) m = v;
   });
@@ -145,7 +156,8 @@ double TKitStringGrid::ColumnMin(int ACol, int FromRow, int ToRow) {
 double TKitStringGrid::ColumnMax(int ACol, int FromRow, int ToRow) {
   DefaultRowRange(FromRow, ToRow);
   double m = 0;
-  if (!FirstRowValue(ACol, FromRow, ToRow, m)) return 0;
+  const TComponentGuard alive(this);
+  if (!FirstRowValue(ACol, FromRow, ToRow, m) || !alive) return m;
   ForCountedRows(ACol, FromRow, ToRow, [&m](double v) {
     if (v > m || std::isnan(m)) m = v;
   });
@@ -161,12 +173,14 @@ double TKitStringGrid::ColumnStdDev(int ACol, int FromRow, int ToRow) {
   if (!alive) return 0;
   // Every row of the range counts; a non-numeric cell fails the call. A
   // range read by real row (as the average was) takes the hidden rows in,
-  // and ends where the sum ended: before the footer row.
+  // and ends where the sum ended: before the footer row. A handler that
+  // answers a cell's text and frees the grid ends the sum there.
   const bool realRows = CalcByRealRow(ToRow);
   double squares = 0;
   const int last = std::min(ToRow, (realRows ? AllRowCount() : RowCount()) - 1);
   for (int r = std::max(FromRow, 0); r <= last; ++r) {
     const double d = (realRows ? AllFloats(ACol, r) : Floats(ACol, r)) - avg;
+    if (!alive) break;
     squares += d * d;
   }
   return std::sqrt(squares / n);
@@ -176,11 +190,16 @@ double TKitStringGrid::ColumnDistinct(int ACol, int FromRow, int ToRow) {
   DefaultRowRange(FromRow, ToRow);
   if (ACol < 0 || ACol >= TotalColCount()) return 0;
   std::set<QString, TCaseInsensitiveLess> values;
-  // (By real row, hidden rows included, as the sum reads the range.)
+  // (By real row, hidden rows included, as the sum reads the range.) A
+  // handler that answers a cell's text and frees the grid ends the count.
+  const TComponentGuard alive(this);
   const bool realRows = CalcByRealRow(ToRow);
   const int last = std::min(ToRow, (realRows ? AllRowCount() : RowCount()) - 1);
-  for (int r = std::max(FromRow, 0); r <= last; ++r)
-    values.insert(realRows ? GetCellByRealRow(ACol, r) : Cells(ACol, r));
+  for (int r = std::max(FromRow, 0); r <= last; ++r) {
+    QString text = realRows ? GetCellByRealRow(ACol, r) : Cells(ACol, r);
+    if (!alive) break;
+    values.insert(std::move(text));
+  }
   return double(values.size());
 }
 
@@ -199,12 +218,16 @@ double TKitStringGrid::ColumnCustomCalc(int ACol, int FromRow, int ToRow) {
 // ---------------------------------------------------------------------------
 // Rows
 
+// A row's cells are read one by one, each text answered by the program's
+// handlers: one that frees the grid (or its form) ends the row there.
 double TKitStringGrid::RowSum(int ARow, int FromCol, int ToCol) {
   double sum = 0;
+  const TComponentGuard alive(this);
   const int last = std::min(ToCol, TotalColCount() - 1);
   for (int c = std::max(FromCol, 0); c <= last; ++c) {
     double v = 0;
-    if (IsBaseCell(c, ARow) && ReadFloat(*this, c, ARow, false, v)) sum += v;
+    if (IsBaseCell(c, ARow) && ReadFloat(*this, alive, c, ARow, false, v)) sum += v;
+    if (!alive) break;
   }
   return sum;
 }
@@ -216,21 +239,25 @@ double TKitStringGrid::RowAvg(int ARow, int FromCol, int ToCol) {
 }
 
 double TKitStringGrid::RowMin(int ARow, int FromCol, int ToCol) {
+  const TComponentGuard alive(this);
   double m = Floats(FromCol, ARow);
+  if (!alive) return m;
   const int last = std::min(ToCol, TotalColCount() - 1);
-  for (int c = std::max(FromCol, 0); c <= last; ++c) {
+  for (int c = std::max(FromCol, 0); c <= last && alive; ++c) {
     double v = 0;
-    if (IsBaseCell(c, ARow) && ReadFloat(*this, c, ARow, false, v)) m = std::min(m, v);
+    if (IsBaseCell(c, ARow) && ReadFloat(*this, alive, c, ARow, false, v)) m = std::min(m, v);
   }
   return m;
 }
 
 double TKitStringGrid::RowMax(int ARow, int FromCol, int ToCol) {
+  const TComponentGuard alive(this);
   double m = Floats(FromCol, ARow);
+  if (!alive) return m;
   const int last = std::min(ToCol, TotalColCount() - 1);
-  for (int c = std::max(FromCol, 0); c <= last; ++c) {
+  for (int c = std::max(FromCol, 0); c <= last && alive; ++c) {
     double v = 0;
-    if (IsBaseCell(c, ARow) && ReadFloat(*this, c, ARow, false, v)) m = std::max(m, v);
+    if (IsBaseCell(c, ARow) && ReadFloat(*this, alive, c, ARow, false, v)) m = std::max(m, v);
   }
   return m;
 }
@@ -241,16 +268,19 @@ double TKitStringGrid::RowMax(int ARow, int FromCol, int ToCol) {
 double TKitStringGrid::RectCalc(const TGridRect& GR, TCalcType CalcType) {
   // GR holds display columns and rows (the selection's): each shown cell
   // counts, read at its real column. Hidden rows and columns hold no shown
-  // cell of the rectangle.
+  // cell of the rectangle. A handler that answers a cell's text and frees
+  // the grid (or its form) ends the count with the cells read so far.
   TGridRect r = GR;
   if (r.Left > r.Right) std::swap(r.Left, r.Right);
   if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
+  const TComponentGuard alive(this);
   double res = 0;
   if (CalcType == ctMin || CalcType == ctMax) res = Floats(RealColIndex(r.Left), r.Top);
   int count = 0;
-  for (int c = r.Left; c <= r.Right; ++c)
+  for (int c = r.Left; c <= r.Right && alive; ++c)
     for (int row = r.Top; row <= r.Bottom; ++row) {
       const double v = Floats(RealColIndex(c), row);
+      if (!alive) break;
       switch (CalcType) {
         case ctSum:
         case ctAvg: res += v; break;

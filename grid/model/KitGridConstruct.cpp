@@ -872,7 +872,8 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
     else if (AComponent == FPopupToolBar) {
       FPopupToolBar = nullptr;
       FToolBarPopupCell = TPoint(-1, -1);
-    } else if (!ComponentState().Contains(csDestroying) && FSyncGrid && FSyncGrid->Grid() == AComponent)
+    }
+    if (!ComponentState().Contains(csDestroying) && FSyncGrid && FSyncGrid->Grid() == AComponent)
       FSyncGrid->SetGrid(nullptr);
     if (FNotifierList) FNotifierList->Remove(AComponent);
     // An arrow shown as an insert marker lives in the top-level window,

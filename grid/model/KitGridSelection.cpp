@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 
 namespace {
 void* Flag(bool Value) { return reinterpret_cast<void*>(NativeInt(Value ? 1 : 0)); }
@@ -39,12 +40,15 @@ bool TKitStringGrid::GetRowSelect(int ARow) {
 }
 
 void TKitStringGrid::SetRowSelectEntry(int ARow, bool Value, bool& Changed) {
+  // The pick is told to the program (asked first, then reported): a
+  // handler may free the grid (or its form), and the pick ends there.
+  const TComponentGuard alive(this);
   const bool previous = ARow < FRowSelect->Count() && FlagOf(FRowSelect->Items(ARow));
   Changed = false;
   if (Value != previous && OnRowDisjunctSelect) {
     bool allow = true;
     OnRowDisjunctSelect(this, ARow, Value, allow);
-    if (!allow) return;
+    if (!alive || !allow) return;
   }
   GrowTo(FRowSelect.get(), ARow + 1);
   FRowSelect->SetItems(ARow, Flag(Value));
@@ -78,6 +82,7 @@ void TKitStringGrid::SetRowSelectEntry(int ARow, bool Value, bool& Changed) {
   }
   if (display >= 0 && display == Row() && FMouseActions->DisjunctRowSelect() && OnSelectionChanged)
     OnSelectionChanged(this, 0, display, ColCount() - 1, display);
+  if (!alive) return;
   if (FShowFocusedSelectionColor) Invalidate();
   if (Changed && OnRowDisjunctSelected) OnRowDisjunctSelected(this, ARow);
 }
@@ -124,8 +129,9 @@ void TKitStringGrid::SetRowSelect(int ARow, bool Value) {
   // accepts more, so the list never grows without bound.
   if (ARow < 0 || (ARow >= all && !onlyFixed) || ARow > all) GridError(kInvalidRowAccessed);
   bool changed = false;
+  const TComponentGuard alive(this);
   SetRowSelectEntry(ARow, Value, changed);
-  FRowSelectChanged = changed;
+  if (alive) FRowSelectChanged = changed;
 }
 
 void TKitStringGrid::SelectRows(int RowIndex, int RCount) {
@@ -150,18 +156,24 @@ void TKitStringGrid::UnSelectRows(int RowIndex, int RCount) {
 void TKitStringGrid::SelectAll() { SelectRows(FixedRows(), RowCount() - FixedRows()); }
 
 void TKitStringGrid::ClearRowSelectList() {
+  // Each row let go is told to the program, whose handler may free the grid
+  // (or its form): the clearing ends there.
+  const TComponentGuard alive(this);
   for (int r = 0; r < FRowSelect->Count(); ++r) {
     if (!FlagOf(FRowSelect->Items(r))) continue;
     const int display = RowSelectDisplayRow(r);
     if (display >= 0 && display < RowCount()) RepaintRow(display);
     FRowSelect->SetItems(r, Flag(false));
     if (OnRowDisjunctSelected) OnRowDisjunctSelected(this, r);
+    if (!alive) return;
   }
   FSelectedRows->Clear();
 }
 
 void TKitStringGrid::ClearRowSelect() {
+  const TComponentGuard alive(this);
   ClearRowSelectList();
+  if (!alive) return;
   if (!FMouseActions->DisjunctRowSelect()) HideSelection();
   Invalidate();
 }
@@ -171,12 +183,15 @@ bool TKitStringGrid::SelectionToRowSelect(bool ClearOthers) {
   if (s.Top == FDisSelection.Top) return false;
   s.Bottom = std::min(s.Bottom, RowCount() - FFixedFooters - 1);
   bool any = false;
+  // Each pick is told to the program, whose handler may free the grid.
+  const TComponentGuard alive(this);
   for (int r = FixedRows(); r < RowCount(); ++r) {
     const bool inside = r >= s.Top && r <= s.Bottom;
     if (!inside && !ClearOthers) continue;
     const int target = RowSelectIndex(r);
     bool changed = false;
     SetRowSelectEntry(target, inside, changed);
+    if (!alive) return any;
     any = any || changed;
   }
   if (NumHiddenRows() > 0) Invalidate();

@@ -385,6 +385,11 @@ void TSyncGrid::Assign(TPersistent* Source) {
 void TSyncGrid::SetGrid(TComponent* Value) {
   if (Value && Value == FOwner) return;  // never in step with itself
   FGrid = Value;
+  // The owner hears when that grid goes (it may live on another form, or
+  // be owned by nothing) and clears the setting. The link to a grid set
+  // before stays until either side goes: the owner may refer to the same
+  // component through another setting.
+  if (Value && FOwner) Value->FreeNotification(FOwner);
 }
 
 // ---------------------------------------------------------------------------

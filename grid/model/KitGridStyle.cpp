@@ -2,6 +2,9 @@
 // from the active visual style (or the plain ones restored), and the
 // notifications of changed cells.
 
+#include <memory>
+#include <vector>
+
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Themes.h"
@@ -159,11 +162,21 @@ void TKitStringGrid::ApplyStyleColors(bool ApplyToCells) {
 }
 
 void TKitStringGrid::CellsChanged(const TRect& R) {
-  for (int i = 0; i < FNotifierList->Count(); ++i)
-    if (auto* n = dynamic_cast<TGridChangeNotifier*>(static_cast<TObject*>(FNotifierList->Items(i))))
-      n->CellsChanged(this, R);
-  // The handler may free the grid (or its form).
+  // A notifier may unregister itself or another, free one, or free the
+  // grid (or its form): each registered when the telling starts is told
+  // once if it is still registered at its turn, and the telling ends with
+  // the grid.
   const TComponentGuard alive(this);
+  std::vector<std::unique_ptr<TComponentGuard>> notifiers;
+  notifiers.reserve(size_t(FNotifierList->Count()));
+  for (int i = 0; i < FNotifierList->Count(); ++i)
+    notifiers.push_back(std::make_unique<TComponentGuard>(static_cast<TGridChangeNotifier*>(FNotifierList->Items(i))));
+  for (const auto& watched : notifiers) {
+    if (!alive) return;
+    auto* n = dynamic_cast<TGridChangeNotifier*>(watched->Get());
+    if (n && FNotifierList->IndexOf(n) >= 0) n->CellsChanged(this, R);
+  }
+  if (!alive) return;
   if (OnCellsChanged) OnCellsChanged(this, R);
   if (alive) CalcFooter(-1);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/rtl/Classes.h"
 
+#include <deque>
+
 #include "platform/rtl/ClassesPrivate.h"
 #include "platform/rtl/ComponentGuard.h"
 
@@ -181,13 +183,18 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent != nullptr) RemoveFreeNotification(AComponent);
-  // Last first; an override may delete components, so the index is kept
-  // inside the list after every call.
-  qsizetype i = FComponents.size() - 1;
-  while (i >= 0) {
-    FComponents.at(i)->Notification(AComponent, Operation);
-    --i;
-    if (i >= FComponents.size()) i = FComponents.size() - 1;
+  if (FComponents.isEmpty()) return;
+  // Last first. An override may take components away, free them, add
+  // others, or free this component: each component owned when the round
+  // starts is told once if it is still owned at its turn, and the round
+  // ends with this component.
+  const TComponentGuard alive(this);
+  std::deque<TComponentGuard> owned;
+  for (qsizetype i = FComponents.size() - 1; i >= 0; --i) owned.emplace_back(FComponents.at(i));
+  for (const TComponentGuard& watched : owned) {
+    if (!alive) return;
+    TComponent* child = watched.Get();
+    if (child && child->FOwner == this) child->Notification(AComponent, Operation);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Controls.h"
 
 // --- TBasicAction ------------------------------------------------------------------
@@ -30,7 +31,17 @@ void TBasicAction::UnRegisterChanges(TBasicActionLink* Link) {
 }
 
 void TBasicAction::Change() {
-  for (TBasicActionLink* link : std::vector<TBasicActionLink*>(FLinks)) link->Change();
+  // A link hands the change to its client, whose handlers (a program's) may
+  // take a link off, free one, or free the action: each link registered
+  // when the telling starts is told once if it is still registered at its
+  // turn, and the telling ends with the action.
+  const TComponentGuard alive(this);
+  const std::vector<TBasicActionLink*> links = FLinks;
+  for (TBasicActionLink* link : links) {
+    if (!alive) return;
+    if (std::find(FLinks.begin(), FLinks.end(), link) != FLinks.end()) link->Change();
+  }
+  if (!alive) return;
   if (OnChange) OnChange(this);
 }
 
@@ -100,11 +111,21 @@ bool TBasicActionLink::Execute() { return FAction && FAction->Execute(); }
 void TActionLink::Change() {
   auto* action = dynamic_cast<TCustomAction*>(Action());
   if (!action) return;
+  // Each value goes to the client, whose handlers may free the client (and
+  // this link with it) or the action: the rest is not handed on then.
+  const std::weak_ptr<const void> life = Life();
+  const TComponentGuard actionAlive(action);
+  const auto gone = [&] { return life.expired() || !actionAlive; };
   if (IsCaptionLinked()) SetCaption(action->Caption());
+  if (gone()) return;
   if (IsCheckedLinked()) SetChecked(action->Checked());
+  if (gone()) return;
   if (IsEnabledLinked()) SetEnabled(action->Enabled());
+  if (gone()) return;
   if (IsGroupIndexLinked()) SetGroupIndex(action->GroupIndex());
+  if (gone()) return;
   if (IsHintLinked()) SetHint(action->Hint());
+  if (gone()) return;
   if (IsVisibleLinked()) SetVisible(action->Visible());
 }
 

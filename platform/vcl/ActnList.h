@@ -8,6 +8,7 @@
 // application's idle-time update of actions.
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/Components.h"
@@ -83,9 +84,14 @@ class TBasicActionLink : public TObject {
   friend class TBasicAction;
   // The action changed.
   virtual void Change() {}
+  // Expires when the link is freed: code of the link that calls out to its
+  // client (whose handlers may free the client, and the link with it)
+  // watches it across the call.
+  std::weak_ptr<const void> Life() const { return FLife; }
 
  private:
   TBasicAction* FAction = nullptr;
+  std::shared_ptr<const void> FLife = std::make_shared<int>(0);
 };
 
 // The properties of a TCustomAction handed to the client: each Set* is called

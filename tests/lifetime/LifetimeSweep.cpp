@@ -410,7 +410,10 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
           e.Attach(c.Subject(), [count](TObject*) { ++*count; });
         }
         gesture.Run(c);
-        duringGesture = counts;
+        // A copy of its own: the counting handlers write through pointers
+        // into the shared data, and the clock's firings below must not
+        // count as the gesture's.
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) duringGesture.insert(it.key(), it.value());
         c.Settle(300);
         // Counting handlers only: nothing may be freed here.
         if (!c.Alive())
