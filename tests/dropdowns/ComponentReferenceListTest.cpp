@@ -118,8 +118,8 @@ TEST(ComponentReferenceList, EveryReferenceTheCodeKeepsIsSweptOrHasItsReason) {
       if (swept.contains(d + u'.' + rest)) isSwept = true;
     // What the code says of it: the class owns it, it is its maker's part,
     // or its free notification clears it.
-    const bool sound = r.Status.startsWith(QLatin1String("owned by")) || r.Status.startsWith(QLatin1String("its maker")) ||
-                       r.Status == QLatin1String("notified");
+    const bool sound = r.Status.startsWith(QLatin1String("owned by")) ||
+                       r.Status.startsWith(QLatin1String("its maker")) || r.Status == QLatin1String("notified");
     if (sound) owned << r.Key;
     if (notYet.contains(r.Key)) {
       if (isSwept || sound) sweptNow << r.Key;
@@ -129,9 +129,10 @@ TEST(ComponentReferenceList, EveryReferenceTheCodeKeepsIsSweptOrHasItsReason) {
     unaccounted << QStringLiteral("%1 (%2:%3, %4 %5, %6)").arg(r.Key, r.File).arg(r.Line).arg(r.Kind, r.Type, r.Status);
   }
   for (const QString& u : unaccounted)
-    ADD_FAILURE() << u.toStdString()
-                  << ": a reference no sweep reaches and no reason covers (sweep it in ComponentReferencesTest, or give "
-                     "its reason in tests/dropdowns/references/reasons.txt)";
+    ADD_FAILURE()
+        << u.toStdString()
+        << ": a reference no sweep reaches and no reason covers (sweep it in ComponentReferencesTest, or give "
+           "its reason in tests/dropdowns/references/reasons.txt)";
   for (const QString& s : sweptNow)
     ADD_FAILURE() << "not-swept-yet.txt:" << notYet.value(s).first << ": " << s.toStdString()
                   << " is swept (or owned) now: take its line out";
@@ -150,6 +151,7 @@ TEST(ComponentReferenceList, EveryReferenceTheCodeKeepsIsSweptOrHasItsReason) {
       ADD_FAILURE() << "not-swept-yet.txt:" << it.value().first << ": " << it.key().toStdString()
                     << " names no reference the code keeps (stale)";
   std::cout << "[ references ] " << kept.size() << " references the code keeps: " << owned.size()
-            << " owned by their class or its maker or cleared by their free notification (as the code reads), " << reasons.size() << " with a reason, " << notYet.size()
+            << " owned by their class or its maker or cleared by their free notification (as the code reads), "
+            << reasons.size() << " with a reason, " << notYet.size()
             << " not swept yet, the rest swept by ComponentReferencesTest" << std::endl;
 }

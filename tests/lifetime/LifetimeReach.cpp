@@ -108,7 +108,8 @@ TReachState& ReachStateOfRun() {
     QHash<QString, std::vector<int>> byTerms;
     for (size_t i = 0; i < s.Sites.size(); ++i) {
       QStringList terms;
-      for (const auto& [index, coefficient] : s.Sites[i].Terms) terms << QStringLiteral("%1*%2").arg(index).arg(coefficient);
+      for (const auto& [index, coefficient] : s.Sites[i].Terms)
+        terms << QStringLiteral("%1*%2").arg(index).arg(coefficient);
       byTerms[terms.join(u',')].push_back(int(i));
     }
     s.Sharing.resize(s.Sites.size());

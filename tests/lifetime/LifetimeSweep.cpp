@@ -1,7 +1,5 @@
 #include "tests/lifetime/LifetimeSweep.h"
 
-#include "tests/lifetime/LifetimeReach.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHelpEvent>
@@ -13,6 +11,7 @@
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
+#include "tests/lifetime/LifetimeReach.h"
 #include "tests/support/FakePopupMenus.h"
 
 using namespace vcltest;
