@@ -197,7 +197,8 @@ function(tf_test target)
   # sanitizer of the debug preset, which checks leaks itself.
   # It reads the same suppressions of libraries we do not build (fontconfig
   # behind libgdiplus's text measuring, for one).
-  if(ARG_LEAK_CHECK AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
+  # (The reach build, which runs no test of its own, checks no leaks.)
+  if(ARG_LEAK_CHECK AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize" AND NOT TALLOWFINCH_REACH_BUILD)
     target_link_options(${target} PRIVATE -fsanitize=leak)
     set(leakOptions ${PROJECT_SOURCE_DIR}/tests/sanitizers/SanitizerOptions.cpp)
     target_sources(${target} PRIVATE ${leakOptions})
@@ -232,7 +233,11 @@ function(tf_test target)
   if(TARGET tallowfinch-tests)
     add_dependencies(tallowfinch-tests ${target})
   endif()
-  # One process per test suite, not per case (cmake/TestSuites.cmake).
+  # One process per test suite, not per case (cmake/TestSuites.cmake). The
+  # reach build registers none: its check runs the binary itself.
+  if(TALLOWFINCH_REACH_BUILD)
+    return()
+  endif()
   tf_register_test_suites(${target} TIMEOUT ${ARG_TIMEOUT} LABELS ${ARG_LABELS}
                           ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

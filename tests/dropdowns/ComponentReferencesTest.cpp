@@ -3,7 +3,9 @@
 // registry, not from a list) that refers to another component is set, the
 // referenced component is freed, and the reference must be gone; the owner
 // is then painted, opened (a drop-down), streamed and freed. The public
-// references no table publishes are listed by hand below. And a pop-up's
+// references no table publishes are listed below (PublicReferenceCases);
+// ComponentReferenceListTest.cpp holds them against every reference the
+// code keeps (scripts/component-references). And a pop-up's
 // bar rebuilt from a handler of its own button's click is rebuilt after
 // the click has returned, not under it.
 
@@ -26,6 +28,7 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/dropdowns/PublicReferences.h"
 
 using namespace vcltest;
 using namespace droptest;
@@ -370,16 +373,19 @@ TEST_F(ComponentReferencesTest, AComponentInTwoPublicOrInnerReferencesIsForgotte
   }
 }
 
+namespace {
+
 // The public references that no table publishes.
-TEST_F(ComponentReferencesTest, PublicReferencesAreClearedWhenTheirComponentGoes) {
-  struct TCase {
-    const char* Name;
-    std::function<TComponent*(TForm*)> MakeOwner;
-    std::function<TComponent*(TForm*)> MakeReferred;
-    std::function<void(TComponent*, TComponent*)> Set;
-    std::function<TComponent*(TComponent*)> Get;
-  };
-  const TCase cases[] = {
+struct TPublicReference {
+  const char* Name;
+  std::function<TComponent*(TForm*)> MakeOwner;
+  std::function<TComponent*(TForm*)> MakeReferred;
+  std::function<void(TComponent*, TComponent*)> Set;
+  std::function<TComponent*(TComponent*)> Get;
+};
+
+const std::vector<TPublicReference>& PublicReferenceCases() {
+  static const std::vector<TPublicReference> cases = {
       {"TCustomButtonPanel.Edit", [](TForm* F) -> TComponent* { return new TCustomButtonPanel(F); },
        [](TForm* F) -> TComponent* { return new TEdit(F); },
        [](TComponent* O, TComponent* R) {
@@ -466,9 +472,21 @@ TEST_F(ComponentReferencesTest, PublicReferencesAreClearedWhenTheirComponentGoes
          return static_cast<KitMultiColumnDropDown::TKitColGrid*>(O)->KitDropDown();
        }},
   };
+  return cases;
+}
+
+}  // namespace
+
+QStringList PublicReferenceNames() {
+  QStringList names;
+  for (const TPublicReference& c : PublicReferenceCases()) names << QString::fromLatin1(c.Name);
+  return names;
+}
+
+TEST_F(ComponentReferencesTest, PublicReferencesAreClearedWhenTheirComponentGoes) {
   // The referred component on the same form (its going is told through
   // the form) and without an owner (told through its own free notice).
-  for (const TCase& c : cases) {
+  for (const TPublicReference& c : PublicReferenceCases()) {
     for (TForm* referredOwner : {Form.get(), static_cast<TForm*>(nullptr)}) {
       SCOPED_TRACE(std::string(c.Name) + (referredOwner ? " (on the form)" : " (without owner)"));
       TComponent* owner = c.MakeOwner(Form.get());

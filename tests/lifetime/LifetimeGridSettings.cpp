@@ -38,6 +38,7 @@
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettingGroups.h"
+#include "tests/lifetime/LifetimeReach.h"
 #include "tests/lifetime/LifetimeSweep.h"
 #include "tests/support/SourceFolder.h"
 
@@ -511,6 +512,8 @@ TEST_P(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
     if (sc.Times > 1 && LastFiringChosen(name)) actOn << sc.Times;
     for (const int firing : actOn)
       for (const THandler kind : HandlersOf(sc.Event)) {
+        // Measuring the reach, one kind of handler tells where it acts.
+        if (reach::Measuring() && kind != HandlersOf(sc.Event).first()) continue;
         const QString where = QStringLiteral("%1 grid, %2.%3 set to %4, a handler of %5 that %6")
                                   .arg(state.Name, sc.Group, sc.Prop->Name(), Spell(sc.Prop, sc.Value), sc.Event,
                                        QLatin1String(HandlerName(kind))) +
@@ -545,8 +548,12 @@ TEST_P(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
           e.Attach(grid, [a, theCase, kind, object, prop, original](TObject*) {
             ++a->Fired;
             if (!a->Armed || a->Done) return;
-            if (++a->ArmedFirings < a->ActOn) return;
+            if (++a->ArmedFirings < a->ActOn) {
+              reach::Fired(false);
+              return;
+            }
             a->Done = true;
+            reach::Fired(true);
             switch (kind) {
               case THandler::FreesGrid: delete theCase->As<G>(); break;
               case THandler::FreesForm: theCase->FreeForm(); break;
@@ -555,12 +562,14 @@ TEST_P(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
           });
         }
         arm.Armed = true;
+        reach::Armed(grid, sc.Event);
         try {
           Write(object, sc.Prop, sc.Value);
         } catch (const Exception& e) {
           ADD_FAILURE() << where.toStdString() << ": " << e.Message().toStdString();
         }
         arm.Armed = false;
+        reach::Disarmed();
         if (arm.Fired == 0) ADD_FAILURE() << where.toStdString() << ": the setting did not tell it this time";
         else if (arm.ActOn > 1 && arm.ArmedFirings < arm.ActOn)
           ADD_FAILURE() << where.toStdString() << ": the setting told it " << arm.ArmedFirings << " times this time";

@@ -42,6 +42,7 @@
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
+#include "tests/lifetime/LifetimeReach.h"
 #include "tests/lifetime/LifetimeSweep.h"
 
 using namespace vcltest;
@@ -252,6 +253,8 @@ TScaleSweepResult SweepScale() {
       if (firings[eventName] > 1) actOn << firings[eventName];
       for (const int firing : actOn) {
         for (const TScaleDeed& deed : ScaleDeeds()) {
+          // Measuring the reach, one deed tells where the handler acts.
+          if (reach::Measuring() && &deed != &ScaleDeeds().front()) continue;
           const QString where =
               QStringLiteral("%1.%2 during the scale, a handler that %3").arg(className, eventName, deed.Name) +
               (firing > 1 ? QStringLiteral(" on the last of its %1 firings").arg(firing) : QString());
@@ -277,11 +280,17 @@ TScaleSweepResult SweepScale() {
             e.Attach(subject, [state = &arm, theCase = &c, act = &deed, parentGuard = &parent,
                                firing](TObject* Sender) {
               TScaleArm* s = state;
-              if (s->Done || ++s->Fired < firing) return;
+              if (s->Done) return;
+              if (++s->Fired < firing) {
+                reach::Fired(false);
+                return;
+              }
               s->Done = true;
+              reach::Fired(true);
               act->Run(*theCase, Sender, *parentGuard);
             });
           }
+          reach::Armed(subject, eventName);
           try {
             ScaleTheForm(c);
             // What is left paints, the clock moves, and it goes.
@@ -290,6 +299,7 @@ TScaleSweepResult SweepScale() {
           } catch (const Exception& e) {
             result.Failures << where + QStringLiteral(": ") + e.Message();
           }
+          reach::Disarmed();
           for (const QString& ex : c.Exceptions) result.Failures << where + QStringLiteral(": ") + ex;
           current = nullptr;
           if (!arm.Done) result.Failures << where + QStringLiteral(": the scale did not fire the event this time");

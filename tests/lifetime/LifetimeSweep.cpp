@@ -11,6 +11,7 @@
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
+#include "tests/lifetime/LifetimeReach.h"
 #include "tests/support/FakePopupMenus.h"
 
 using namespace vcltest;
@@ -405,16 +406,23 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
         const QList<TSweptEvent> events = EventsOf(c.Subject(), Family);
         if (eventNames.isEmpty())
           for (const TSweptEvent& e : events) eventNames << e.Name;
+        QStringList questions;  // (for the reach: the events answered without acting)
         for (const TSweptEvent& e : events) {
           int* count = &counts[e.Name];
-          e.Attach(c.Subject(), [count](TObject*) { ++*count; });
+          e.Attach(c.Subject(), [count, name = e.Name](TObject*) {
+            ++*count;
+            reach::ProbeFired(name);
+          });
+          if (IsQuestion(e.Name) && !Family.Acting.contains(e.Name)) questions << e.Name;
         }
+        reach::ProbeStarted(questions);
         gesture.Run(c);
         // A copy of its own: the counting handlers write through pointers
         // into the shared data, and the clock's firings below must not
         // count as the gesture's.
         for (auto it = counts.cbegin(); it != counts.cend(); ++it) duringGesture.insert(it.key(), it.value());
         c.Settle(300);
+        reach::ProbeEnded();
         // Counting handlers only: nothing may be freed here.
         if (!c.Alive())
           Failures << QStringLiteral("%1 via '%2' (no handler acting): freed").arg(className, gesture.Name);
@@ -446,7 +454,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
                   << " is named unswept but a gesture fires it" << std::endl;
 
     // The rebuilding actions, before and after the window.
-    for (int a = 2; a < actions.size() && wholeClass; ++a)
+    for (int a = 2; a < actions.size() && wholeClass && !reach::Measuring(); ++a)
       if (applies[a] && onlyAction.match(actions[a].Name).hasMatch())
         CompareBeforeAndAfterTheWindow(Family, cls, actions[a], clock, Failures);
 
@@ -478,6 +486,9 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
           const int firing = actOn[a / actions.size()];
           const TAction& action = actions[a % actions.size()];
           if (!applies[a % actions.size()] || !onlyAction.match(action.Name).hasMatch()) continue;
+          // Measuring the reach, one action (freeing the sender) tells where
+          // the handler acts.
+          if (reach::Measuring() && a % actions.size() != 0) continue;
           const QString where =
               QStringLiteral("%1.%2 via '%3', a handler that %4").arg(className, eventName, gesture.Name, action.Name) +
               (firing > 1 ? QStringLiteral(" on the last of its %1 firings").arg(firing) : QString());
@@ -520,18 +531,25 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
                 TArm* s = state;
                 ++s->Fired;
                 if (!s->Armed || s->Done) return;
-                if (++s->ArmedFirings < s->ActOn) return;
+                if (++s->ArmedFirings < s->ActOn) {
+                  reach::Fired(false);
+                  return;
+                }
                 s->Done = true;
+                reach::Fired(true);
                 act->Run(*theCase, Sender);
               });
             }
             arm.Armed = true;
+            reach::Armed(c.Subject(), eventName);
             gesture.Run(c);
             arm.Armed = false;
+            reach::Disarmed();
             FollowUp(c, witness);
           } catch (const Exception& e) {
             Failures << where + QStringLiteral(": ") + e.Message();
           }
+          reach::Disarmed();
           for (const QString& ex : c.Exceptions) Failures << where + QStringLiteral(": ") + ex;
           current = nullptr;
           if (arm.Fired == 0) Failures << where + QStringLiteral(": the gesture did not fire the event this time");

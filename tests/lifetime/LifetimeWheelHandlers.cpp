@@ -24,6 +24,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/harness/Harness.h"
+#include "tests/lifetime/LifetimeReach.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST(LifetimeWheelHandlers, HandlerThatFreesTheControlOrItsFormEndsTheWheel) {
           int calls = 0;
           auto doFree = [&calls, control, form, freeForm] {
             if (++calls > 1) return;
+            lifetime::reach::Fired(true);
             if (freeForm) delete form;
             else delete control;
           };
@@ -96,7 +98,11 @@ TEST(LifetimeWheelHandlers, HandlerThatFreesTheControlOrItsFormEndsTheWheel) {
               control->OnMouseWheelUp = [doFree](TObject*, TShiftState, TPoint, bool&) { doFree(); };
               break;
           }
+          lifetime::reach::Armed(control, event == TWheelEvent::Wheel       ? QStringLiteral("OnMouseWheel")
+                                          : event == TWheelEvent::WheelDown ? QStringLiteral("OnMouseWheelDown")
+                                                                            : QStringLiteral("OnMouseWheelUp"));
           vcltest::Wheel(control, notch, 20, 12);
+          lifetime::reach::Disarmed();
           vcltest::Pump();
           EXPECT_EQ(calls, 1);
           EXPECT_FALSE(alive);
