@@ -283,6 +283,8 @@ void TKitStringGrid::ShowFilterDropDown(int ACol) {
 }
 
 void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
+  // OnFilterShow is the program's: it may free the grid (and the list).
+  const TComponentGuard alive(this);
   const int col = FFilterCol;
   if (col < 0 || col >= TotalColCount()) return;
   BuildFilterList(col, false, false);
@@ -347,6 +349,7 @@ void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
   }
   bool allow = true;
   FilterShow(col, allow);
+  if (!alive) return;
   if (!allow) {
     // The list stays hidden (filled): no list is open, so the wheel stays
     // the grid's and the next press on a glyph opens its list.

@@ -446,7 +446,11 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
   const int X = LogicalX(*this, FLastReleaseX);
   if (ARow < FixedRows() && Options().Contains(goColSizing) && (X - R.Left <= 3 || R.Right - X <= 3)) return;
   const int rc = RealColIndex(ACol);
-  if (FControlLook->FixedDropDownButton() && CanShowFixedDropDown(ACol) && X > R.Right - 16) return;
+  if (FControlLook->FixedDropDownButton()) {
+    const bool dropDown = CanShowFixedDropDown(ACol);
+    if (!alive) return;
+    if (dropDown && X > R.Right - 16) return;
+  }
   if (ARow == FFilterDropDownRow && ColumnHasFilter(rc) && X > R.Right - 16) return;
   int pressCol = -1, pressRow = -1;
   MouseToCell(Clickposx, Clickposy, pressCol, pressRow);
@@ -461,6 +465,7 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
   if (FixedRows() <= 0 || HasCheckBox(rc, ARow) || !FSortSettings->Show() || RowCount() <= 2) return;
   bool allow = !IsIgnoredColumn(rc);
   CanSort(rc, allow);
+  if (!alive) return;
   if (!allow) {
     RepaintCell(ACol, ARow);
     return;
@@ -488,8 +493,11 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
         FSortIndexes->Clear();
         FSortIndexes->AddIndex(rc, initUp);
       }
+      // The sort tells the program of the rows it moved: its handlers may
+      // free the grid.
       if (HasNodes()) QSortGroupIndexed();
       else QSortIndexed();
+      if (!alive) return;
       FSortSettings->SetColumn(FSortIndexes->Count() > 0 ? FSortIndexes->SortColumns(0) : -1);
     } else {
       if (FSortSettings->Column() == rc) {
@@ -497,13 +505,14 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
         FSortSettings->SetDirection(old == sdAscending ? sdDescending : sdAscending);
         if (FSortSettings->UndoSort() && old != FSortSettings->InitSortDirection()) {
           QUnSort();
+          if (!alive) return;
           FSortSettings->SetColumn(-1);
         } else if (HasNodes()) {
           QSortGroup();
         } else {
           QSort();
-          if (!alive) return;
         }
+        if (!alive) return;
       } else {
         FSortSettings->SetColumn(rc);
         FSortSettings->SetDirection(FSortSettings->InitSortDirection());
