@@ -561,6 +561,11 @@ TFamily GridPanelFamily() {
   // for; this one sweeps whatever its gestures fire.
   f.ChecksCompleteness = false;
   f.MustFire = GridPanelOwnEvents();
+  // The painting of the editors, lists and balloons these gestures open
+  // varies under the sanitizers: the paintings' last firings are the string
+  // grid family's.
+  f.FirstFiringOnly = {QStringLiteral("OnCustomCellDraw"), QStringLiteral("OnCustomCellBkgDraw"),
+                       QStringLiteral("OnDrawCell"), QStringLiteral("OnPainted"), QStringLiteral("OnPaintFooter")};
   // Under the sanitizers every gesture acts on every event it fires; the
   // plain build runs the first gesture of each event and one more of a
   // fixed sample, and a third of the last firings.

@@ -483,7 +483,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
         // gesture fires the event more than once.
         QList<int> actOn{1};
         const int times = firings.value(eventName).value(g, 1);
-        if (Family.ActOnLastFiring && times > 1) actOn << times;
+        if (Family.ActOnLastFiring && times > 1 && !Family.FirstFiringOnly.contains(eventName)) actOn << times;
         for (int a = 0; a < actions.size() * actOn.size(); ++a) {
           const int firing = actOn[a / actions.size()];
           const TAction& action = actions[a % actions.size()];

@@ -133,6 +133,12 @@ struct TFamily {
   // last firing in the gesture, as many times as the gesture without an
   // acting handler fired it: the control may free itself there too.
   bool ActOnLastFiring = true;
+  // Events whose last firing a family leaves alone: how often its gestures
+  // repaint varies from run to run under the sanitizers (the editors,
+  // balloons and lists they open paint the grid behind them), so that a
+  // handler meant for the last painting would not act (another family
+  // sweeps the last painting with steadier gestures).
+  QStringList FirstFiringOnly;
   // Of those last-firing cases, the plain build runs one in this many,
   // picked by a fixed hash of the case's name (the same cases in every
   // run); the sanitizer build and LIFETIME_SWEEP_PATHS=all run them all.
