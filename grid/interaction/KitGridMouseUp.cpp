@@ -767,8 +767,10 @@ void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   }
   // The glyph of the filter row opens the column's filter drop-down; any
   // other release closes an open one.
+  // (The list's handlers, the program's, may free the grid.)
   if (Button == mbLeft && !colSizing) FilterDropDownRelease(ACol, ARow, X, Y);
   else if (FFilterCol >= 0) CloseFilterDropDown();
+  if (!alive) return;
   // Disjunct cells.
   if (FMouseActions->DisjunctCellSelect() && Button == mbLeft && valid) {
     const TPoint base = BaseCell(RealColIndex(ACol), ARow);
