@@ -300,6 +300,8 @@ void TKitStringGrid::ShowFilterDropDown(int ACol) {
 }
 
 void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
+  // OnFilterShow is the program's: it may free the grid (and the list).
+  const TComponentGuard alive(this);
   const int col = FFilterCol;
   if (col < 0 || col >= TotalColCount()) return;
   // The program's list (OnGetColumnFilter) may free the grid.
@@ -369,6 +371,7 @@ void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
   }
   bool allow = true;
   FilterShow(col, allow);
+  if (!alive) return;
   if (!allow) {
     // The list stays hidden (filled): no list is open, so the wheel stays
     // the grid's and the next press on a glyph opens its list.

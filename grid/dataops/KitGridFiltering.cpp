@@ -280,12 +280,20 @@ bool TKitStringGrid::RemoveLastFilter() {
     const auto selectionLevel = std::find(FSelectionHideLevels.begin(), FSelectionHideLevels.end(), level);
     const bool ownItem = selectionLevel == FSelectionHideLevels.end();
     if (!ownItem) FSelectionHideLevels.erase(selectionLevel);
+    // The rows coming back tell the program (the rows, the cells), whose
+    // handlers may free the grid: the removal ends there.
+    const TComponentGuard alive(this);
     UnHideRowList();  // lowers the level
+    if (!alive) return false;
     if (FFilterType == ftSuppress) UnSuppressAllOpenRows();
+    if (!alive) return false;
     if (FFilterFixedRows >= 0 && FFilterFixedRows < RowCount() && FFilterFixedRows != FixedRows())
       SetFixedRows(FFilterFixedRows);
+    if (!alive) return false;
     if (FSelHidden) UnHideSelection();
+    if (!alive) return false;
     CalcFooter(-1);
+    if (!alive) return false;
     if (ownItem && FFilter->Count() > 0) FFilter->Delete(FFilter->Count() - 1);
     result = FFilterLevel >= 2;
   }
@@ -295,14 +303,18 @@ bool TKitStringGrid::RemoveLastFilter() {
 
 void TKitStringGrid::RemoveAllFilters() {
   if (!EndEditBeforeChange()) return;
-  while (FFilterLevel > 0) RemoveLastFilter();
+  const TComponentGuard alive(this);
+  while (FFilterLevel > 0) {
+    RemoveLastFilter();
+    if (!alive) return;
+  }
   // Every item goes, also those that outnumbered the levels; the rows a
   // suppressing filter took out of view come back (children of contracted
   // nodes stay suppressed).
   FFilter->Clear();
   FFilterMatchers.clear();
   if (FFilterType == ftSuppress) UnSuppressAllOpenRows();
-  FIsNarrowDown = false;
+  if (alive) FIsNarrowDown = false;
 }
 
 // ---------------------------------------------------------------------------

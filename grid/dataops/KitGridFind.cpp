@@ -129,6 +129,9 @@ bool TKitStringGrid::CoveredByMergedArea(int ACol, int ARow) {
 }
 
 void TKitStringGrid::FindGotoCell(int ACol, int ARow) {
+  // Opening nodes and moving the current cell tell the program, whose
+  // handlers may free the grid (or its form): the move ends there.
+  const TComponentGuard alive(this);
   int row = ARow;
   if (FFindParams.Contains(fnIncludeHiddenRows)) {
     // A found row hidden in a contracted node comes into view: the shown
@@ -143,6 +146,7 @@ void TKitStringGrid::FindGotoCell(int ACol, int ARow) {
       }
       if (node < 0) break;
       ExpandNode(node);
+      if (!alive) return;
     }
     // A row HideRow or a filter hid has no place in view: the current cell
     // stays (its display index would name the next shown row).
@@ -151,10 +155,13 @@ void TKitStringGrid::FindGotoCell(int ACol, int ARow) {
   }
   if (MouseActions()->DisjunctRowSelect()) {
     ClearRowSelect();
+    if (!alive) return;
     SetRowSelect(RowSelectIndex(row), true);
+    if (!alive) return;
     SetRow(row);
   } else {
     SetRow(row);
+    if (!alive) return;
     // A real column when hidden columns were searched: its display column,
     // or the current one when the found column is hidden.
     int col = ACol;
@@ -167,13 +174,18 @@ void TKitStringGrid::FindGotoCell(int ACol, int ARow) {
 }
 
 void TKitStringGrid::FindScrollStep() {
+  // The moves tell the program, whose handlers may free the grid.
+  const TComponentGuard alive(this);
   // With disjunct cell selection the found (current) cell becomes the one
   // selected cell; the rectangular selection already is that cell.
   if (FMouseActions->DisjunctCellSelect() && Col() >= 0 && Row() >= 0) {
     const int displayCol = Col(), displayRow = Row();
     SelectCells(displayCol, displayRow, displayCol, displayRow);
+    if (!alive) return;
     if (Col() != displayCol) SetCol(displayCol);
+    if (!alive) return;
     if (Row() != displayRow) SetRow(displayRow);
+    if (!alive) return;
   }
   const int f = FloatingFooter()->Visible() ? 2 : 0;
   if (TopRow() + VisibleRowCount() - f - 2 < Row() && VisibleRowCount() + FixedRows() + f < RowCount())
@@ -186,10 +198,16 @@ void TKitStringGrid::FindCore(TPoint StartCell, const QString& S, TPoint& Result
   const int oldRow = Row();
   FFindParams = FindParams;
   FindBusy = true;
+  // The found cell's move tells the program, whose handlers may free the
+  // grid: the search ends there.
+  const TComponentGuard alive(this);
   struct TBusyReset {
+    const TComponentGuard& Alive;
     bool& Busy;
-    ~TBusyReset() { Busy = false; }
-  } busyReset{FindBusy};
+    ~TBusyReset() {
+      if (Alive) Busy = false;
+    }
+  } busyReset{alive, FindBusy};
 
   const bool matchCase = FindParams.Contains(fnMatchCase);
   // Case is ignored character by character (CaseBlindText): each text
@@ -330,12 +348,15 @@ void TKitStringGrid::FindCore(TPoint StartCell, const QString& S, TPoint& Result
 }
 
 void TKitStringGrid::Find(TPoint StartCell, const QString& S, TPoint& Result, TFindParameters FindParams) {
+  const TComponentGuard alive(this);
   if (kitgrid::IsNoCell(StartCell)) ExportNotification(esExportStart, -1);
   {
     kitgridops::TUpdateGuard update(this);
     FindCore(StartCell, S, Result, FindParams, false);
   }
+  if (!alive) return;
   if (FindParams.Contains(fnAutoGoto)) FindScrollStep();
+  if (!alive) return;
   ExportNotification(kitgrid::IsNoCell(Result) ? esExportDone : esExportFail, -1);
 }
 
@@ -346,28 +367,35 @@ void TKitStringGrid::FindWide(TPoint StartCell, const QString& S, TPoint& Result
 }
 
 void TKitStringGrid::FindFirst(const QString& S, TFindParameters FindParams, TPoint& Result) {
+  const TComponentGuard alive(this);
   Find(TPoint(-1, -1), S, Result, FindParams);
-  SearchCell = Result;
+  if (alive) SearchCell = Result;
 }
 
 void TKitStringGrid::FindNext(TPoint& Result) {
+  const TComponentGuard alive(this);
   Find(SearchCell, SearchCache, Result, FFindParams);
-  SearchCell = Result;
+  if (alive) SearchCell = Result;
 }
 
 void TKitStringGrid::FindAll(const QString& S, TFindParameters FindParams, TPoint& First, int& Count) {
+  // The found cell's move tells the program, whose handlers may free the
+  // grid: the count ends there.
+  const TComponentGuard alive(this);
   Count = 0;
   ExportNotification(esExportStart, -1);
   {
     kitgridops::TUpdateGuard update(this);
     FindCore(TPoint(-1, -1), S, First, FindParams, false);
   }
+  if (!alive) return;
   // The counting steps must not move the current cell.
   FFindParams.Exclude(fnAutoGoto);
   if (!kitgrid::IsNoCell(First)) {
     Count = 1;
     TPoint next;
-    for (FindNext(next); !kitgrid::IsNoCell(next); FindNext(next)) ++Count;
+    for (FindNext(next); alive && !kitgrid::IsNoCell(next); FindNext(next)) ++Count;
+    if (!alive) return;
   }
   if (FindParams.Contains(fnAutoGoto)) {
     // First names a real row (column) when hidden rows (columns) were
@@ -376,9 +404,11 @@ void TKitStringGrid::FindAll(const QString& S, TFindParameters FindParams, TPoin
       const TFindParameters kept = FFindParams;
       FFindParams = FindParams;
       FindGotoCell(First.X, First.Y);
+      if (!alive) return;
       FFindParams = kept;
     }
     FindScrollStep();
+    if (!alive) return;
   }
   ExportNotification(kitgrid::IsNoCell(First) ? esExportDone : esExportFail, -1);
 }

@@ -9,6 +9,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridSearchControls.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
@@ -174,15 +175,21 @@ void TKitStringGrid::SearchFooterScrollTo(int ARow) {
 }
 
 void TKitStringGrid::SearchEditChange(TObject*) {
+  // The program's handlers (the change, the search, the cell the search
+  // goes to, the scroll) may free the grid, and the footer with it: the
+  // search ends there.
+  const TComponentGuard alive(this);
   const QString text = FSearchPanel->EditText();
   TSearchFooter* settings = FSearchFooter.get();
   TRetEdit* edit = FSearchPanel->Edit();
   bool defaultSearch = true;
   if (OnSearchEditChange) OnSearchEditChange(this, text, defaultSearch);
+  if (!alive) return;
 
   // Narrowing down: the rows that hold the text stay, and nothing else.
   if (settings->SearchType() == stNarrowDown) {
     const QString condition = SearchFooterSearch(text);
+    if (!alive) return;
     TNarrowDownOptions options{ndRemoveAccented};
     if (FSearchPanel->MatchCase()) options.Include(ndCaseSensitive);
     NarrowDown(condition, options, settings->SearchColumn());
@@ -227,6 +234,7 @@ void TKitStringGrid::SearchEditChange(TObject*) {
   } else if (settings->ShowResults()) {
     int count = 0;
     FindAll(text, params, found, count);
+    if (!alive) return;
     settings->SetResultTot(count);
   } else {
     // The walk goes from the current cell where it stands: with hidden rows
@@ -235,6 +243,7 @@ void TKitStringGrid::SearchEditChange(TObject*) {
     if (settings->SearchFromFocusCell())
       from = TPoint(Col(), params.Contains(fnIncludeHiddenRows) ? DisplToRealRow(Row()) : Row());
     Find(from, text, found, params);
+    if (!alive) return;
   }
   SearchCell = found;
   FSearchHiddenMatch = FSearchHiddenCell = TPoint(-1, -1);
@@ -252,7 +261,9 @@ void TKitStringGrid::SearchEditChange(TObject*) {
   // The typing goes on in the edit.
   if (FSearchPanel->Visible() && edit->HandleAllocated() && edit->Enabled() && !edit->Focused() && edit->CanFocus())
     edit->SetFocus();
+  if (!alive) return;
   SearchFooterAction(text, found.X, found.Y, saFindFirst);
+  if (!alive) return;
   if (kitgrid::IsNoCell(found)) {
     settings->SetResultPos(-1);
     edit->SetColors(settings->SearchErrorColor(), settings->SearchErrorTextColor());
@@ -263,6 +274,7 @@ void TKitStringGrid::SearchEditChange(TObject*) {
     // scrolls to where it is shown (a row still hidden has no place).
     if (!params.Contains(fnIncludeHiddenRows)) SearchFooterScrollTo(found.Y);
     else if (!IsHiddenRow(found.Y)) SearchFooterScrollTo(RealToDisplRow(found.Y));
+    if (!alive) return;
   }
   SearchFooterShowResult();
 }
@@ -273,13 +285,16 @@ bool TKitStringGrid::SearchColumnHidden() const {
 }
 
 void TKitStringGrid::SearchPanelForwardClick(TObject*) {
+  // The end of an edit runs the program's handlers, which may free the grid.
+  const TComponentGuard alive(this);
   HideInplaceEdit();
-  SearchFooterFindNext();
+  if (alive) SearchFooterFindNext();
 }
 
 void TKitStringGrid::SearchPanelBackwardClick(TObject*) {
+  const TComponentGuard alive(this);
   HideInplaceEdit();
-  SearchFooterFindPrevious();
+  if (alive) SearchFooterFindPrevious();
 }
 
 void TKitStringGrid::SearchFooterFindNext() { SearchFooterStep(false); }
@@ -287,6 +302,10 @@ void TKitStringGrid::SearchFooterFindNext() { SearchFooterStep(false); }
 void TKitStringGrid::SearchFooterFindPrevious() { SearchFooterStep(true); }
 
 void TKitStringGrid::SearchFooterStep(bool Backward) {
+  // The program's handlers (the cell the search goes to, the scroll, the
+  // search's action and end) may free the grid, and the footer with it: the
+  // step ends there.
+  const TComponentGuard alive(this);
   TSearchFooter* settings = FSearchFooter.get();
   const QString text = FSearchPanel->EditText();
   if (!settings->AutoSearch()) {
@@ -316,7 +335,8 @@ void TKitStringGrid::SearchFooterStep(bool Backward) {
   // floating footer covers the last rows), when the grid has rows to spare
   // beyond the view.
   const auto nudge = [&](int Above, int Spare, int By) {
-    if (TopRow() + VisibleRowCount() - 2 - Above < Row() && VisibleRowCount() + FixedRows() + Spare < RowCount())
+    if (alive && TopRow() + VisibleRowCount() - 2 - Above < Row() &&
+        VisibleRowCount() + FixedRows() + Spare < RowCount())
       SetTopRow(TopRow() + By);
   };
   const bool footer = FloatingFooter()->Visible();
@@ -324,9 +344,10 @@ void TKitStringGrid::SearchFooterStep(bool Backward) {
   const auto step = [&](TPoint From) {
     if (columnHidden) found = TPoint(-1, -1);
     else Find(From, text, found, params);
+    if (!alive) return;
     SearchCell = found;
     if (Backward) nudge(footer ? 1 : 0, footer ? 1 : 0, 2);
-    if (!kitgrid::IsNoCell(found)) SearchFooterScrollTo(found.Y);
+    if (alive && !kitgrid::IsNoCell(found)) SearchFooterScrollTo(found.Y);
     if (!Backward && footer) nudge(0, 1, 1);
   };
   // After a match in a row that stays hidden the step goes on from its
@@ -336,19 +357,23 @@ void TKitStringGrid::SearchFooterStep(bool Backward) {
   const TPoint start = fromHiddenMatch ? SearchFooterStart(Backward) : SearchCell;
   FSearchHiddenMatch = FSearchHiddenCell = TPoint(-1, -1);
   step(start);
+  if (!alive) return;
   // The found cell is told as typing tells it: with hidden rows searched,
   // by its real row (find next and previous search the shown rows).
   const auto reported = [&] {
     return settings->SearchHiddenRows() && !kitgrid::IsNoCell(found) ? TPoint(found.X, DisplToRealRow(found.Y)) : found;
   };
   SearchFooterAction(text, reported().X, reported().Y, Backward ? saFindPrevious : saFindNext);
+  if (!alive) return;
   if (!kitgrid::IsNoCell(found)) {
     settings->SetResultPos(settings->ResultPos() + (Backward ? -1 : 1));
   } else {
     bool continueFromStart = true;
     SearchFooterSearchEnd(continueFromStart);
+    if (!alive) return;
     if (continueFromStart) {
       step(TPoint(-1, -1));
+      if (!alive) return;
       settings->SetResultPos(Backward ? settings->ResultTot() : 1);
     }
   }
@@ -379,10 +404,14 @@ TPoint TKitStringGrid::SearchFooterStart(bool Backward) const {
 }
 
 void TKitStringGrid::SearchPanelCloseClick(TObject*) {
+  // The program's handlers (the close, the rows shown again) may free the
+  // grid, and the footer with it.
+  const TComponentGuard alive(this);
   if (OnSearchFooterClose) OnSearchFooterClose(this);
+  if (!alive) return;
   // A narrowed-down grid shows every row again.
   if (FSearchFooter->SearchType() == stNarrowDown) NarrowDown(QString(), -1);
-  FSearchFooter->SetVisible(false);
+  if (alive) FSearchFooter->SetVisible(false);
 }
 
 void TKitStringGrid::SearchPanelHighlightClick(TObject*) { Invalidate(); }

@@ -31,6 +31,36 @@
 
 using namespace kitgridsort;
 
+namespace {
+
+// What the rows past the grid's count hold (rows a smaller count cut off
+// keep their cells, and a larger count shows them again): the scratch rows
+// of a sort are made in their place, and the rows go back past the count
+// when the sort is over. A grid freed meanwhile no longer holds them: the
+// records of cells among them are its own, and are freed with them.
+class TSortBeyondRows {
+ public:
+  using TRow = GridsDetail::TGridCellStore::TRow;
+  ~TSortBeyondRows() { Drop(); }
+  void Take(GridsDetail::TGridCellStore& Store, int From, int Count) {
+    for (int i = 0; i < Count; ++i) FRows.push_back(Store.TakeRow(From + i));
+  }
+  void PutBack(GridsDetail::TGridCellStore& Store, int From) {
+    for (size_t i = 0; i < FRows.size(); ++i) Store.PutRow(From + int(i), std::move(FRows[i]));
+    FRows.clear();
+  }
+  void Drop() {
+    for (const TRow& row : FRows)
+      for (int c = 0; c < row.Count(); ++c) delete dynamic_cast<TCellProperties*>(row.ObjectAt(c));
+    FRows.clear();
+  }
+
+ private:
+  std::vector<TRow> FRows;
+};
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // A whole-grid sort run: the settings and rows it changes for its duration,
 // restored when it ends, also when an exception leaves the sort.
@@ -68,8 +98,8 @@ class TKitStringGrid::TSortRun {
         return;
       }
       // Rows beyond the count may still hold what a larger grid left there:
-      // the scratch rows drop those references (the objects are not theirs).
-      G->EmptyScratchRows(rows, kScratchRows);
+      // the scratch rows take their place for the run.
+      Beyond.Take(G->Store(), rows, kScratchRows);
       G->SetNormalRowCount(rows);
     } catch (...) {
       Finish();
@@ -98,6 +128,7 @@ class TKitStringGrid::TSortRun {
     G->EmptyScratchRows(OldRowCount, kScratchRows);
     G->SetRowCount(OldRowCount);
     if (!Alive) return;
+    Beyond.PutBack(G->Store(), OldRowCount);
     G->FMaxRowCount = MaxRowCount;
     if (KeepColumn0) {
       for (int r = 0; r < int(SavedColumn0.size()) && r < G->RowCount(); ++r)
@@ -137,6 +168,7 @@ class TKitStringGrid::TSortRun {
 
   TKitStringGrid* G;
   const TComponentGuard Alive;
+  TSortBeyondRows Beyond;
   std::vector<std::pair<QString, TObject*>> SavedColumn0;
   bool KeepColumn0 = false;
   int TopRow = 0;
@@ -473,17 +505,24 @@ void TKitStringGrid::QuickSortUnSort(int Left, int Right) {
 
 void TKitStringGrid::WithScratchRows(const std::function<void(int Rows)>& Sort) {
   const int rows = RowCount();
+  // The count's handlers may free the grid.
+  const TComponentGuard alive(this);
+  TSortBeyondRows beyond;
   SetRowCount(rows + kScratchRows);
-  EmptyScratchRows(rows, kScratchRows);
+  if (!alive) return;
+  beyond.Take(Store(), rows, kScratchRows);
+  const auto end = [&] {
+    EmptyScratchRows(rows, kScratchRows);
+    SetRowCount(rows);
+    if (alive) beyond.PutBack(Store(), rows);
+  };
   try {
     Sort(rows);
   } catch (...) {
-    EmptyScratchRows(rows, kScratchRows);
-    SetRowCount(rows);
+    if (alive) end();
     throw;
   }
-  EmptyScratchRows(rows, kScratchRows);
-  SetRowCount(rows);
+  if (alive) end();
 }
 
 void TKitStringGrid::QuickSort(int Col, int Left, int Right) {

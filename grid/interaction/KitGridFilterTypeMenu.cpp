@@ -21,6 +21,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridSettingGroups.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 
@@ -46,6 +47,9 @@ QString WithAutoHotKey(const QString& Caption, QSet<QChar>& Taken) {
 }  // namespace
 
 void TKitStringGrid::ShowFilterTypeMenu(int ACol, int ARow) {
+  // OnShowFilterEdit is the program's: it may free the grid (or its form,
+  // and the menu with it) while the entries are made; none is shown then.
+  const TComponentGuard alive(this);
   if (FFilterTypeMenu == nullptr) {
     TComponent* owner = Owner() != nullptr ? Owner() : this;
     FFilterTypeMenu = new TPopupMenu(owner);
@@ -66,6 +70,7 @@ void TKitStringGrid::ShowFilterTypeMenu(int ACol, int ARow) {
     item->SetTag(i);
     bool show = true;
     if (OnShowFilterEdit) OnShowFilterEdit(this, realCol, i, show);
+    if (!alive) return;
     item->SetVisible(show);
     item->OnClick = [this](TObject* Sender) { FilterTypeMenuClick(Sender); };
     menu->Items()->Add(item);

@@ -31,10 +31,12 @@ namespace {
 // A rejected header value keeps the user at the edited cell: the current
 // column becomes the one the cell is shown in (RealCol is the cell's real
 // column; a hidden one moves nothing).
+// (The moves tell the program, whose handlers may free the grid.)
 void FollowRejectedHeader(TKitStringGrid& Grid, int RealCol, int Row) {
+  const TComponentGuard alive(&Grid);
   const int displayCol = RealCol >= 0 && !Grid.IsHiddenColumn(RealCol) ? Grid.RealToDisplCol(RealCol) : -1;
   if (displayCol >= Grid.FixedCols() && displayCol < Grid.ColCount()) Grid.SetCol(displayCol);
-  if (Row >= Grid.FixedRows() && Row < Grid.RowCount()) Grid.SetRow(Row);
+  if (alive && Row >= Grid.FixedRows() && Row < Grid.RowCount()) Grid.SetRow(Row);
 }
 }  // namespace
 
@@ -44,37 +46,51 @@ bool TGridTransEdit::StopEdit() {
     return true;
   }
   if (FStopping) return true;
+  // The program's handlers (the validation, the end of the edit, the cell's
+  // change, the filter's events) may free the grid, and this edit with it,
+  // or this edit alone (it is the sender of OnEditCellDone): the stop ends
+  // there, as ended.
+  const TComponentGuard alive(this);
+  TKitStringGrid* grid = FGrid;
   FStopping = true;
   struct TReset {
+    const TComponentGuard& Alive;
     bool& Flag;
-    ~TReset() { Flag = false; }
-  } reset{FStopping};
+    ~TReset() {
+      if (Alive) Flag = false;
+    }
+  } reset{alive, FStopping};
   QString value = Text();
   bool valid = true;
-  if (FGrid->OnCellValidate) FGrid->OnCellValidate(FGrid, FCol, FRow, value, valid);
+  if (grid->OnCellValidate) grid->OnCellValidate(grid, FCol, FRow, value, valid);
+  if (!alive) return true;
   if (!valid) {
     // The typed text stays in the edit; the current cell follows it.
-    if (!FGrid->InvalidEntryText().isEmpty() || !FGrid->InvalidEntryTitle().isEmpty()) {
-      const QString title = FGrid->InvalidEntryTitle();
-      const QString text = FGrid->InvalidEntryText();
+    if (!grid->InvalidEntryText().isEmpty() || !grid->InvalidEntryTitle().isEmpty()) {
+      const QString title = grid->InvalidEntryTitle();
+      const QString text = grid->InvalidEntryText();
       EDITBALLOONTIP tip{sizeof(EDITBALLOONTIP), reinterpret_cast<LPCWSTR>(title.utf16()),
-                         reinterpret_cast<LPCWSTR>(text.utf16()), int(FGrid->InvalidEntryIcon())};
+                         reinterpret_cast<LPCWSTR>(text.utf16()), int(grid->InvalidEntryIcon())};
       Perform(EM_SHOWBALLOONTIP, 0, LPARAM(&tip));
     }
-    FollowRejectedHeader(*FGrid, FCol, FRow);
+    FollowRejectedHeader(*grid, FCol, FRow);
+    if (!alive) return true;
     if (CanFocus()) SetFocus();
-    return false;
+    return !alive;
   }
-  if (FGrid->OnEditingDone) FGrid->OnEditingDone(FGrid);
-  FGrid->SetCells(FCol, FRow, value);
+  if (grid->OnEditingDone) grid->OnEditingDone(grid);
+  if (!alive) return true;
+  grid->SetCells(FCol, FRow, value);
+  if (!alive) return true;
   const bool filter = FFilterEdit;
   SetVisible(false);
-  FGrid->FFixedColEdit = -1;
-  FGrid->FFixedRowEdit = -1;
+  if (!alive) return true;
+  grid->FFixedColEdit = -1;
+  grid->FFixedRowEdit = -1;
   // A filter cell filters its column by what was typed, keeping the
   // column's filter type; it is no edited cell.
-  if (filter) FGrid->ApplyFilterEdit(FCol, ftNone);
-  else if (FGrid->OnEditCellDone) FGrid->OnEditCellDone(this, FCol, FRow);
+  if (filter) grid->ApplyFilterEdit(FCol, ftNone);
+  else if (grid->OnEditCellDone) grid->OnEditCellDone(this, FCol, FRow);
   return true;
 }
 
@@ -103,7 +119,11 @@ void TGridTransEdit::Change() {
 void TGridTransEdit::KeyPress(QChar& Key) {
   if (Key.unicode() == 13) {
     Key = QChar();
-    if (StopEdit() && FGrid && FGrid->CanFocus()) FGrid->SetFocus();
+    // The stop's handlers may free the grid (and this edit with it) or this
+    // edit alone: the focus goes back to a grid that is left.
+    TKitStringGrid* grid = FGrid;
+    const TComponentGuard gridAlive(grid);
+    if (StopEdit() && gridAlive && grid && grid->CanFocus()) grid->SetFocus();
     return;
   }
   TCustomEdit::KeyPress(Key);
@@ -152,33 +172,46 @@ bool TGridTransCombo::StopEdit() {
     return true;
   }
   if (FStopping) return true;
+  // The program's handlers (the validation, the end of the edit, the cell's
+  // change) may free the grid, and this combo box with it: the stop ends
+  // there, as ended.
+  const TComponentGuard alive(this);
+  TKitStringGrid* grid = FGrid;
   FStopping = true;
   struct TReset {
+    const TComponentGuard& Alive;
     bool& Flag;
-    ~TReset() { Flag = false; }
-  } reset{FStopping};
+    ~TReset() {
+      if (Alive) Flag = false;
+    }
+  } reset{alive, FStopping};
   // A list combo left without a pick keeps the cell's text: its own text is
   // empty then, or the item it opened on, which may differ in its letters.
-  QString value = Style() == csDropDownList && (ItemIndex() < 0 || !FPicked) ? FGrid->Cells(FCol, FRow) : Text();
+  QString value = Style() == csDropDownList && (ItemIndex() < 0 || !FPicked) ? grid->Cells(FCol, FRow) : Text();
   bool valid = true;
-  if (FGrid->OnCellValidate) FGrid->OnCellValidate(FGrid, FCol, FRow, value, valid);
+  if (grid->OnCellValidate) grid->OnCellValidate(grid, FCol, FRow, value, valid);
+  if (!alive) return true;
   if (!valid) {
-    const QString title = FGrid->InvalidEntryTitle();
-    const QString text = FGrid->InvalidEntryText();
+    const QString title = grid->InvalidEntryTitle();
+    const QString text = grid->InvalidEntryText();
     if (!text.isEmpty() || (!title.isEmpty() && Style() != csDropDownList)) {
       EDITBALLOONTIP tip{sizeof(EDITBALLOONTIP), reinterpret_cast<LPCWSTR>(title.utf16()),
-                         reinterpret_cast<LPCWSTR>(text.utf16()), int(FGrid->InvalidEntryIcon())};
+                         reinterpret_cast<LPCWSTR>(text.utf16()), int(grid->InvalidEntryIcon())};
       ShowEditBalloon(LPARAM(&tip));
     }
-    FollowRejectedHeader(*FGrid, FCol, FRow);
+    FollowRejectedHeader(*grid, FCol, FRow);
+    if (!alive) return true;
     if (CanFocus()) SetFocus();
-    return false;
+    return !alive;
   }
-  if (FGrid->OnEditingDone) FGrid->OnEditingDone(FGrid);
-  FGrid->SetCells(FCol, FRow, value);
+  if (grid->OnEditingDone) grid->OnEditingDone(grid);
+  if (!alive) return true;
+  grid->SetCells(FCol, FRow, value);
+  if (!alive) return true;
   SetVisible(false);
-  FGrid->FFixedColEdit = -1;
-  FGrid->FFixedRowEdit = -1;
+  if (!alive) return true;
+  grid->FFixedColEdit = -1;
+  grid->FFixedRowEdit = -1;
   return true;
 }
 
@@ -203,7 +236,12 @@ void TGridTransCombo::KeyPress(QChar& Key) {
 // The grid's side
 
 void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
+  // The end of the edit before, the program's say on this one and the focus
+  // moving into the editor run its handlers, which may free the grid (or
+  // its form): nothing of it runs on then.
+  const TComponentGuard alive(this);
   StopFixedCellEdit();
+  if (!alive) return;
   // A rejected value keeps its editor.
   if ((FFixedCellEditor && FFixedCellEditor->Visible()) || (FFixedCellCombo && FFixedCellCombo->Visible())) return;
   if (FMouseActions->HotmailRowSelect() && ACol == 0) return;
@@ -217,6 +255,7 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
   TStringList values;
   values.Assign(FMouseActions->FixedComboValues());
   FixedEdit(ACol, ARow, kind, &values);
+  if (!alive) return;
   TRect r = CellRect(ACol, ARow);
   r.Left += 1;
   r.Right -= 1;
@@ -288,9 +327,11 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
 }
 
 void TKitStringGrid::StopFixedCellEdit() {
+  // The edit's handlers may free the grid.
+  const TComponentGuard alive(this);
   bool stopped = true;
   if (FFixedCellEditor && FFixedCellEditor->Visible()) stopped = FFixedCellEditor->StopEdit();
-  if (stopped && FFixedCellCombo && FFixedCellCombo->Visible()) FFixedCellCombo->StopEdit();
+  if (alive && stopped && FFixedCellCombo && FFixedCellCombo->Visible()) FFixedCellCombo->StopEdit();
 }
 
 bool TKitStringGrid::FixedCellPress(TMouseButton Button, int ACol, int ARow, int X, int Y) {

@@ -263,7 +263,11 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
                                           const QString& AValue, const QString& AID) {
   const QString type = AType.toUpper();
   if (!(IsTextLikeControl(type) || type == u"COMBO")) return;
+  // The program's handlers (the edit before stored, the combo's list, the
+  // focus moving) may free the grid (or its form).
+  const TComponentGuard alive(this);
   if (FCtrlEditing) DoneFormControlEdit();
+  if (!alive) return;
   const int rc = RealColIndex(ACol);
   // The control edits its tag in the cell's stored text (the shown text
   // may be a display hook's; the control is placed where that is drawn).
@@ -306,6 +310,7 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
   int dropCount = 8;
   TStringList values;
   if (OnControlComboList) OnControlComboList(this, ARow, rc, AID, type, AValue, &values, edit, dropCount);
+  if (!alive) return;
   combo->SetStyle(edit ? csDropDown : csDropDownList);
   combo->Items()->Assign(&values);
   // The item spelt exactly as the value is the selected one, else one that
@@ -325,6 +330,7 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
   combo->SetVisible(true);
   combo->BringToFront();
   if (combo->CanFocus()) combo->SetFocus();
+  if (!alive) return;
   // Started by a press: the list drops down at the release.
   const bool pressed = GetKeyState(VK_LBUTTON) < 0;
   combo->SetDropOnRelease(pressed);
@@ -333,6 +339,9 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
 
 void TKitStringGrid::DoneFormControlEdit() {
   if (!FCtrlEditing) return;
+  // The cell's change, the focus coming back and OnControlEditDone run the
+  // program's handlers, which may free the grid (or its form).
+  const TComponentGuard alive(this);
   FCtrlEditing = false;
   if (FFormCombo) FFormCombo->SetDropOnRelease(false);
   const bool textLike = IsTextLikeControl(FCtrlType);
@@ -354,6 +363,7 @@ void TKitStringGrid::DoneFormControlEdit() {
     const QString old = StoredCellText(rc, row);
     QString text = old;
     if (SetHtmlControlValue(text, FCtrlID, value) && text != old) SetCells(rc, row, text);
+    if (!alive) return;
   }
   // An editor that goes with the focus gives it back to the grid (one left
   // for another control keeps nothing).
@@ -361,11 +371,15 @@ void TKitStringGrid::DoneFormControlEdit() {
   const bool hadFocus = editor != nullptr && editor->HandleAllocated() &&
                         (editor->Focused() || editor->ContainsControl(FindControl(GetFocus())));
   if (textLike && FFormEdit) FFormEdit->SetVisible(false);
+  if (!alive) return;
   if (!textLike && FFormCombo) {
     if (FFormCombo->DroppedDown()) FFormCombo->SetDroppedDown(false);
-    FFormCombo->SetVisible(false);
+    if (!alive) return;
+    if (FFormCombo) FFormCombo->SetVisible(false);
+    if (!alive) return;
   }
   if (hadFocus && CanFocus()) SetFocus();
+  if (!alive) return;
   const QString type = FCtrlType;
   FCtrlType.clear();
   if (OnControlEditDone) OnControlEditDone(this, row, rc, FCtrlID, type, value);
@@ -373,23 +387,28 @@ void TKitStringGrid::DoneFormControlEdit() {
 
 void TKitStringGrid::FormControlCancel() {
   if (!FCtrlEditing) return;
+  const TComponentGuard alive(this);
   if (IsTextLikeControl(FCtrlType) && FFormEdit) FFormEdit->SetText(FCtrlOpenText);
   else if (FCtrlType == u"COMBO" && FFormCombo) FFormCombo->SetText(FCtrlOpenText);
-  FormControlKey(false);
+  if (alive) FormControlKey(false);
 }
 
 void TKitStringGrid::FormControlKey(bool IsTab) {
+  // The edit's end (OnControlEditDone among its handlers) and the focus
+  // moving may free the grid (or its form): the key ends there.
+  const TComponentGuard alive(this);
   const int col = DisplColIndex(FCtrlXY.X);
   const int row = FCtrlXY.Y;
   const QString id = FCtrlID;
   DoneFormControlEdit();
+  if (!alive) return;
   if (!IsTab) {
     if (CanFocus()) SetFocus();
     return;
   }
   if (FNavigation->AdvanceAuto()) {
     if (CanFocus()) SetFocus();
-    AdvanceCell(Col(), Row(), true, false, true, false, true);
+    if (alive) AdvanceCell(Col(), Row(), true, false, true, false, true);
     return;
   }
   // The next control of the cell that was edited (the current cell may be

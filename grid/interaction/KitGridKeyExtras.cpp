@@ -8,6 +8,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSearchControls.h"
 #include "grid/model/KitGridSettingGroups.h"
+#include "platform/rtl/ComponentGuard.h"
 
 // ---------------------------------------------------------------------------
 // Cells and edits
@@ -27,7 +28,11 @@ void TKitStringGrid::LaunchEdit(int ACol, int ARow) {
 void TKitStringGrid::NextEdit(int ACol, int ARow, bool AForward) {
   // In the filter-edit row the header filter edits follow each other.
   if (FFilterEdit->Enabled() && FFilterEdit->Row() == ARow && ACol != ColCount() - 1) {
+    // The focus coming back ends the filter cell's edit, whose handlers may
+    // free the grid.
+    const TComponentGuard alive(this);
     if (CanFocus()) SetFocus();
+    if (!alive) return;
     int next = AForward ? ACol + 1 : ACol - 1;
     if (next < 0) next = ColCount() - 1;
     StartFixedCellEdit(next, ARow, true);

@@ -1073,6 +1073,10 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
 
 void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, const QString& CtrlID,
                                  const QString& CtrlType, const QString& CtrlValue) {
+  // The program's handlers (the control's edit stored, its click, the
+  // anchor's click, the cell the anchor goes to) may free the grid (or its
+  // form): the press ends there.
+  const TComponentGuard alive(this);
   const int rc = ShownRealCol(ACol, ARow);
   bool editable = (Options().Contains(goEditing) || FEditDisable) && !GetReadOnly(rc, ARow);
   FCtrlDownId = CtrlID;
@@ -1083,6 +1087,7 @@ void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, cons
   if (!CtrlID.isEmpty() && editable) {
     // A form control still being edited is stored first.
     if (FCtrlEditing) DoneFormControlEdit();
+    if (!alive) return;
     const QString type = CtrlType.toUpper();
     if (type == u"BUTTON") {
       FCtrlXY = TPoint(rc, ARow);
@@ -1114,25 +1119,28 @@ void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, cons
         if (ide < 0) continue;
         id = cell.mid(p + idp + 4, ide - idp - 4);
         if (id != CtrlID) SetControlValues(rc, ARow, id, QStringLiteral("FALSE"));
+        if (!alive) return;
         cell = StoredCellText(rc, ARow);
       }
       SetControlValues(rc, ARow, CtrlID, QStringLiteral("TRUE"));
     }
+    if (!alive) return;
     if (OnControlClick) OnControlClick(this, ARow, ACol, CtrlID, CtrlType, ControlValues(rc, ARow, CtrlID));
+    if (!alive) return;
     // The text-like controls and the combo are edited in place.
     StartFormControl(ACol, ARow, CtrlID);
     return;
   }
   bool autoHandle = true;
   if (OnAnchorClick) OnAnchorClick(this, ARow, ACol, Anchor, autoHandle);
-  if (!autoHandle) return;
+  if (!alive || !autoHandle) return;
   if (Anchor.toUpper().contains(QLatin1String("CELL://"))) {
     TPoint p;
     const qsizetype at = Anchor.toUpper().indexOf(QLatin1String("CELL://"));
     if (ParseRCReference(Anchor.mid(at + 7), p)) {
       if (p.X >= 0 && p.Y >= 0 && p.X < ColCount() && p.Y < RowCount()) {
         FocusCell(p.X, p.Y);
-        ScrollInView(p.X, p.Y, spMiddle);
+        if (alive) ScrollInView(p.X, p.Y, spMiddle);
       }
     }
     return;
@@ -1327,7 +1335,9 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     const int lx = LogicalX(*this, X);
     if (lx >= R.Right - 16 && lx < right) {
       FFixedDropDownPressed = true;
-      if (CanShowFixedDropDown(ACol) && (FFixedDropDownMenu != nullptr || OnFixedDropDownClick)) {
+      const bool dropDown = CanShowFixedDropDown(ACol);
+      if (!alive) return;
+      if (dropDown && (FFixedDropDownMenu != nullptr || OnFixedDropDownClick)) {
         TPopupMenu* menu = FFixedDropDownMenu;
         bool keep = false;
         if (menu != nullptr) menu->SetTag(ACol);
@@ -1339,7 +1349,9 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
           // Under the button as it is shown.
           const TRect button = ClientOf(*this, TRect(R.Right - 16, R.Top, R.Right, R.Bottom));
           const TPoint at = ClientToScreen(TPoint(button.Left, R.Bottom));
+          // The chosen item's click is the program's: it may free the grid.
           menu->Popup(at.X, at.Y);
+          if (!alive) return;
           FFixedDropDownPressed = false;
           if (!keep) FHoverFixedCell = TGridCoord{-1, -1};
           RepaintCell(ACol, ARow);

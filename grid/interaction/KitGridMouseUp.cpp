@@ -463,7 +463,11 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
   const int X = LogicalX(*this, FLastReleaseX);
   if (ARow < FixedRows() && Options().Contains(goColSizing) && (X - R.Left <= 3 || R.Right - X <= 3)) return;
   const int rc = RealColIndex(ACol);
-  if (FControlLook->FixedDropDownButton() && CanShowFixedDropDown(ACol) && X > R.Right - 16) return;
+  if (FControlLook->FixedDropDownButton()) {
+    const bool dropDown = CanShowFixedDropDown(ACol);
+    if (!alive) return;
+    if (dropDown && X > R.Right - 16) return;
+  }
   // The filter glyph of a column that offers a list (whether a filter is set
   // on it yet or not) opens the list: the release there sorts nothing, also
   // where the list opens beyond the glyph's 16 pixels. (The program's value
@@ -483,6 +487,7 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
   if (FixedRows() <= 0 || HasCheckBox(rc, ARow) || !FSortSettings->Show() || RowCount() <= 2) return;
   bool allow = !IsIgnoredColumn(rc);
   CanSort(rc, allow);
+  if (!alive) return;
   if (!allow) {
     RepaintCell(ACol, ARow);
     return;
@@ -510,8 +515,11 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
         FSortIndexes->Clear();
         FSortIndexes->AddIndex(rc, initUp);
       }
+      // The sort tells the program of the rows it moved: its handlers may
+      // free the grid.
       if (HasNodes()) QSortGroupIndexed();
       else QSortIndexed();
+      if (!alive) return;
       FSortSettings->SetColumn(FSortIndexes->Count() > 0 ? FSortIndexes->SortColumns(0) : -1);
     } else {
       if (FSortSettings->Column() == rc) {
@@ -519,13 +527,14 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
         FSortSettings->SetDirection(old == sdAscending ? sdDescending : sdAscending);
         if (FSortSettings->UndoSort() && old != FSortSettings->InitSortDirection()) {
           QUnSort();
+          if (!alive) return;
           FSortSettings->SetColumn(-1);
         } else if (HasNodes()) {
           QSortGroup();
         } else {
           QSort();
-          if (!alive) return;
         }
+        if (!alive) return;
       } else {
         FSortSettings->SetColumn(rc);
         FSortSettings->SetDirection(FSortSettings->InitSortDirection());
@@ -783,6 +792,7 @@ void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   }
   // The glyph of the filter row opens the column's filter drop-down; any
   // other release closes an open one.
+  // (The list's handlers, the program's, may free the grid.)
   if (Button == mbLeft && !colSizing) FilterDropDownRelease(ACol, ARow, X, Y);
   else if (FFilterCol >= 0) CloseFilterDropDown();
   if (!alive) return;

@@ -219,7 +219,7 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
   const TShiftState shift = MouseKeysToShiftState(w.Keys());
   if (shift.Contains(ssCtrl) && FIntelliZoom) {
     Zoom(delta < 0 ? -FWheelScrollLines : FWheelScrollLines);
-    IntelliZoom();
+    if (alive) IntelliZoom();
     Message.Result = 1;
     return true;
   }

@@ -708,6 +708,10 @@ void TKitStringGrid::ResetFixedCellHighlight() {
 void TKitStringGrid::Zoom(int x) {
   const int z = FZoomFactor + x;
   if (z > 20 || z < -20) return;
+  // The new sizes tell the program (the window resized, the columns
+  // sized), whose handlers may free the grid (or its form): the zoom ends
+  // there.
+  const TComponentGuard alive(this);
   FScrollLock = true;
   FZoomFactor = z;
   BeginUpdate();
@@ -715,16 +719,21 @@ void TKitStringGrid::Zoom(int x) {
   for (int c = 0; c < ColCount(); ++c) {
     const int w = ColWidths(c);
     if (w > 0 && x + w > 0) SetColWidths(c, w + step);
+    if (!alive) return;
   }
   BeginZoom();
   for (int r = 0; r < RowCount(); ++r) {
     const int h = RowHeights(r);
     if (h > 0 && x + h > 0) SetRowHeights(r, h + step);
+    if (!alive) return;
   }
   EndZoom();
+  if (!alive) return;
   RowHeightsChanged();
+  if (!alive) return;
   FScrollLock = false;
   EndUpdate();
+  if (!alive) return;
   if (FScrollProportional && FScrollType != ssMetro) {
     UpdateVertScrollProportional();
     UpdateHorzScrollProportional();

@@ -12,6 +12,7 @@
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridDraw.h"
 #include "grid/model/KitGridInternal.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Theme.h"
 #include "platform/win32/WinUser.h"
@@ -61,7 +62,11 @@ bool TKitStringGrid::PaintHoveredHeader(TCellPaintContext& Ctx) {
   TRect& r = Ctx.Rect;
   r.Bottom += 1;
   const bool held = FMouseDown || moving;
+  // The program's answer may free the grid: the painting ends there (the
+  // caller asks too).
+  const TComponentGuard alive(this);
   const bool dropDown = FControlLook->FixedDropDownButton() && CanShowFixedDropDown(c);
+  if (!alive) return true;
   const QString hover = QStringLiteral("Hover");
   const QString down = QStringLiteral("Down");
   if (held) {

@@ -17,6 +17,7 @@
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/Menus.h"
 #include "tests/lifetime/LifetimeSweep.h"
 
 using namespace vcltest;
@@ -373,79 +374,45 @@ QList<TAction> GridActions() {
   };
 }
 
-// Events the grid fires from its mouse and key paths without publishing
-// them.
+// Every event the grid declares: it publishes only a few; the others are
+// public members, swept the same way. Besides them, the click on the item of
+// the program's header drop-down menu ("HeaderMenu.OnClick", its sender the
+// grid), and a validation that refuses the value on a grid whose program
+// refuses (RefusesValues) before it acts.
 QMap<QString, TExtraEvent> GridEvents() {
-  using G = TKitStringGrid;
-  return {
-      {QStringLiteral("OnClickCell"), ExtraEvent(&G::OnClickCell)},
-      {QStringLiteral("OnDblClickCell"), ExtraEvent(&G::OnDblClickCell)},
-      {QStringLiteral("OnRightClickCell"), ExtraEvent(&G::OnRightClickCell)},
-      {QStringLiteral("OnCheckBoxClick"), ExtraEvent(&G::OnCheckBoxClick)},
-      {QStringLiteral("OnCheckBoxChange"), ExtraEvent(&G::OnCheckBoxChange)},
-      {QStringLiteral("OnCheckBoxCanToggle"), ExtraEvent(&G::OnCheckBoxCanToggle)},
-      {QStringLiteral("OnButtonClick"), ExtraEvent(&G::OnButtonClick)},
-      {QStringLiteral("OnAnchorClick"), ExtraEvent(&G::OnAnchorClick)},
-      {QStringLiteral("OnAnchorEnter"), ExtraEvent(&G::OnAnchorEnter)},
-      {QStringLiteral("OnAnchorExit"), ExtraEvent(&G::OnAnchorExit)},
-      {QStringLiteral("OnAnchorHint"), ExtraEvent(&G::OnAnchorHint)},
-      {QStringLiteral("OnCanSort"), ExtraEvent(&G::OnCanSort)},
-      {QStringLiteral("OnClickSort"), ExtraEvent(&G::OnClickSort)},
-      {QStringLiteral("OnExpandClick"), ExtraEvent(&G::OnExpandClick)},
-      {QStringLiteral("OnEditChange"), ExtraEvent(&G::OnEditChange)},
-      {QStringLiteral("OnDateTimeChange"), ExtraEvent(&G::OnDateTimeChange)},
-      {QStringLiteral("OnDatePickerCloseUp"), ExtraEvent(&G::OnDatePickerCloseUp)},
-      {QStringLiteral("OnDatePickerDropDown"), ExtraEvent(&G::OnDatePickerDropDown)},
-      {QStringLiteral("OnComboChange"), ExtraEvent(&G::OnComboChange)},
-      {QStringLiteral("OnComboCloseUp"), ExtraEvent(&G::OnComboCloseUp)},
-      {QStringLiteral("OnComboDropDown"), ExtraEvent(&G::OnComboDropDown)},
-      {QStringLiteral("OnSpinClick"), ExtraEvent(&G::OnSpinClick)},
-      {QStringLiteral("OnEditingDone"), ExtraEvent(&G::OnEditingDone)},
-      {QStringLiteral("OnEditCellDone"), ExtraEvent(&G::OnEditCellDone)},
-      {QStringLiteral("OnCellValidate"), ExtraEvent(&G::OnCellValidate)},
-      {QStringLiteral("OnBeforeEdit"), ExtraEvent(&G::OnBeforeEdit)},
-      {QStringLiteral("OnRowChanging"), ExtraEvent(&G::OnRowChanging)},
-      {QStringLiteral("OnRowChanged"), ExtraEvent(&G::OnRowChanged)},
-      {QStringLiteral("OnColChanging"), ExtraEvent(&G::OnColChanging)},
-      {QStringLiteral("OnCellChanging"), ExtraEvent(&G::OnCellChanging)},
-      {QStringLiteral("OnSelectionChanged"), ExtraEvent(&G::OnSelectionChanged)},
-      {QStringLiteral("OnColumnSizing"), ExtraEvent(&G::OnColumnSizing)},
-      {QStringLiteral("OnColumnSize"), ExtraEvent(&G::OnColumnSize)},
-      {QStringLiteral("OnEndColumnSize"), ExtraEvent(&G::OnEndColumnSize)},
-      {QStringLiteral("OnRowSizing"), ExtraEvent(&G::OnRowSizing)},
-      {QStringLiteral("OnEndRowSize"), ExtraEvent(&G::OnEndRowSize)},
-      {QStringLiteral("OnHoverButtonClick"), ExtraEvent(&G::OnHoverButtonClick)},
-      {QStringLiteral("OnHoverButtonsShow"), ExtraEvent(&G::OnHoverButtonsShow)},
-      {QStringLiteral("OnGetCellCursor"), ExtraEvent(&G::OnGetCellCursor)},
-      {QStringLiteral("OnIntelliZoom"), ExtraEvent(&G::OnIntelliZoom)},
-      {QStringLiteral("OnClipboardCopy"), ExtraEvent(&G::OnClipboardCopy)},
-      {QStringLiteral("OnClipboardPaste"), ExtraEvent(&G::OnClipboardPaste)},
-      {QStringLiteral("OnClipboardCut"), ExtraEvent(&G::OnClipboardCut)},
-      {QStringLiteral("OnClipboardCopyDone"), ExtraEvent(&G::OnClipboardCopyDone)},
-      {QStringLiteral("OnClipboardPasteDone"), ExtraEvent(&G::OnClipboardPasteDone)},
-      {QStringLiteral("OnAutoAdvance"), ExtraEvent(&G::OnAutoAdvance)},
-      {QStringLiteral("OnCellsChanged"), ExtraEvent(&G::OnCellsChanged)},
-      {QStringLiteral("OnEllipsClick"), ExtraEvent(&G::OnEllipsClick)},
-      {QStringLiteral("OnOleDragOver"), ExtraEvent(&G::OnOleDragOver)},
-      {QStringLiteral("OnOleDrop"), ExtraEvent(&G::OnOleDrop)},
-      {QStringLiteral("OnOleDropped"), ExtraEvent(&G::OnOleDropped)},
-      {QStringLiteral("OnOleDropURL"), ExtraEvent(&G::OnOleDropURL)},
-      {QStringLiteral("OnOleDropFile"), ExtraEvent(&G::OnOleDropFile)},
-      {QStringLiteral("OnOleDropFiles"), ExtraEvent(&G::OnOleDropFiles)},
-      // The painting events: a program's painting handler may free the grid
-      // too.
-      {QStringLiteral("OnCustomCellDraw"), ExtraEvent(&G::OnCustomCellDraw)},
-      {QStringLiteral("OnCustomCellBkgDraw"), ExtraEvent(&G::OnCustomCellBkgDraw)},
-      {QStringLiteral("OnPainted"), ExtraEvent(&G::OnPainted)},
-      {QStringLiteral("OnPaintFooter"), ExtraEvent(&G::OnPaintFooter)},
-  };
+  QMap<QString, TExtraEvent> events = EveryGridEvent();
+  // A handler on it makes the grid hand each cell's shown text in its wide
+  // encoding, which shows no HTML (no anchors, no controls): the gestures
+  // would not reach what they reach on a grid without it. The grid's texts
+  // are asked through OnGetDisplText.
+  events.remove(QStringLiteral("OnGetDisplWideText"));
+  const auto isGrid = [](TComponent* Subject) { return dynamic_cast<TKitStringGrid*>(Subject) != nullptr; };
+  events.insert(QStringLiteral("OnCellValidate"),
+                {isGrid, [](TComponent* Subject, std::function<void(TObject*)> Action) {
+                   auto* g = dynamic_cast<TKitStringGrid*>(Subject);
+                   if (!g) return;
+                   // (Called while the grid that holds it is there; nothing of
+                   // it is read after the action.)
+                   g->OnCellValidate = [g, Action](TObject* Sender, int, int, QString&, bool& Valid) {
+                     if (RefusesValues(g)) Valid = false;
+                     Action(Sender);
+                   };
+                 }});
+  events.insert(QStringLiteral("HeaderMenu.OnClick"),
+                {isGrid, [](TComponent* Subject, std::function<void(TObject*)> Action) {
+                   auto* g = dynamic_cast<TKitStringGrid*>(Subject);
+                   auto* menu =
+                       g ? dynamic_cast<TPopupMenu*>(g->Owner()->FindComponent(QStringLiteral("HeaderMenu"))) : nullptr;
+                   if (!menu || menu->Items()->Count() == 0) return;
+                   menu->Items()->Items(0)->OnClick = [g, Action](TObject*) { Action(g); };
+                 }});
+  return events;
 }
 
-}  // namespace
-
-TFamily GridFamily() {
+// What the string grid families share: the grid on its form, the handlers'
+// actions and every event of the grid.
+TFamily GridFamilyBase() {
   TFamily f;
-  f.Name = QStringLiteral("string grids");
   f.Includes = [](TComponent* c) { return dynamic_cast<TKitStringGrid*>(c) != nullptr; };
   f.Prepare = [](TCase& c) {
     TKitStringGrid* g = Grid(c);
@@ -479,27 +446,131 @@ TFamily GridFamily() {
     g->HoverButtons()->SetColumn(5);
     g->HoverButtons()->Buttons()->Add()->SetCaption(QStringLiteral("HB"));
     g->SortSettings()->SetShow(true);
+    HeaderMenu(c);
+    // A program that draws cell borders: the grid repaints the rows a
+    // selection leaves. (The probe's counting handler on the event does the
+    // same; without one here the cases would paint less than the probe
+    // counted, and a handler meant for the last painting would never act.)
+    g->OnGetCellBorder = [](TObject*, int, int, TPen*, TCellBorders&) {};
   };
-  f.Gestures = GridGestures();
   f.Actions = GridActions();
   f.ExtraEvents = GridEvents();
-  // Events no gesture of the sweep reaches yet: each needs a gesture of its
-  // own (the clipboard copy keys, the combo and date editors opened in the
-  // grid, a cell's ellipsis and expand buttons, the hover buttons clicked,
-  // the automatic advance of a full edit mask).
-  for (const char* e : {"OnAutoAdvance", "OnClipboardCopy", "OnClipboardCopyDone",
-                        "OnClipboardPasteDone", "OnComboChange", "OnComboCloseUp", "OnDatePickerCloseUp",
-                        "OnDatePickerDropDown", "OnExpandClick", "OnHoverButtonClick"})
-    f.Unswept.insert(QString::fromLatin1(e), QStringLiteral("no gesture of the sweep reaches it yet"));
-  for (const char* e : {"OnColumnMoved", "OnRowMoved"})
-    f.Unswept.insert(QString::fromLatin1(e), QStringLiteral("a header dragged: the string grid drags sweep it"));
-  f.Unswept.insert(QStringLiteral("OnEllipsClick"),
-                   QStringLiteral("the open editors' own buttons: the string grid editing steps press them"));
+  // Questions whose handlers a program may well use to act: the sort a
+  // header click is about to make, the header's drop-down button.
+  f.Acting = {QStringLiteral("OnCanSort"), QStringLiteral("OnCanShowFixedDropDown")};
+  return f;
+}
+
+}  // namespace
+
+TFamily GridFamily() {
+  TFamily f = GridFamilyBase();
+  f.Name = QStringLiteral("string grids");
+  f.Gestures = GridGestures();
+  // Events no gesture of the family reaches, with the reason.
+  const auto unswept = [&f](std::initializer_list<const char*> Events, const QString& Reason) {
+    for (const char* e : Events) f.Unswept.insert(QString::fromLatin1(e), Reason);
+  };
+  // Each needs a gesture of its own (the combo and date editors opened in
+  // the grid, a cell's expand buttons, the hover buttons clicked).
+  unswept({"OnComboCloseUp", "OnDatePickerCloseUp", "OnDatePickerDropDown", "OnExpandClick", "OnHoverButtonClick",
+           "OnBeforeExpandNode", "OnExpandNode"},
+          QStringLiteral("no gesture of the sweep reaches it yet"));
+  unswept({"OnAutoAddRow", "OnAutoDeleteRow", "OnAutoInsertCol", "OnAutoInsertRow", "OnCanAddCol", "OnCanAddRow",
+           "OnCanDeleteRow", "OnCanInsertRow"},
+          QStringLiteral("rows and columns added, inserted and deleted by keys: no gesture of the sweep yet"));
+  unswept({"OnCanDisjunctRowSelectDrag", "OnColDisjunctSelect", "OnColDisjunctSelected", "OnRowDisjunctSelect",
+           "OnRowDisjunctSelected", "OnSelectionResize", "OnSelectionResized"},
+          QStringLiteral("the disjunct selections and the selection's resize handle: no gesture of the sweep yet"));
+  unswept({"OnRatingChange", "OnRadioClick", "OnRadioButtonClick", "OnRadioMouseUp", "OnProgressColor", "OnScrollCell",
+           "OnCellBalloon", "OnScrollHint"},
+          QStringLiteral("cells and parts the family's grid does not have (ratings, radio groups, progress bars, a "
+                         "cell's scroll bar, balloons, scroll hints)"));
+  unswept(
+      {"OnColumnMoved", "OnRowMoved", "OnColumnMove", "OnColumnMoving", "OnRowMove", "OnRowMoving", "OnStartBlockFocus",
+       "OnEndBlockFocus", "OnOleDrag", "OnOleDragStart", "OnOleDragStop", "OnOleDropCol", "OnDragScroll"},
+      QStringLiteral("the grid's own drags and a header dragged: the string grid drags sweep them"));
+  unswept({"OnEllipsClick", "OnColorSelect", "OnColorSelected", "OnImageSelect", "OnImageSelected",
+           "OnDropDownHeaderButtonClick", "OnDropDownFooterButtonClick", "OnRichEditSelectionChange",
+           "OnComboObjectChange", "OnUnitChanged", "OnDateSpinClick", "OnFloatSpinClick", "OnTimeSpinClick",
+           "OnHasComboBox", "OnHasEditBtn", "OnHasSpinEdit"},
+          QStringLiteral("the other editor kinds and the open editors' own buttons: the string grid editing steps and "
+                         "the grid drop-down editors sweep them"));
+  unswept({"OnFitToPage", "OnGetCellPrintBorder", "OnGetCellPrintColor", "OnPrintCancel", "OnPrintDone",
+           "OnPrintGetPageNum", "OnPrintNewPage", "OnPrintPage", "OnPrintPageDone", "OnPrintPageTopBottomSize",
+           "OnPrintSetColumnWidth", "OnPrintSetRowHeight", "OnPrintStart", "OnCustomCellSize"},
+          QStringLiteral("printing and its preview, which no gesture starts"));
+  unswept({"OnFileProgress", "OnLoadCell"},
+          QStringLiteral("files loaded and saved, which no gesture does (the grid's file tests free the grid in "
+                         "each such handler)"));
+  unswept({"OnCalcFooter", "OnColumnCalc", "OnGroupCalc", "OnCustomCompare", "OnRawCompare", "OnGetCellBorderProp"},
+          QStringLiteral("questions asked only with settings the family's grid does not have (calculations, a "
+                         "program's sort comparison, cell borders)"));
+  unswept({"OnCreatedFloatingFooter", "OnCreatedSearchFooter"},
+          QStringLiteral("told when the part is made, as the form shows, before a gesture's handlers are on"));
+  unswept({"OnCellValidateWide", "OnClipboardAfterPasteWideCell", "OnClipboardBeforePasteWideCell"},
+          QStringLiteral("told for cells in the wide encoding only, which a program's OnGetDisplWideText makes"));
+  unswept({"OnControlComboSelect"},
+          QStringLiteral("a combo control's item picked: its items come from the program's OnControlComboList, "
+                         "which the sweep's handlers take"));
+  unswept({"OnFilterEditDone"},
+          QStringLiteral("told when the program applies the filter edit row's filter itself (its OnFilterEditUpdate "
+                         "handler turns the grid's own off), which the sweep's handlers do not"));
+  unswept({"OnChangeScale"}, QStringLiteral("the form scaled: the scale sweep frees the grid in it"));
+  for (const QString& e : GridPanelOwnEvents())
+    f.Unswept.insert(e, QStringLiteral("the headers and panels (the search footer, the filter drop-down and edit "
+                                       "row, header editing and menus, form controls, paste): their family sweeps it"));
   // Every gesture of every event is too many cases for each run (see
   // LifetimeSweepTest.cpp): the first two and one more of a fixed sample.
   f.SampledGesturesPerEvent = 1;
   // The last firings of events a gesture fires more than once: a third
   // of them in the plain build, all under the sanitizers.
+  f.LastFiringsSampledOneIn = 3;
+  return f;
+}
+
+// The events only the header and panel gestures reach.
+const QStringList& GridPanelOwnEvents() {
+  static const QStringList events{
+      QStringLiteral("HeaderMenu.OnClick"),     QStringLiteral("OnBeforeFilter"),
+      QStringLiteral("OnCanShowFixedDropDown"), QStringLiteral("OnClipboardCopy"),
+      QStringLiteral("OnClipboardCopyDone"),    QStringLiteral("OnClipboardCutDone"),
+      QStringLiteral("OnClipboardPasteDone"),   QStringLiteral("OnComboChange"),
+      QStringLiteral("OnControlClick"),         QStringLiteral("OnSaveCell"),
+      QStringLiteral("OnControlComboList"),     QStringLiteral("OnControlEditDone"),
+      QStringLiteral("OnCustomFilter"),         QStringLiteral("OnFilterCheck"),
+      QStringLiteral("OnFilterCheckClick"),     QStringLiteral("OnFilterCheckMouseDown"),
+      QStringLiteral("OnFilterClose"),          QStringLiteral("OnFilterDone"),
+      QStringLiteral("OnFilterEditUpdate"),     QStringLiteral("OnFilterProgress"),
+      QStringLiteral("OnFilterSelect"),         QStringLiteral("OnFilterShow"),
+      QStringLiteral("OnFixedDropDownClick"),   QStringLiteral("OnFixedEdit"),
+      QStringLiteral("OnGetColumnFilter"),      QStringLiteral("OnHasFilterEdit"),
+      QStringLiteral("OnIsFixedHoverCell"),     QStringLiteral("OnSearchEditChange"),
+      QStringLiteral("OnSearchFooterAction"),   QStringLiteral("OnSearchFooterClose"),
+      QStringLiteral("OnSearchFooterSearch"),   QStringLiteral("OnSearchFooterSearchEnd"),
+      QStringLiteral("OnShowFilterEdit"),
+  };
+  return events;
+}
+
+TFamily GridPanelFamily() {
+  TFamily f = GridFamilyBase();
+  f.Name = QStringLiteral("string grid headers and panels");
+  f.Gestures = GridHeaderAndPanelGestures();
+  // The other events of the grid are the string grid family's to account
+  // for; this one sweeps whatever its gestures fire.
+  f.ChecksCompleteness = false;
+  f.MustFire = GridPanelOwnEvents();
+  // The painting of the editors, lists and balloons these gestures open
+  // varies under the sanitizers: the paintings' last firings are the string
+  // grid family's.
+  f.FirstFiringOnly = {QStringLiteral("OnCustomCellDraw"), QStringLiteral("OnCustomCellBkgDraw"),
+                       QStringLiteral("OnDrawCell"), QStringLiteral("OnPainted"), QStringLiteral("OnPaintFooter")};
+  // Under the sanitizers every gesture acts on every event it fires; the
+  // plain build runs the first gesture of each event and one more of a
+  // fixed sample, and a third of the last firings.
+  f.GesturesPerEvent = SanitizedBuild() ? TFamily::kEveryGesture : 1;
+  f.SampledGesturesPerEvent = 1;
   f.LastFiringsSampledOneIn = 3;
   return f;
 }

@@ -382,6 +382,9 @@ TFamily GridEditorStepFamily() {
       {QStringLiteral("OnAutoAdvance"), QStringLiteral("a full edit mask's advance: no kind here has a mask")},
       {QStringLiteral("OnCheckBoxChange"), cellControl},
       {QStringLiteral("OnCheckBoxClick"), cellControl},
+      {QStringLiteral("OnControlEditDone"),
+       QStringLiteral("a form control in a cell's text, not an editor (the string grid headers and panels family "
+                      "sweeps it)")},
   };
 #if defined(__SANITIZE_ADDRESS__)
   f.GesturesPerEvent = TFamily::kEveryGesture;

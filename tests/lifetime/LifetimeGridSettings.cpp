@@ -52,15 +52,17 @@ using G = TKitStringGrid;
 // ---------------------------------------------------------------------------
 // The grid's events
 
-// The events of the grid's classes as their headers declare them (a member
-// "TSomethingEvent OnSomething;" inside the class).
+// The events of the grid's classes as their headers declare them: a member
+// "TSomethingEvent OnSomething;" inside the class, or one whose type is
+// spelt out, "std::function<void(TObject* Sender, ...)> OnSomething;", also
+// over several lines.
 QStringList DeclaredEvents(const QString& Header, const QString& Class) {
   QFile f(testsupport::ProjectSourceFolder() + u'/' + Header);
   if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<cannot read %1>").arg(Header)};
   const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-  static const QRegularExpression member(QStringLiteral("^\\s+T[A-Za-z0-9_]+ (On[A-Za-z0-9_]+);"));
   const QRegularExpression start(QStringLiteral("^class %1\\b[^;]*$").arg(Class));
-  QStringList events;
+  // The class's body without its comments, read statement by statement.
+  QString body;
   bool inside = false;
   for (const QString& line : lines) {
     if (!inside) {
@@ -68,7 +70,17 @@ QStringList DeclaredEvents(const QString& Header, const QString& Class) {
       continue;
     }
     if (line.startsWith(QLatin1String("};"))) break;
-    if (const auto m = member.match(line); m.hasMatch()) events << m.captured(1);
+    const qsizetype comment = line.indexOf(QLatin1String("//"));
+    body += (comment < 0 ? line : line.left(comment)) + u' ';
+  }
+  // A statement's declaration starts after the last brace or access label
+  // before it (an inline body's statements end in ';' too).
+  static const QRegularExpression head(QStringLiteral("^.*(?:[{}]|\\b(?:public|protected|private)\\s*:(?!:))"));
+  static const QRegularExpression member(QStringLiteral("^(?:T[A-Za-z0-9_]+|std::function<.*>)\\s+(On[A-Za-z0-9_]+)$"));
+  QStringList events;
+  for (QString statement : body.split(u';')) {
+    statement.remove(head);
+    if (const auto m = member.match(statement.simplified()); m.hasMatch()) events << m.captured(1);
   }
   return events;
 }
@@ -78,6 +90,17 @@ TEST(LifetimeGridEventTable, ReadsTheDrawGridsEvents) {
       DeclaredEvents(QStringLiteral("platform/vcl/Grids.h"), QStringLiteral("TCustomDrawGrid"));
   EXPECT_TRUE(declared.contains(QStringLiteral("OnTopLeftChanged"))) << declared.join(u' ').toStdString();
   EXPECT_TRUE(declared.contains(QStringLiteral("OnSelectCell"))) << declared.join(u' ').toStdString();
+}
+
+// The grid spells the type of some events out, on one line or over several.
+TEST(LifetimeGridEventTable, ReadsEventsWhoseTypeIsSpeltOut) {
+  const QStringList declared = DeclaredEvents(QStringLiteral("grid/model/KitGrid.h"), QStringLiteral("TKitStringGrid"));
+  for (const char* e : {"OnCanShowFixedDropDown", "OnShowFilterEdit", "OnControlEditDone", "OnControlClick",
+                        "OnFixedDropDownClick", "OnSearchFooterClose"})
+    EXPECT_TRUE(declared.contains(QString::fromLatin1(e))) << e << " not read in " << declared.join(u' ').toStdString();
+  // Each once.
+  QStringList once = declared;
+  EXPECT_EQ(once.removeDuplicates(), 0) << declared.join(u' ').toStdString();
 }
 
 TEST(LifetimeGridEventTable, NamesEveryEventTheGridDeclares) {

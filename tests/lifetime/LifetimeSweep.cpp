@@ -370,6 +370,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
   int included = 0;  // the classes the family includes so far
   const bool firstShard = Family.Shard == 0;
   const bool runKnown = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_KNOWN");
+  const bool countOnly = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_COUNT");
 
   for (const TClassInfo* cls : GetClassList()) {
     if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>()) || LeftOutOfTheSweeps(cls)) continue;
@@ -381,7 +382,8 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
       for (const TAction& action : actions) applies << (!action.AppliesTo || action.AppliesTo(probe.Subject()));
     }
     if (!only.match(className).hasMatch()) continue;
-    if (!Family.ShardByEvent && included++ % Family.Shards != Family.Shard) continue;
+    const bool oneClassShards = Family.ShardByEvent || Family.ShardByCase;
+    if (!oneClassShards && included++ % Family.Shards != Family.Shard) continue;
     Classes << className;
 
     // Which gestures fire which events.
@@ -437,29 +439,40 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
           firedBy[it.key()] << g;
           firings[it.key()][g] = duringGesture.value(it.key());
         }
+      if (verbose) {
+        QStringList fired;
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+          if (it.value() > 0) fired << QStringLiteral("%1x%2").arg(it.key()).arg(it.value());
+        std::cout << "  probe: '" << gesture.Name.toStdString() << "' fires " << fired.join(u' ').toStdString()
+                  << std::endl;
+      }
     }
 
     // Completeness: every event is fired by some gesture or named.
     const bool allGestures = onlyGesture.pattern() == QLatin1String(".*");
-    const bool wholeClass = !Family.ShardByEvent || firstShard;
+    const bool wholeClass = !oneClassShards || firstShard;
     for (const QString& name : eventNames) {
-      if (!allGestures || !wholeClass) break;
+      if (!allGestures || !wholeClass || !Family.ChecksCompleteness) break;
       if (firedBy.contains(name)) continue;
       if (Family.Unswept.contains(name) || Family.Unswept.contains(className + u'.' + name)) continue;
       Failures << QStringLiteral("%1.%2: no gesture fires it and no reason is given").arg(className, name);
     }
+    for (const QString& name : Family.MustFire)
+      if (allGestures && wholeClass && !firedBy.contains(name))
+        Failures << QStringLiteral("%1.%2: no gesture of the family fires it, and another family leaves it to this one")
+                        .arg(className, name);
     for (auto it = Family.Unswept.begin(); it != Family.Unswept.end(); ++it)
       if (firedBy.contains(it.key()) && eventNames.contains(it.key()) && verbose)
         std::cout << "  note: " << className.toStdString() << "." << it.key().toStdString()
                   << " is named unswept but a gesture fires it" << std::endl;
 
     // The rebuilding actions, before and after the window.
-    for (int a = 2; a < actions.size() && wholeClass && !reach::Measuring(); ++a)
+    for (int a = 2; a < actions.size() && wholeClass && !countOnly && !reach::Measuring(); ++a)
       if (applies[a] && onlyAction.match(actions[a].Name).hasMatch())
         CompareBeforeAndAfterTheWindow(Family, cls, actions[a], clock, Failures);
 
     // The sweep proper.
-    int eventIndex = 0;
+    int eventIndex = 0, caseIndex = 0;
     for (auto it = firedBy.begin(); it != firedBy.end(); ++it) {
       const QString eventName = it.key();
       if (!onlyEvent.match(eventName).hasMatch() || (IsQuestion(eventName) && !Family.Acting.contains(eventName)))
@@ -481,7 +494,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
         // gesture fires the event more than once.
         QList<int> actOn{1};
         const int times = firings.value(eventName).value(g, 1);
-        if (Family.ActOnLastFiring && times > 1) actOn << times;
+        if (Family.ActOnLastFiring && times > 1 && !Family.FirstFiringOnly.contains(eventName)) actOn << times;
         for (int a = 0; a < actions.size() * actOn.size(); ++a) {
           const int firing = actOn[a / actions.size()];
           const TAction& action = actions[a % actions.size()];
@@ -495,9 +508,10 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
           if (firing > 1 && !SanitizedBuild() && !AllPaths() && Family.LastFiringsSampledOneIn > 1 &&
               SampleHash(where) % quint32(Family.LastFiringsSampledOneIn) != 0)
             continue;
+          if (Family.ShardByCase && caseIndex++ % Family.Shards != Family.Shard) continue;
           ++cases;
           if (firing > 1) ++lastFirings;
-          if (cases < from) continue;
+          if (cases < from || countOnly) continue;
           if (!runKnown && KnownFaults().contains(where)) {
             ++skippedKnown;
             if (verbose) std::cout << "  #" << cases << " (known, not run) " << where.toStdString() << std::endl;

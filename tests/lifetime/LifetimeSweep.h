@@ -49,6 +49,7 @@
 
 class THeaderAppearance;
 class TFooterAppearance;
+class TPopupMenu;
 
 namespace lifetime {
 
@@ -132,18 +133,33 @@ struct TFamily {
   // last firing in the gesture, as many times as the gesture without an
   // acting handler fired it: the control may free itself there too.
   bool ActOnLastFiring = true;
+  // Events whose last firing a family leaves alone: how often its gestures
+  // repaint varies from run to run under the sanitizers (the editors,
+  // balloons and lists they open paint the grid behind them), so that a
+  // handler meant for the last painting would not act (another family
+  // sweeps the last painting with steadier gestures).
+  QStringList FirstFiringOnly;
   // Of those last-firing cases, the plain build runs one in this many,
   // picked by a fixed hash of the case's name (the same cases in every
   // run); the sanitizer build and LIFETIME_SWEEP_PATHS=all run them all.
   int LastFiringsSampledOneIn = 1;
+  // A family that sweeps the events its own gestures fire on a class whose
+  // every event another family of the same class accounts for: it checks
+  // no completeness of its own, only that its gestures fire MustFire (the
+  // events the other family leaves to it).
+  bool ChecksCompleteness = true;
+  QStringList MustFire;
   // A sweep too long for one process (under the sanitizers) runs in Shards
   // processes, this one the Shard-th (from 0): every Shards-th class the
   // family includes, or with ShardByEvent (a family of one class) every
-  // Shards-th event of each class, the completeness check and the
+  // Shards-th event of each class, or with ShardByCase every Shards-th of
+  // its cases in the order they run (events whose cases are many spread
+  // over the shards), the completeness check and the
   // before-and-after-the-window check in shard 0.
   int Shard = 0;
   int Shards = 1;
   bool ShardByEvent = false;
+  bool ShardByCase = false;
 };
 
 // A control of one class on a form of its own, shown and active, beside a
@@ -203,6 +219,25 @@ TFamily GridFamily();
 TFamily GridDropDownEditorFamily();
 TFamily GridEditorStepFamily();
 TFamily GridDragFamily();
+
+// The string grid's headers and panels (paste and cut, header editing, form
+// controls in cells, the search footer, the filter drop-down and edit row,
+// the header's menu, sorting by header clicks): a family of the string grid
+// of its own, every gesture acting on every event it fires under the
+// sanitizers, and its gestures; the events only they reach (the string grid
+// family names them as this family's).
+TFamily GridPanelFamily();
+QList<TGesture> GridHeaderAndPanelGestures();
+const QStringList& GridPanelOwnEvents();
+// A grid whose program refuses every value typed (a gesture's setting): the
+// family's validation handler answers "invalid" on a grid with this tag.
+inline constexpr NativeInt kRefusesValuesTag = 0x7EF05E;
+bool RefusesValues(TComponent* Grid);
+// The program's menu under the grid's header drop-down button, one on each
+// case's form (made by the family's preparation), and its item's caption;
+// its item's click is swept as the event "HeaderMenu.OnClick".
+TPopupMenu* HeaderMenu(TCase& Case);
+inline const QString kHeaderMenuItem = QStringLiteral("Sort by this");
 
 // Every event the string grid declares (published or not), by name, with
 // the way a handler goes into it.

@@ -14,7 +14,9 @@
 //                                  it runs;
 //   LIFETIME_SWEEP_FROM=<n>        the cases from number n on (numbered
 //                                  within each shard);
-//   LIFETIME_SWEEP_KNOWN=1         the known faults too (LifetimeKnownFaults.cpp).
+//   LIFETIME_SWEEP_KNOWN=1         the known faults too (LifetimeKnownFaults.cpp);
+//   LIFETIME_SWEEP_COUNT=1         the probe alone: the cases are counted, not
+//                                  run (to size a family's shards).
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,12 @@ struct TShardedFamily {
   int Shards;
   int AtLeastClasses;
   bool ByEvent = false;
+  // Cut by cases instead (a family of one class whose events differ much in
+  // their number of cases).
+  bool ByCase = false;
+  // Cut by events or cases, the shards the plain build runs the family in
+  // (the first ones; the others skip).
+  int PlainShards = 1;
 };
 
 void SweepShard(const TShardedFamily& S, int Shard) {
@@ -63,15 +71,17 @@ void SweepShard(const TShardedFamily& S, int Shard) {
   TFamily f = S.Make();
   f.Shard = Shard;
   f.Shards = S.Shards;
-  f.ShardByEvent = S.ByEvent;
-  // Cut by events, each shard probes every gesture again: the plain build,
-  // quick enough in one process, runs the family whole in the first shard.
-  if (S.ByEvent && !SanitizedBuild()) {
-    if (Shard > 0) GTEST_SKIP() << "the plain build sweeps the family whole in its first shard";
-    f.Shard = 0;
-    f.Shards = 1;
+  f.ShardByEvent = S.ByEvent && !S.ByCase;
+  f.ShardByCase = S.ByCase;
+  // Cut by events or cases, each shard probes every gesture again: the
+  // plain build, quicker, runs the family in its first PlainShards shards
+  // (most in one).
+  if ((S.ByEvent || S.ByCase) && !SanitizedBuild()) {
+    if (Shard >= S.PlainShards) GTEST_SKIP() << "the plain build sweeps the family in its first shards";
+    f.Shard = Shard;
+    f.Shards = S.PlainShards;
   }
-  Sweep(f, S.ByEvent ? S.AtLeastClasses : S.AtLeastClasses / S.Shards);
+  Sweep(f, S.ByEvent || S.ByCase ? S.AtLeastClasses : S.AtLeastClasses / S.Shards);
 }
 
 // The shard counts: each shard's process within a few minutes under the
@@ -79,7 +89,10 @@ void SweepShard(const TShardedFamily& S, int Shard) {
 const TShardedFamily kDropDowns{[] { return DropDownHalf(true); }, 4, 10};
 const TShardedFamily kDropDownLists{[] { return DropDownHalf(false); }, 6, 5};
 const TShardedFamily kPickers{PickerFamily, 3, 4};
-const TShardedFamily kGrids{GridFamily, 4, 1, true};
+// The plain build runs the string grid family in two shards: every event of
+// the grid is swept now, too many cases for one entry on a loaded machine.
+const TShardedFamily kGrids{GridFamily, 4, 1, true, false, 2};
+const TShardedFamily kGridPanels{GridPanelFamily, 32, 1, false, true, 3};
 const TShardedFamily kGridEditorSteps{GridEditorStepFamily, 18, 1, true};
 const TShardedFamily kGridDropDownEditors{GridDropDownEditorFamily, 3, 9};
 
@@ -112,6 +125,40 @@ LIFETIME_SHARD(LifetimeGrids, 1);
 LIFETIME_SHARD(LifetimeGrids, 2);
 LIFETIME_SHARD(LifetimeGrids, 3);
 LIFETIME_SHARD(LifetimeGrids, 4);
+
+LIFETIME_SHARDED(LifetimeGridPanels, kGridPanels, EveryEventOfTheHeadersAndPanelsSurvivesHandlersThatFreeOrRebuild)
+LIFETIME_SHARD(LifetimeGridPanels, 1);
+LIFETIME_SHARD(LifetimeGridPanels, 2);
+LIFETIME_SHARD(LifetimeGridPanels, 3);
+LIFETIME_SHARD(LifetimeGridPanels, 4);
+LIFETIME_SHARD(LifetimeGridPanels, 5);
+LIFETIME_SHARD(LifetimeGridPanels, 6);
+LIFETIME_SHARD(LifetimeGridPanels, 7);
+LIFETIME_SHARD(LifetimeGridPanels, 8);
+LIFETIME_SHARD(LifetimeGridPanels, 9);
+LIFETIME_SHARD(LifetimeGridPanels, 10);
+LIFETIME_SHARD(LifetimeGridPanels, 11);
+LIFETIME_SHARD(LifetimeGridPanels, 12);
+LIFETIME_SHARD(LifetimeGridPanels, 13);
+LIFETIME_SHARD(LifetimeGridPanels, 14);
+LIFETIME_SHARD(LifetimeGridPanels, 15);
+LIFETIME_SHARD(LifetimeGridPanels, 16);
+LIFETIME_SHARD(LifetimeGridPanels, 17);
+LIFETIME_SHARD(LifetimeGridPanels, 18);
+LIFETIME_SHARD(LifetimeGridPanels, 19);
+LIFETIME_SHARD(LifetimeGridPanels, 20);
+LIFETIME_SHARD(LifetimeGridPanels, 21);
+LIFETIME_SHARD(LifetimeGridPanels, 22);
+LIFETIME_SHARD(LifetimeGridPanels, 23);
+LIFETIME_SHARD(LifetimeGridPanels, 24);
+LIFETIME_SHARD(LifetimeGridPanels, 25);
+LIFETIME_SHARD(LifetimeGridPanels, 26);
+LIFETIME_SHARD(LifetimeGridPanels, 27);
+LIFETIME_SHARD(LifetimeGridPanels, 28);
+LIFETIME_SHARD(LifetimeGridPanels, 29);
+LIFETIME_SHARD(LifetimeGridPanels, 30);
+LIFETIME_SHARD(LifetimeGridPanels, 31);
+LIFETIME_SHARD(LifetimeGridPanels, 32);
 
 LIFETIME_SHARDED(LifetimeGridEditorSteps, kGridEditorSteps, EveryEditorKindSurvivesHandlersOfItsSteps)
 LIFETIME_SHARD(LifetimeGridEditorSteps, 1);
@@ -146,9 +193,13 @@ LIFETIME_SHARD(LifetimeGridDropDownEditors, 3);
 TEST(LifetimeSweepShards, EveryShardOfEachFamilyRuns) {
   const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
   const std::vector<std::pair<const char*, const TShardedFamily*>> families = {
-      {"LifetimeDropDowns", &kDropDowns},       {"LifetimeDropDownLists", &kDropDownLists},
-      {"LifetimePickers", &kPickers},           {"LifetimeGrids", &kGrids},
-      {"LifetimeGridEditorSteps", &kGridEditorSteps}, {"LifetimeGridDropDownEditors", &kGridDropDownEditors}};
+      {"LifetimeDropDowns", &kDropDowns},
+      {"LifetimeDropDownLists", &kDropDownLists},
+      {"LifetimePickers", &kPickers},
+      {"LifetimeGrids", &kGrids},
+      {"LifetimeGridPanels", &kGridPanels},
+      {"LifetimeGridEditorSteps", &kGridEditorSteps},
+      {"LifetimeGridDropDownEditors", &kGridDropDownEditors}};
   for (const auto& [suite, family] : families) {
     QStringList shards, want;
     for (int i = 0; i < unit->total_test_suite_count(); ++i) {

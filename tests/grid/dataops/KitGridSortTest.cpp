@@ -298,6 +298,59 @@ TEST(GridSortRows, RowsCarryRecordsHeightsAndFlags) {
   EXPECT_TRUE(g->RowEnabled(2));
 }
 
+// Rows a smaller count cut off keep their cells, which a larger count shows
+// again: every sort leaves them as they were (its scratch rows take their
+// place only for the run), and their records (a check box each) are freed
+// once, with the grid.
+TEST(GridSortRows, RowsPastTheCountKeepTheirCellsThroughEverySort) {
+  struct TSortEntry {
+    const char* Name;
+    std::function<void(TKitStringGrid&)> Sort;
+    QStringList Sorted;  // the rows left in the count
+  };
+  const QStringList up{"7", "8", "9"}, down{"9", "8", "7"};
+  const std::vector<TSortEntry> entries = {
+      {"QSort",
+       [](TKitStringGrid& g) {
+         g.SortSettings()->SetColumn(1);
+         g.QSort();
+       },
+       up},
+      {"Sort", [](TKitStringGrid& g) { g.Sort(1, sdDescending); }, down},
+      {"SortByColumn", [](TKitStringGrid& g) { g.SortByColumn(1); }, up},
+      {"QSortIndexed",
+       [](TKitStringGrid& g) {
+         g.SortIndexes()->AddIndex(1, false);
+         g.QSortIndexed();
+       },
+       down},
+      {"QuickSort", [](TKitStringGrid& g) { g.QuickSort(1, g.FixedRows(), g.RowCount() - 1); }, up},
+  };
+  for (const TSortEntry& entry : entries) {
+    SCOPED_TRACE(entry.Name);
+    const int records = TCellProperties::LiveCount();
+    {
+      auto g = NewGrid();
+      g->SetColCount(3);
+      g->SetRowCount(9);
+      g->SetFixedRows(1);
+      for (int r = 1; r < 9; ++r) {
+        g->SetCells(1, r, QString::number(10 - r));
+        g->AddCheckBox(2, r, r % 2 == 0, false);
+      }
+      g->SetRowCount(4);
+      entry.Sort(*g);
+      EXPECT_EQ(DataColumn(*g, 1), entry.Sorted);
+      g->SetRowCount(9);
+      for (int r = 4; r < 9; ++r) {
+        EXPECT_EQ(g->Cells(1, r), QString::number(10 - r)) << "row " << r;
+        EXPECT_TRUE(g->HasCheckBox(2, r)) << "row " << r;
+      }
+    }
+    EXPECT_EQ(TCellProperties::LiveCount(), records) << "the records are freed once, with the grid";
+  }
+}
+
 TEST(GridSortRows, FixedRowsFootersAndColumnZeroStay) {
   auto g = GridOf({{"1", "2", "3", "4", "sum"}, {"d", "b", "a", "c", "total"}});
   g->SetFixedFooters(1);
