@@ -203,6 +203,7 @@ TFamily GridFamily();
 TFamily GridDropDownEditorFamily();
 TFamily GridEditorStepFamily();
 TFamily GridDragFamily();
+TFamily ClipboardFamily();
 
 // Every event the string grid declares (published or not), by name, with
 // the way a handler goes into it.

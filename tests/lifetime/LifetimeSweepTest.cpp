@@ -82,6 +82,7 @@ const TShardedFamily kPickers{PickerFamily, 3, 4};
 const TShardedFamily kGrids{GridFamily, 4, 1, true};
 const TShardedFamily kGridEditorSteps{GridEditorStepFamily, 18, 1, true};
 const TShardedFamily kGridDropDownEditors{GridDropDownEditorFamily, 3, 9};
+const TShardedFamily kClipboard{ClipboardFamily, 6, 30};
 
 #define LIFETIME_SHARDED(Suite, Family, Case)                   \
   class Suite : public ::testing::TestWithParam<int> {};        \
@@ -138,6 +139,14 @@ LIFETIME_SHARD(LifetimeGridDropDownEditors, 1);
 LIFETIME_SHARD(LifetimeGridDropDownEditors, 2);
 LIFETIME_SHARD(LifetimeGridDropDownEditors, 3);
 
+LIFETIME_SHARDED(LifetimeClipboard, kClipboard, EveryClipboardCommandSurvivesHandlersThatFreeOrRebuild)
+LIFETIME_SHARD(LifetimeClipboard, 1);
+LIFETIME_SHARD(LifetimeClipboard, 2);
+LIFETIME_SHARD(LifetimeClipboard, 3);
+LIFETIME_SHARD(LifetimeClipboard, 4);
+LIFETIME_SHARD(LifetimeClipboard, 5);
+LIFETIME_SHARD(LifetimeClipboard, 6);
+
 #undef LIFETIME_SHARD
 #undef LIFETIME_SHARDED
 
@@ -148,7 +157,8 @@ TEST(LifetimeSweepShards, EveryShardOfEachFamilyRuns) {
   const std::vector<std::pair<const char*, const TShardedFamily*>> families = {
       {"LifetimeDropDowns", &kDropDowns},       {"LifetimeDropDownLists", &kDropDownLists},
       {"LifetimePickers", &kPickers},           {"LifetimeGrids", &kGrids},
-      {"LifetimeGridEditorSteps", &kGridEditorSteps}, {"LifetimeGridDropDownEditors", &kGridDropDownEditors}};
+      {"LifetimeGridEditorSteps", &kGridEditorSteps}, {"LifetimeGridDropDownEditors", &kGridDropDownEditors},
+      {"LifetimeClipboard", &kClipboard}};
   for (const auto& [suite, family] : families) {
     QStringList shards, want;
     for (int i = 0; i < unit->total_test_suite_count(); ++i) {
