@@ -205,6 +205,10 @@ TFamily GridEditorStepFamily();
 TFamily GridDragFamily();
 TFamily ClipboardFamily();
 
+// The drop-downs' gestures that take the item under the pointer with Enter
+// (LifetimeHotItems.cpp).
+QList<TGesture> HotItemGestures();
+
 // Every event the string grid declares (published or not), by name, with
 // the way a handler goes into it.
 const QMap<QString, TExtraEvent>& EveryGridEvent();
