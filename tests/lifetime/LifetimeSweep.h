@@ -204,6 +204,7 @@ TFamily GridDropDownEditorFamily();
 TFamily GridEditorStepFamily();
 TFamily GridDragFamily();
 TFamily ClipboardFamily();
+TFamily PopupEditLinkFamily();
 
 // The drop-downs' gestures that take the item under the pointer with Enter
 // (LifetimeHotItems.cpp).
