@@ -482,7 +482,7 @@ TFamily DropDownFamily() {
   const QString gridPaths = QStringLiteral("the grid's own path, swept with the string grid family");
   for (const char* e : GridPopupOwnPathEvents())
     f.Unswept.insert(QStringLiteral("TKitGridDropDown.") + QLatin1String(e), gridPaths);
-  f.Gestures = DropDownGestures() + HotItemGestures();
+  f.Gestures = DropDownGestures();
   f.Actions = DropDownActions();
   // Every gesture of every event: each half of the family takes well under
   // a minute so (a plain build), and a fault that only a later gesture

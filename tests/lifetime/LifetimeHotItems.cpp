@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <iostream>
 #include <optional>
 
@@ -176,6 +177,28 @@ QList<TGesture> HotItemGestures() {
                          }};
   }
   return gestures;
+}
+
+// The drop-down family's pickers the gestures fit, with those gestures
+// alone and the events Enter on a hot item tells (a family of its own: the
+// drop-down family's shards have no time left for them).
+TFamily HotItemFamily() {
+  TFamily f = DropDownFamily();
+  f.Name = QStringLiteral("drop-downs' hot items");
+  f.Includes = [includes = f.Includes](TComponent* c) {
+    auto* control = dynamic_cast<TControl*>(c);
+    return includes(c) && control &&
+           (HotPanelOf(control).has_value() || dynamic_cast<TKitColorPickerDropDown*>(c) != nullptr);
+  };
+  f.Gestures = HotItemGestures();
+  f.Sweeps = [](const QString& Event) {
+    static const QRegularExpression told(
+        QStringLiteral("^On(Select|Change|[A-Za-z]*Changed?|CloseUp|DropDown|BeforeDropDown|KeyDown|KeyUp)$"));
+    return told.match(Event).hasMatch();
+  };
+  f.Unswept.insert(QStringLiteral("TKitColorPickerDropDown.OnChange"),
+                   QStringLiteral("a colour taken is told by OnSelect: the edit's text does not change"));
+  return f;
 }
 
 namespace {

@@ -206,9 +206,10 @@ TFamily GridDragFamily();
 TFamily ClipboardFamily();
 TFamily PopupEditLinkFamily();
 
-// The drop-downs' gestures that take the item under the pointer with Enter
-// (LifetimeHotItems.cpp).
+// The drop-downs' pickers with the gestures that take the item under the
+// pointer with Enter (LifetimeHotItems.cpp).
 QList<TGesture> HotItemGestures();
+TFamily HotItemFamily();
 
 // Every event the string grid declares (published or not), by name, with
 // the way a handler goes into it.

@@ -176,6 +176,9 @@ TEST(LifetimeSpinEdits, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(Spi
 TEST(LifetimeEditButtons, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(EditButtonFamily(), 2); }
 TEST(LifetimeCombos, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(ComboFamily(), 1); }
 TEST(LifetimeGridDrags, EveryDragSurvivesHandlersThatFreeOrRebuild) { Sweep(GridDragFamily(), 1); }
+TEST(LifetimeHotItemPicks, EveryPickOfTheItemUnderThePointerSurvivesHandlersThatFreeOrRebuild) {
+  Sweep(HotItemFamily(), 5);
+}
 TEST(LifetimePopupEditLinks, EveryEditingStepSurvivesHandlersThatFreeTheGridTheFormOrTheLink) {
   Sweep(PopupEditLinkFamily(), 1);
 }
