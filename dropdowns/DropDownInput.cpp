@@ -641,19 +641,27 @@ void TKitCustomDropDown::CNCommand(TMessage& Message) {
 
 // --- clipboard ------------------------------------------------------------------
 
+// OnClipboardCut, OnClipboardCopy and OnClipboardPaste, and OnChange of the
+// text a cut or a paste leaves, may free the drop-down: the command ends
+// there.
+
 void TKitCustomDropDown::WMCut(TMessage& Message) {
   if (!FEditorEnabled || ReadOnly()) return;
+  const TComponentGuard alive(this);
   FCutting = true;
   bool allow = true;
   if (OnClipboardCut) OnClipboardCut(this, SelText(), allow);
+  if (!alive) return;
   if (allow) Inherited<TCustomMaskEdit>(Message);
+  if (!alive) return;
   FCutting = false;
 }
 
 void TKitCustomDropDown::WMCopy(TMessage& Message) {
+  const TComponentGuard alive(this);
   bool allow = true;
   if (OnClipboardCopy && !FCutting) OnClipboardCopy(this, SelText(), allow);
-  if (allow) Inherited<TCustomMaskEdit>(Message);
+  if (alive && allow) Inherited<TCustomMaskEdit>(Message);
 }
 
 void TKitCustomDropDown::WMPaste(TMessage& Message) {
@@ -666,57 +674,54 @@ void TKitCustomDropDown::WMPaste(TMessage& Message) {
   const int selectFrom = caret;
   const int selectLength = selLength > 0 ? int(clip.size()) : 0;
   const int caretAfter = selLength > 0 ? caret : caret + int(clip.size());
+  const TComponentGuard alive(this);
   bool allow = true;
   if (OnClipboardPaste) OnClipboardPaste(this, candidate, allow);
-  if (!allow) return;
+  if (!alive || !allow) return;
   if (MaxLength() > 0 && MaxLength() < clip.size() + value.size() - selLength) return;
   auto onlyOf = [&](auto&& Pred) { return std::all_of(candidate.begin(), candidate.end(), Pred); };
   const int kind = dropdowns::ClassifyNumber(candidate);
+  // Writes the text, and for a number its value written in the type's own
+  // form, marking the edit modified; false when a handler freed the edit.
+  auto write = [&](const QString& Text, bool AsNumber, bool Modified) {
+    SetText(Text);
+    if (!alive) return false;
+    if (AsNumber) {
+      SetFloatValue(FloatValue());
+      if (!alive) return false;
+    }
+    if (Modified) SetModifiedState(true);
+    return true;
+  };
+  bool written = true;
   switch (FEditType) {
     case etString:
-    case etPassword:
-      SetText(candidate);
-      break;
+    case etPassword: written = write(candidate, false, false); break;
     case etNumeric:
-      if (kind == 0 && (FSigned || !candidate.contains(u'-'))) {
-        SetText(candidate);
-        SetModifiedState(true);
-      }
+      if (kind == 0 && (FSigned || !candidate.contains(u'-'))) written = write(candidate, false, true);
       break;
     case etFloat:
     case etMoney:
       if ((kind == 0 || kind == 1) && (FPrecision != 0 || !clip.contains(dropdowns::DecimalSeparator())) &&
-          (FSigned || !candidate.contains(u'-'))) {
-        SetText(candidate);
-        SetFloatValue(FloatValue());
-        SetModifiedState(true);
-      }
+          (FSigned || !candidate.contains(u'-')))
+        written = write(candidate, true, true);
       break;
-    case etUppercase:
-      SetText(candidate.toUpper());
-      break;
-    case etLowerCase:
-      SetText(candidate.toLower());
-      break;
-    case etMixedCase:
-      SetText(ToProperCase(candidate));
-      break;
+    case etUppercase: written = write(candidate.toUpper(), false, false); break;
+    case etLowerCase: written = write(candidate.toLower(), false, false); break;
+    case etMixedCase: written = write(ToProperCase(candidate), false, false); break;
     case etAlphaNumeric:
-      if (onlyOf([](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); })) {
-        SetText(candidate);
-        SetModifiedState(true);
-      }
+      if (onlyOf(
+              [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }))
+        written = write(candidate, false, true);
       break;
     case etValidChars:
-      if (onlyOf([this](QChar c) { return FValidChars.contains(c); })) {
-        SetText(candidate);
-        SetModifiedState(true);
-      }
+      if (onlyOf([this](QChar c) { return FValidChars.contains(c); })) written = write(candidate, false, true);
       break;
     case etRange:
     case etHex:
       break;
   }
+  if (!written) return;
   // The selection computed for the paste is applied also when the type
   // refused it; it stays within the value: a selection reaching into the
   // Suffix would let the next typed character replace part of it.

@@ -575,13 +575,17 @@ void TKitColorPickerDropDown::PickerKeyDown(TMessage& Message) {
   if (key == VK_RETURN && DroppedDown()) {
     // A hot item is taken when it is another than the selected one, or
     // after a move.
+    // The choice runs OnSelect (and the pop-up's closing its handlers),
+    // which may free the picker: the key ends there.
     if (FStyle == csList && FList && FList->ItemHot() >= 0 &&
         (FPopupMoved || FList->ItemHot() != FList->ItemIndex())) {
       FList->SetItemIndex(FList->ItemHot());
+      if (!alive) return;
       handled = true;
     } else if (FStyle == csDiscrete && FDiscrete && FDiscrete->HotIndex() >= 0 &&
                (FPopupMoved || FDiscrete->HotIndex() != FDiscrete->ItemIndex())) {
       FDiscrete->SetItemIndex(FDiscrete->HotIndex());
+      if (!alive) return;
       handled = true;
     }
   }

@@ -315,7 +315,10 @@ void TKitImagePickerDropDown::ImageKeyDown(TMessage& Message) {
   // A hot item is taken when it is another than the selected one, or after
   // a move.
   if (key == VK_RETURN && open && FList->ItemHot() >= 0 && (FPopupMoved || FList->ItemHot() != FList->ItemIndex())) {
+    // The choice runs OnChange and OnSelect (and the pop-up's closing its
+    // handlers), which may free the picker: the key ends there.
     FList->SetItemIndex(FList->ItemHot());
+    if (!alive) return;
     handled = true;
   }
   // Enter on the pop-up as it opened closes it as it stands: no selection

@@ -154,18 +154,27 @@ void TKitTimePickerDropDown::Change() {
   if (FormatTimeText(h, m, sec) == text && TextShowsTime(text)) return;
   if (TryEncodeTime(h, m, sec, 0, t)) {
     FTime = t;
+    if (FRewriting) return;
     const QString formatted = FormatTimeText(h, m, sec);
     if (formatted != text && m == 0 && sec == 0) {
       // Blanks shown as zeros: the caret stays where the typing is.
       const int caret = SelStart();
+      // (The text's change is told: its handler may free the drop-down.)
+      FRewriting = true;
       SetText(formatted);
+      if (!alive) return;
+      FRewriting = false;
       if (Focused()) SetSelStart(caret);
     }
     return;
   }
+  // What this change wrote back is read once and left as it is.
+  if (FRewriting) return;
   // Hours above 23 or minutes or seconds above 59: the current time of day.
   const dropdowns::TTimeParts now = dropdowns::SplitTime(::Time());
+  FRewriting = true;
   SetText(FormatTimeText(now.H, now.M, now.S));
+  if (alive) FRewriting = false;
 }
 
 TDateTime TKitTimePickerDropDown::ReadText() const {

@@ -137,6 +137,11 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   int FAnimationFactor = 10;
   bool FShowTimePicker = false;
   bool FInternalCall = false;
+  // Set while Change writes the time it read back in its own form: that
+  // text is read for the time but not written again (one a Prefix or
+  // Suffix around the time's mask keeps from reading as that time would be
+  // written again, and again).
+  bool FRewriting = false;
   // Where the last typed digit or separator left the caret (-1: nowhere):
   // a separator typed there goes on from that digit.
   int FTypedTo = -1;

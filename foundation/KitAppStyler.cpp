@@ -42,6 +42,14 @@ const TVDXStyle kOffered[] = {
 TObject* StyleObject(TVDXStyle AStyle) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(AStyle)); }
 TVDXStyle ObjectStyle(TObject* AObject) { return TVDXStyle(reinterpret_cast<intptr_t>(AObject)); }
 
+// The handler a form styler puts on its combo box's OnSelect: of a type of
+// its own, so that the styler tells it from a handler the program put there
+// since, and takes only its own back.
+struct TStyleSelectHandler {
+  TKitFormStyler* Styler;
+  void operator()(TObject* Sender) const { Styler->HandleStyleSelect(Sender); }
+};
+
 // The first windowed control up the chain of owners, starting with Owner.
 TWinControl* WindowedOwner(TComponent* Owner) {
   for (TComponent* c = Owner; c; c = c->Owner())
@@ -128,6 +136,8 @@ void TKitFormStyler::AfterConstruction() {
 
 TKitFormStyler::~TKitFormStyler() {
   if (!Designing() && FAppStyle) FAppStyle->UnRegisterFormStyler(this);
+  // The combo box outlives the styler: its selection calls nothing here.
+  ReleaseComboBox();
 }
 
 bool TKitFormStyler::Loading() const { return ComponentState().Contains(csLoading); }
@@ -379,14 +389,24 @@ void TKitFormStyler::SetAppStyle(TKitAppStyler* Value) {
   if (!Designing()) Value->RegisterFormStyler(this);
 }
 
+void TKitFormStyler::ReleaseComboBox() {
+  TComboBox* combo = FComboBox;
+  if (!combo) return;
+  FComboBox = nullptr;
+  combo->RemoveFreeNotification(this);
+  if (const auto* own = combo->OnSelect.target<TStyleSelectHandler>(); own && own->Styler == this)
+    combo->OnSelect = nullptr;
+}
+
 void TKitFormStyler::SetComboBox(TComboBox* Value) {
-  if (FComboBox && FComboBox != Value) FComboBox->RemoveFreeNotification(this);
+  // The combo box given before keeps its items, not the styler's handler.
+  if (FComboBox != Value) ReleaseComboBox();
   FComboBox = Value;
   if (!Value) return;
   Value->FreeNotification(this);
   std::unique_ptr<TStringList> styles(GetStyles());
   Value->Items()->Assign(styles.get());
-  Value->OnSelect = [this](TObject* Sender) { HandleStyleSelect(Sender); };
+  Value->OnSelect = TStyleSelectHandler{this};
   Value->SetStyle(csDropDownList);
   int index = -1;
   for (int i = 0; i < Value->Items()->Count(); ++i)
@@ -463,6 +483,12 @@ TKitAppStyler::~TKitAppStyler() {
     return l;
   }();
   for (void* p : stylers) static_cast<TKitFormStyler*>(p)->SetAppStyle(nullptr);
+}
+
+void TKitAppStyler::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  // The theme window lies on the main form and goes with it.
+  if (Operation == opRemove && AComponent == FThemeWindow) FThemeWindow = nullptr;
 }
 
 bool TKitAppStyler::Loading() const { return ComponentState().Contains(csLoading); }

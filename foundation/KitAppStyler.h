@@ -103,6 +103,9 @@ class TKitFormStyler : public TComponent {
   TKitAppStyler* AppStyle() const { return FAppStyle; }
   void SetAppStyle(TKitAppStyler* Value);
   TComboBox* ComboBox() const { return FComboBox; }
+  // Fills the combo box with the styles and puts the styler's handler on
+  // its OnSelect; a combo box given before (or none given now, or the
+  // styler freed) gets that handler taken off again.
   void SetComboBox(TComboBox* Value);
 
   TApplyStyleEvent OnApplyStyle;
@@ -124,6 +127,9 @@ class TKitFormStyler : public TComponent {
   // handlers; false when the form styler went meanwhile.
   bool OfferStyle(TComponent* AComponent, TVDXStyle AStyle);
   bool OfferTones(TComponent* AComponent, const TColorTones& ATones);
+  // Leaves the combo box: no free notification, and its OnSelect cleared
+  // while it is still the styler's own handler.
+  void ReleaseComboBox();
 
   TColor FAppColor = 0;
   bool FAutoThemeAdapt = false;
@@ -193,6 +199,9 @@ class TKitAppStyler : public TComponent {
 
   TAppStylerThemeWindow* ThemeWindow() const { return FThemeWindow; }
 
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  private:
   bool Loading() const;
   bool Designing() const;
@@ -207,5 +216,7 @@ class TKitAppStyler : public TComponent {
   TVDXStyle FStyle = tsCustom;
   std::unique_ptr<TList> FFormStylers;
   TColorTones FTones;
-  TAppStylerThemeWindow* FThemeWindow = nullptr;  // owned (as a component)
+  // Owned (as a component); it lies on the application's main form and goes
+  // with it (nullptr then).
+  TAppStylerThemeWindow* FThemeWindow = nullptr;
 };

@@ -90,6 +90,16 @@ TEditLink::TEditLink(TComponent* AOwner) : TComponent(AOwner) {}
 TEditLink::~TEditLink() {
   RestoreWinProc();
   if (FGrid && FGrid->FEditLink == this) FGrid->FEditLink = nullptr;
+  // The pop-up form calls this link when it loses the activation: it goes
+  // with the link. A handler may free the link while the form shows, in an
+  // event of the form or of the control on it: the form closes now and is
+  // freed once that event is over.
+  if (TForm* form = FPopupForm) {
+    SetPopupForm(nullptr);
+    form->OnDeactivate = nullptr;
+    form->SetVisible(false);
+    form->Release();
+  }
 }
 
 void TEditLink::SetGrid(TKitStringGrid* Value) {
@@ -114,8 +124,17 @@ void TEditLink::Notification(TComponent* AComponent, TOperation Operation) {
     FSubClassedControl = nullptr;
     FSubClassed = false;
   }
-  if (AComponent == FGrid) FGrid = nullptr;
   if (AComponent == FPopupForm) FPopupForm = nullptr;
+  if (AComponent == FGrid) {
+    FGrid = nullptr;
+    // The grid went while its pop-up editor showed: the edit ends with it,
+    // the editor goes and its form closes.
+    if (FEditStyle == esPopup && FPopupForm && FPopupForm->Visible()) {
+      const TComponentGuard alive(this);
+      DestroyEditor();
+      if (alive && FPopupForm) FPopupForm->SetVisible(false);
+    }
+  }
 }
 
 TWinControl* TEditLink::GetParent() {
@@ -185,9 +204,16 @@ void TEditLink::RestoreWinProc() {
   if (control->HandleAllocated()) ShowWindow(control->Handle(), SW_HIDE);
 }
 
+// The value written to the cell, the end of the edit and the focus moving
+// run the grid's handlers (and the control's), which may free the grid, or
+// the form with this link: what is left of the step then stops.
+
 void TEditLink::HideEditor() {
+  const TComponentGuard alive(this);
   SetCellValue(GetEditorValue());
+  if (!alive) return;
   if (FGrid) FGrid->HideInplaceEdit();
+  if (!alive) return;
   RestoreWinProc();
   if (FEditStyle == esPopup && FGrid && FGrid->CanFocus()) FGrid->SetFocus();
 }
@@ -200,25 +226,31 @@ void TEditLink::FocusGrid() {
 void TEditLink::EditExit(TObject*) {
   if (FForcedExit || !FGrid) return;
   if (FEditStyle == esPopup && FPopupForm) {
+    const TComponentGuard alive(this);
     FGrid->HideInplaceEdit();
+    if (!alive) return;
     HideEditor();
+    if (!alive) return;
     if (FGrid && FGrid->CanFocus()) FGrid->SetFocus();
+    if (!alive) return;
     DestroyEditor();
-    if (FPopupForm) FPopupForm->SetVisible(false);
+    if (alive && FPopupForm) FPopupForm->SetVisible(false);
     return;
   }
   HideEditor();
 }
 
 void TEditLink::FormExit(TObject* Sender) {
+  const TComponentGuard alive(this);
   const QString v = GetEditorValue();
   if (FGrid && FGrid->InplaceEditor()) FGrid->InplaceEditor()->SetText(v);
+  if (!alive) return;
   if (FForcedExit) {
     SetCellValue(v);
     return;
   }
   EditExit(Sender);
-  if (FGrid) FGrid->InvokedFocusChange = true;
+  if (alive && FGrid) FGrid->InvokedFocusChange = true;
 }
 
 void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
@@ -380,11 +412,20 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   const int col = DisplColIndex(realCol);
   const int row = base.Y;
   QString text;
+  // The program's handlers (the editor's settings and text, the control's
+  // change and focus) may free the grid, its form with the link, or the
+  // link alone: the opening ends there, and without its link the edit.
+  const TComponentGuard alive(this), linkAlive(link);
+  const auto gone = [&] {
+    if (alive && !linkAlive) FEditMode = false;
+    return !alive || !linkAlive;
+  };
   if (FCustomEditorOpen) {
     // Opened again on the same cell (a rejected value): the editor keeps
     // its control and takes the cell's text.
-    if (!ReadCustomEditorText(link, col, row, text)) return;
+    if (!ReadCustomEditorText(link, col, row, text) || gone()) return;
     link->SetEditorValue(text);
+    if (gone()) return;
     link->SetFocus(true);
     return;
   }
@@ -450,15 +491,13 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
     link->SetCellProps(brush.Color(), font.get());
   }
   link->SetProperties();
-  // The program's handler may free the grid (or its form, and the link
-  // with it): the opening ends there.
-  const TComponentGuard alive(this);
   GetEditorProp(realCol, row, link);
-  if (!alive) return;
+  if (gone()) return;
   // The value's text, asked for after the settings: a program's
   // OnGetEditText may read what its OnGetEditorProp gave the link.
-  if (!ReadCustomEditorText(link, col, row, text)) return;
+  if (!ReadCustomEditorText(link, col, row, text) || gone()) return;
   link->SetEditorValue(text);
+  if (gone()) return;
   FCustomOpenValue = link->GetEditorValue();
   FCustomOpenCellText = StoredCellText(realCol, row);
   FCustomEditCancelled = false;
@@ -466,6 +505,14 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   FCustomEditorOpen = true;
   FEditing = true;
   link->SetFocus(true);
+  if (!alive) return;
+  if (!linkAlive) {
+    // The link went with its editor: the edit ends as a closing would.
+    FCustomEditorOpen = false;
+    FEditing = false;
+    FEditMode = false;
+    return;
+  }
   FEditActive = true;
   TWinControl* control = link->GetEditControl();
   if (!FStartEditChar.isNull() && control && control->HandleAllocated())
@@ -492,18 +539,25 @@ void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
   // again: the program may give the cell another kind once it is edited.
   if (FControlLook->DropDownAlwaysVisible()) GetCellEditorType(realCol, ARow, FEditControl);
   TEditLink* link = FEditLink;
+  // Storing the value and hiding the control run the program's handlers
+  // (the cell's change, the control's), which may free this grid, its form
+  // with the link, or the link: the rest of the closing stops with the grid,
+  // and goes on without the link.
+  const TComponentGuard alive(this), linkAlive(link);
   // The value is stored while the editor still counts as open: storing
   // updates the framework's editor, which must not open this one again.
   if (link) {
     const QString value = link->GetEditorValue();
     if (!CustomEditorKeepsCell(value, realCol, ARow)) SetEditorCellText(realCol, ARow, value);
+    if (!alive) return;
   }
   // The edit has ended: what its link writes from now on is not the cell's.
   FCustomEditEnded = link != nullptr;
   FCustomEditorOpen = false;
-  if (link) {
+  if (link && linkAlive) {
     if (link->EditStyle() == esInplace) link->SetVisible(false);
-    link->RestoreWinProc();
+    if (!alive) return;
+    if (linkAlive) link->RestoreWinProc();
   }
   FEditMode = false;
   FEditing = false;
@@ -512,6 +566,7 @@ void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
   // The framework's editor mode ends with the edit, so that a later change
   // of the cell does not open the editor again.
   HideEditor();
+  if (!alive) return;
   // The end of the edit names the cell's real column, as every editor's
   // end does.
   EndEditing(realCol, ARow);

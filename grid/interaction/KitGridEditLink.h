@@ -16,6 +16,12 @@
 // the grid's (it asks for Tab, arrows and characters while the grid has
 // goTabs); RestoreWinProc puts the control's own back, and only while that
 // control still exists.
+//
+// A pop-up editor's form (made by the grid, owned by the application) calls
+// its link when it loses the activation: it goes with the link, closed at
+// once and freed once the event the link was freed in is over. A grid freed
+// while its pop-up editor shows ends the edit: the link's editor goes
+// (DestroyEditor) and its form closes.
 
 #include <QString>
 

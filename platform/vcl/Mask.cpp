@@ -581,7 +581,11 @@ void TCustomMaskEdit::CMEnter(TMessage& Message) {
 
 void TCustomMaskEdit::CMExit(TMessage& Message) {
   // An invalid text refuses the exit: the exception keeps the focus here.
+  // Validating may tell the text's change, whose handler may free the
+  // edit: the exit ends there.
+  const TComponentGuard alive(this);
   ValidateEdit();
+  if (!alive) return;
   Inherited<TCustomEdit>(Message);
 }
 

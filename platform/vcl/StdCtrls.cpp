@@ -306,7 +306,13 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
 
 void TCustomEdit::RouteEditCommand(UINT Msg) {
   CallGuarded([this, Msg] {
-    if (HandleAllocated()) Perform(Msg, 0, 0);
+    if (!HandleAllocated()) return;
+    // The command edits the window and tells the change (OnChange), whose
+    // handler may free this edit or give it a new window while the edit of
+    // the window runs on: the window goes once the command is done, as it
+    // does when the command comes from a key.
+    const TWidgetInUse inUse(dynamic_cast<TWidgetHost*>(WidgetIfAllocated()));
+    Perform(Msg, 0, 0);
   });
 }
 

@@ -219,6 +219,13 @@ TFamily GridFamily();
 TFamily GridDropDownEditorFamily();
 TFamily GridEditorStepFamily();
 TFamily GridDragFamily();
+TFamily ClipboardFamily();
+TFamily PopupEditLinkFamily();
+
+// The drop-downs' pickers with the gestures that take the item under the
+// pointer with Enter (LifetimeHotItems.cpp).
+QList<TGesture> HotItemGestures();
+TFamily HotItemFamily();
 
 // The string grid's headers and panels (paste and cut, header editing, form
 // controls in cells, the search footer, the filter drop-down and edit row,

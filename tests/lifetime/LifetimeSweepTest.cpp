@@ -95,6 +95,7 @@ const TShardedFamily kGrids{GridFamily, 4, 1, true, false, 2};
 const TShardedFamily kGridPanels{GridPanelFamily, 32, 1, false, true, 3};
 const TShardedFamily kGridEditorSteps{GridEditorStepFamily, 18, 1, true};
 const TShardedFamily kGridDropDownEditors{GridDropDownEditorFamily, 3, 9};
+const TShardedFamily kClipboard{ClipboardFamily, 6, 30};
 
 #define LIFETIME_SHARDED(Suite, Family, Case)                   \
   class Suite : public ::testing::TestWithParam<int> {};        \
@@ -185,6 +186,14 @@ LIFETIME_SHARD(LifetimeGridDropDownEditors, 1);
 LIFETIME_SHARD(LifetimeGridDropDownEditors, 2);
 LIFETIME_SHARD(LifetimeGridDropDownEditors, 3);
 
+LIFETIME_SHARDED(LifetimeClipboard, kClipboard, EveryClipboardCommandSurvivesHandlersThatFreeOrRebuild)
+LIFETIME_SHARD(LifetimeClipboard, 1);
+LIFETIME_SHARD(LifetimeClipboard, 2);
+LIFETIME_SHARD(LifetimeClipboard, 3);
+LIFETIME_SHARD(LifetimeClipboard, 4);
+LIFETIME_SHARD(LifetimeClipboard, 5);
+LIFETIME_SHARD(LifetimeClipboard, 6);
+
 #undef LIFETIME_SHARD
 #undef LIFETIME_SHARDED
 
@@ -199,7 +208,8 @@ TEST(LifetimeSweepShards, EveryShardOfEachFamilyRuns) {
       {"LifetimeGrids", &kGrids},
       {"LifetimeGridPanels", &kGridPanels},
       {"LifetimeGridEditorSteps", &kGridEditorSteps},
-      {"LifetimeGridDropDownEditors", &kGridDropDownEditors}};
+      {"LifetimeGridDropDownEditors", &kGridDropDownEditors},
+      {"LifetimeClipboard", &kClipboard}};
   for (const auto& [suite, family] : families) {
     QStringList shards, want;
     for (int i = 0; i < unit->total_test_suite_count(); ++i) {
@@ -217,6 +227,12 @@ TEST(LifetimeSpinEdits, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(Spi
 TEST(LifetimeEditButtons, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(EditButtonFamily(), 2); }
 TEST(LifetimeCombos, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(ComboFamily(), 1); }
 TEST(LifetimeGridDrags, EveryDragSurvivesHandlersThatFreeOrRebuild) { Sweep(GridDragFamily(), 1); }
+TEST(LifetimeHotItemPicks, EveryPickOfTheItemUnderThePointerSurvivesHandlersThatFreeOrRebuild) {
+  Sweep(HotItemFamily(), 5);
+}
+TEST(LifetimePopupEditLinks, EveryEditingStepSurvivesHandlersThatFreeTheGridTheFormOrTheLink) {
+  Sweep(PopupEditLinkFamily(), 1);
+}
 
 }  // namespace
 }  // namespace lifetime
