@@ -304,8 +304,7 @@ void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
   const TComponentGuard alive(this);
   const int col = FFilterCol;
   if (col < 0 || col >= TotalColCount()) return;
-  // The program's list (OnGetColumnFilter) may free the grid.
-  const TComponentGuard alive(this);
+  // So may the program's list (OnGetColumnFilter).
   BuildFilterList(col, false, false);
   if (!alive) return;
   TPopupForm* popup = FilterPopup();
