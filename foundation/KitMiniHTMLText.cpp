@@ -54,6 +54,32 @@ const TControlTag* FindControl(const QList<TControlTag>& ATags, const QString& A
 
 QString Quoted(const QString& s) { return u'"' + s + u'"'; }
 
+// Turns "&quot;", "&amp;", "&gt;" and "&lt;" back into their characters in one
+// pass from left to right: the exact inverse of EscapeHtmlText without names,
+// so "&amp;lt;" gives "&lt;" and a text that held entity names of its own
+// comes back as it was.
+QString UnescapeMarkedOnce(const QString& AText) {
+  static const struct {
+    QStringView Name;
+    QChar Char;
+  } kOnce[] = {{u"&quot;", u'"'}, {u"&amp;", u'&'}, {u"&gt;", u'>'}, {u"&lt;", u'<'}};
+  QString r;
+  r.reserve(AText.size());
+  for (qsizetype i = 0; i < AText.size();) {
+    bool decoded = false;
+    if (AText[i] == u'&')
+      for (const auto& e : kOnce)
+        if (QStringView(AText).mid(i).startsWith(e.Name)) {
+          r += e.Char;
+          i += e.Name.size();
+          decoded = true;
+          break;
+        }
+    if (!decoded) r += AText[i++];
+  }
+  return r;
+}
+
 }  // namespace
 
 QString MiniHtmlToText(const QString& AText) {
@@ -242,7 +268,7 @@ QString MarkTextInHtml(const QString& AText, const QString& ASearch, const QStri
 QString UnmarkTextInHtml(const QString& AText, const QString& ATag) {
   const bool hadClosing = AText.contains(QStringLiteral("</"));
   QString r = RemoveNoCase(RemoveNoCase(AText, u'<' + ATag + u'>'), QStringLiteral("</") + ATag + u'>');
-  if (hadClosing && !r.contains(QStringLiteral("</"))) r = UnescapeHtmlText(r, false);
+  if (hadClosing && !r.contains(QStringLiteral("</"))) r = UnescapeMarkedOnce(r);
   return r;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 #include "foundation/KitMiniHTMLText.h"
 #include "tests/support/TestSupport.h"
 
@@ -111,6 +113,28 @@ TEST(KitMiniHTMLTextTest, MarkAndUnmark) {
   EXPECT_EQ(UnmarkTextInHtml(U("<b>a&lt;<hi>b</hi></b>"), U("hi")), U("<b>a&lt;b</b>"));
   // Round trip of a mark in plain text.
   EXPECT_EQ(UnmarkTextInHtml(MarkTextInHtml(U("1 < 2 and 2 > 1"), U("2"), U("e")), U("e")), U("1 < 2 and 2 > 1"));
+}
+
+// Every plain text (no "</" in it) built from the characters that make up
+// entities, marked at each of its characters and unmarked again, is the text
+// it was: the mark escapes the text once, the unmark takes exactly that back.
+TEST(KitMiniHTMLTextTest, MarkThenUnmarkGivesPlainTextBack) {
+  const QString alphabet = U("&;ltgampquo\"<> x");
+  QRandomGenerator random(31);
+  QStringList texts = {U("R&amp;D x"), U("x &lt;"), U("&amp;lt; x"), U("x &quot;&amp;quot;")};
+  for (int n = 0; n < 400; ++n) {
+    QString t;
+    const int length = 1 + int(random.bounded(12));
+    for (int i = 0; i < length; ++i) t += alphabet[int(random.bounded(alphabet.size()))];
+    texts << t + U(" x");
+  }
+  for (const QString& text : texts)
+    for (const QString& search : {U("x"), text.left(1), text.mid(text.size() / 2, 2)}) {
+      const QString marked = MarkTextInHtml(text, search, U("hi"));
+      if (marked == text) continue;
+      EXPECT_EQ(UnmarkTextInHtml(marked, U("hi")), text) << qPrintable(text) << " / " << qPrintable(search) << " -> "
+                                                          << qPrintable(marked);
+    }
 }
 
 TEST(KitMiniHTMLTextTest, FormControls) {
