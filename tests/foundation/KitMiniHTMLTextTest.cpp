@@ -137,6 +137,35 @@ TEST(KitMiniHTMLTextTest, MarkThenUnmarkGivesPlainTextBack) {
     }
 }
 
+// Marked-up texts built from tags, entities the engines show as one
+// character (names, references), a "&" that starts none, and the letter
+// searched for: each "x" the text shows gets a mark of its own holding just
+// that "x", and taking the marks out gives the text back.
+TEST(KitMiniHTMLTextTest, MarksInMarkedUpTextSitOnTheCharactersShown) {
+  const char* pieces[] = {"<b>", "</b>", "<i>", "</i>", "&amp;", "&#257;", "&#128512;", "&foo;", "&", ";",
+                          "R&D", "&lt;", "&amp;lt;", "&eacute;", "a", "x", " ", "<font color=\"red\">", "</font>"};
+  QRandomGenerator random(47);
+  QStringList texts = {U("<b>R&D</b> x"), U("<b>&#257;x</b>"), U("<b>a &amp;lt; x</b>"), U("<i>a & b; x</i>")};
+  for (int n = 0; n < 500; ++n) {
+    QString t;
+    const int count = 2 + int(random.bounded(10));
+    for (int i = 0; i < count; ++i) t += U(pieces[random.bounded(int(std::size(pieces)))]);
+    texts << t + U("</b>");
+  }
+  for (const QString& text : texts) {
+    const QString marked = MarkTextInHtml(text, U("x"), U("hi"));
+    SCOPED_TRACE(qPrintable(text + U(" -> ") + marked));
+    // Marks reopened after a closing FONT tag are one mark.
+    QString merged = marked;
+    merged.replace(U("</HI></font><HI>"), U("</font>"), Qt::CaseInsensitive);
+    merged.replace(U("</font></HI><HI>"), U("</font>"), Qt::CaseInsensitive);
+    const qsizetype shown = text.count(u'x');
+    EXPECT_EQ(merged.count(U("<HI>")), shown);
+    EXPECT_EQ(merged.count(U("<HI>x</HI>")), shown);
+    EXPECT_EQ(UnmarkTextInHtml(marked, U("hi")), text);
+  }
+}
+
 TEST(KitMiniHTMLTextTest, FormControls) {
   const QString text = U(
       "<CONTROL TYPE=\"BUTTON\" ID=\"b1\" VALUE=\"Go\" WIDTH=\"40\">"
