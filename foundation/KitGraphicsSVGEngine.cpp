@@ -9,9 +9,11 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QStringConverter>
 #include <QUrl>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "foundation/KitUtils.h"
 #include "platform/rtl/Streams.h"
@@ -294,7 +296,15 @@ void TKitGraphicsSVGImport::LoadFromStream(TStream* AStream) {
   QByteArray bytes;
   bytes.resize(qsizetype(std::max<Int64>(size, 0)));
   if (size > 0) AStream->ReadBuffer(bytes.data(), size);
-  // Read as UTF-8: invalid sequences become replacement characters.
+  // Read as UTF-8 (invalid sequences become replacement characters), unless
+  // the bytes are UTF-16 or UTF-32 by their byte-order mark or by the "<"
+  // they start with, as some editors save their files.
+  const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes, u'<');
+  if (encoding && *encoding != QStringConverter::Utf8) {
+    QStringDecoder decoder(*encoding);
+    LoadFromText(decoder.decode(bytes));
+    return;
+  }
   LoadFromText(QString::fromUtf8(bytes));
 }
 

@@ -809,7 +809,11 @@ std::unique_ptr<TKitBitmap> TKitGraphicsSVGImport::GenerateBitmap(float AWidth, 
   if (!(v.Right - v.Left > 0) || !(v.Bottom - v.Top > 0) || IsSentinel(v) || !FiniteRect(target)) return result;
   // The picture's size from the document: refused (an empty picture) when
   // it is not a sane number of pixels.
-  const double w = std::round(double(target.Right)), h = std::round(double(target.Bottom));
+  // Rounded half to even, once they are known to fit the rounding.
+  const auto rounded = [](float AEdge) {
+    return std::fabs(double(AEdge)) <= double(MaxBitmapSide) + 1 ? double(Round(double(AEdge))) : double(AEdge);
+  };
+  const double w = rounded(target.Right), h = rounded(target.Bottom);
   if (!(w >= 1) || !(h >= 1) || w > MaxBitmapSide || h > MaxBitmapSide || w * h > double(MaxBitmapPixels))
     return result;
   std::unique_ptr<TKitGraphics> graphics = TKitGraphics::CreateBitmapCanvas(int(w), int(h), false, true);

@@ -433,7 +433,11 @@ TKitGraphicsMatrix TKitGraphicsSVGImport::ParseTransform(const QString& AText, b
 
 void TKitGraphicsSVGImport::ParseFontFamily(const QString& AText, QString& AName, TFontStyles& AStyles) {
   bool bold = false, italic = false;
-  QString name = RemoveWord(AText, QStringLiteral("Bold"), bold);
+  // Names with blanks come in quotes; no family name holds a quote.
+  QString text = AText;
+  text.remove(u'\'');
+  text.remove(u'"');
+  QString name = RemoveWord(text, QStringLiteral("Bold"), bold);
   name = RemoveWord(name, QStringLiteral("Italic"), italic);
   if (bold) AStyles.Include(fsBold);
   if (italic) AStyles.Include(fsItalic);

@@ -54,6 +54,96 @@ const TControlTag* FindControl(const QList<TControlTag>& ATags, const QString& A
 
 QString Quoted(const QString& s) { return u'"' + s + u'"'; }
 
+// The characters a marked-up text shows, each with the span of the text it
+// comes from: a tag shows nothing, an entity the engines decode (a name of
+// the table, "&quot;", "&amp;", "&gt;", "&lt;", or a decimal or hexadecimal
+// reference) shows its character, anything else itself. A "&" that starts
+// no entity is a character of its own.
+struct TShownText {
+  QString Text;                  // the characters shown
+  QList<qsizetype> From, Until;  // per character of Text: its span in the source
+};
+
+TShownText ShownTextOf(const QString& AText) {
+  static const QList<QPair<QString, QChar>> named = [] {
+    QList<QPair<QString, QChar>> list = {{QStringLiteral("&quot;"), u'"'},
+                                         {QStringLiteral("&amp;"), u'&'},
+                                         {QStringLiteral("&gt;"), u'>'},
+                                         {QStringLiteral("&lt;"), u'<'}};
+    for (int i = 3; i < MiniHtmlEntityCount(); ++i) list.append({MiniHtmlEntityName(i), MiniHtmlEntityChar(i)});
+    return list;
+  }();
+  TShownText r;
+  auto add = [&r](const QString& AShown, qsizetype AFrom, qsizetype AUntil) {
+    for (QChar c : AShown) {
+      r.Text += c;
+      r.From.append(AFrom);
+      r.Until.append(AUntil);
+    }
+  };
+  qsizetype i = 0;
+  while (i < AText.size()) {
+    const QChar c = AText[i];
+    if (c == u'<') {
+      const qsizetype gt = AText.indexOf(u'>', i);
+      i = gt < 0 ? AText.size() : gt + 1;
+      continue;
+    }
+    if (c == u'&') {
+      const QStringView rest = QStringView(AText).mid(i);
+      bool done = false;
+      for (const auto& e : named)
+        if (rest.startsWith(e.first)) {
+          add(QString(e.second), i, i + e.first.size());
+          i += e.first.size();
+          done = true;
+          break;
+        }
+      if (done) continue;
+      if (rest.startsWith(u"&#")) {
+        const qsizetype semicolon = rest.indexOf(u';');
+        const bool hex = rest.size() > 2 && (rest[2] == u'x' || rest[2] == u'X');
+        bool ok = semicolon > (hex ? 3 : 2) && semicolon <= 12;
+        const uint code = ok ? rest.mid(hex ? 3 : 2, semicolon - (hex ? 3 : 2)).toUInt(&ok, hex ? 16 : 10) : 0;
+        if (ok && code > 0 && code <= 0x10FFFF && !QChar::isSurrogate(code)) {
+          add(QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1), i, i + semicolon + 1);
+          i += semicolon + 1;
+          continue;
+        }
+      }
+    }
+    add(QString(c), i, i + 1);
+    ++i;
+  }
+  return r;
+}
+
+// Turns "&quot;", "&amp;", "&gt;" and "&lt;" back into their characters in one
+// pass from left to right: the exact inverse of EscapeHtmlText without names,
+// so "&amp;lt;" gives "&lt;" and a text that held entity names of its own
+// comes back as it was.
+QString UnescapeMarkedOnce(const QString& AText) {
+  static const struct {
+    QStringView Name;
+    QChar Char;
+  } kOnce[] = {{u"&quot;", u'"'}, {u"&amp;", u'&'}, {u"&gt;", u'>'}, {u"&lt;", u'<'}};
+  QString r;
+  r.reserve(AText.size());
+  for (qsizetype i = 0; i < AText.size();) {
+    bool decoded = false;
+    if (AText[i] == u'&')
+      for (const auto& e : kOnce)
+        if (QStringView(AText).mid(i).startsWith(e.Name)) {
+          r += e.Char;
+          i += e.Name.size();
+          decoded = true;
+          break;
+        }
+    if (!decoded) r += AText[i++];
+  }
+  return r;
+}
+
 }  // namespace
 
 QString MiniHtmlToText(const QString& AText) {
@@ -163,7 +253,9 @@ QString MarkTextInHtml(const QString& AText, const QString& ASearch, const QStri
   const bool caseSensitive = AOptions.Contains(mtoCaseSensitive);
   const QString search = caseSensitive ? ASearch : CaseBlindText(ASearch);
   const bool isHtml = text.contains(QStringLiteral("</"));
-  QString comp = isHtml ? UnescapeHtmlText(RemoveHtmlTags(text), true) : text;
+  // Marked-up text is compared by the characters it shows.
+  const TShownText shown = isHtml ? ShownTextOf(text) : TShownText();
+  QString comp = isHtml ? shown.Text : text;
   if (!caseSensitive) comp = CaseBlindText(comp);
 
   if (AOptions.Contains(mtoWholeText)) {
@@ -188,52 +280,33 @@ QString MarkTextInHtml(const QString& AText, const QString& ASearch, const QStri
     return r + EscapeHtmlText(text.mid(from), false);
   }
 
-  // Marked-up text: walk the text and the comparison text side by side; a
-  // tag counts as no characters, an entity as one.
+  // Marked-up text: tags in front of an occurrence stay outside the mark, as
+  // do tags right after it; the mark is reopened after a closing FONT tag
+  // inside it, so that it survives the font change.
   QString r;
   qsizetype pos = 0;  // in text
-  auto copyChars = [&](qsizetype count, bool reopen) {
-    while (pos < text.size()) {
-      const QChar c = text.at(pos);
-      if (c == u'<') {
-        qsizetype gt = text.indexOf(u'>', pos);
-        gt = gt < 0 ? text.size() : gt + 1;
-        const QString t = text.mid(pos, gt - pos);
-        // A tag at the very end of the wanted characters belongs after them.
-        if (count == 0) break;
-        r += t;
-        pos = gt;
-        if (reopen && t.startsWith(QStringLiteral("</FONT"), Qt::CaseInsensitive)) r += close + open;
-        continue;
-      }
-      if (count == 0) break;
-      if (c == u'&') {
-        qsizetype sc = text.indexOf(u';', pos);
-        sc = sc < 0 ? text.size() : sc + 1;
-        r += QStringView(text).mid(pos, sc - pos);
-        pos = sc;
-      } else {
-        r += c;
-        ++pos;
-      }
-      --count;
-    }
-  };
   qsizetype compPos = 0;
   for (;;) {
     const qsizetype at = comp.indexOf(search, compPos);
     if (at < 0) break;
-    copyChars(at - compPos, false);
-    // Tags in front of the occurrence stay outside the mark.
-    while (pos < text.size() && text.at(pos) == u'<') {
-      qsizetype gt = text.indexOf(u'>', pos);
-      gt = gt < 0 ? text.size() : gt + 1;
-      r += QStringView(text).mid(pos, gt - pos);
-      pos = gt;
-    }
+    const qsizetype from = shown.From[at];
+    const qsizetype until = shown.Until[at + search.size() - 1];
+    r += QStringView(text).mid(pos, from - pos);
     r += open;
-    copyChars(search.size(), true);
+    for (qsizetype i = from; i < until;) {
+      if (text.at(i) == u'<') {
+        qsizetype gt = text.indexOf(u'>', i);
+        gt = gt < 0 ? text.size() : gt + 1;
+        const QStringView tag = QStringView(text).mid(i, gt - i);
+        r += tag;
+        if (tag.startsWith(QStringLiteral("</FONT"), Qt::CaseInsensitive)) r += close + open;
+        i = gt;
+      } else {
+        r += text.at(i++);
+      }
+    }
     r += close;
+    pos = until;
     compPos = at + search.size();
   }
   return r + text.mid(pos);
@@ -242,7 +315,7 @@ QString MarkTextInHtml(const QString& AText, const QString& ASearch, const QStri
 QString UnmarkTextInHtml(const QString& AText, const QString& ATag) {
   const bool hadClosing = AText.contains(QStringLiteral("</"));
   QString r = RemoveNoCase(RemoveNoCase(AText, u'<' + ATag + u'>'), QStringLiteral("</") + ATag + u'>');
-  if (hadClosing && !r.contains(QStringLiteral("</"))) r = UnescapeHtmlText(r, false);
+  if (hadClosing && !r.contains(QStringLiteral("</"))) r = UnescapeMarkedOnce(r);
   return r;
 }
 

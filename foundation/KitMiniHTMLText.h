@@ -42,7 +42,8 @@ using TMarkTextOptions = TSet<TMarkTextOption>;
 QString MarkTextInHtml(const QString& AText, const QString& ASearch, const QString& ATag,
                        TMarkTextOptions AOptions = {});
 // Every "<tag>" and "</tag>" removed in any case; when that removed the last
-// "</", the four basic entities are turned back into characters.
+// "</", the four basic entities are turned back into characters, each once
+// (the inverse of the escaping a mark gave the plain text).
 QString UnmarkTextInHtml(const QString& AText, const QString& ATag);
 
 // Form controls in a text ("<CONTROL ...>" tags).

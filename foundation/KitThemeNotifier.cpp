@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <mutex>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Theme.h"
@@ -302,7 +303,13 @@ void TRegMonitorThread::Execute() {
 TThemeNotifierWindow::TThemeNotifierWindow(TComponent* AOwner) : TWinControl(AOwner) {}
 
 void TThemeNotifierWindow::WndProc(TMessage& Message) {
-  if (Message.Msg == WM_OFFICETHEMECHANGED && OnOfficeThemeChange) OnOfficeThemeChange(this);
+  if (Message.Msg == WM_OFFICETHEMECHANGED && OnOfficeThemeChange) {
+    // The handler may free the notifier and with it this window.
+    TComponentGuard alive(this);
+    TNotifyEvent handler = OnOfficeThemeChange;
+    handler(this);
+    if (alive.Freed()) return;
+  }
   TWinControl::WndProc(Message);
 }
 
@@ -363,7 +370,10 @@ int TThemeNotifier::RegisteredCount() const {
 }
 
 void TThemeNotifier::OfficeThemeChanged(TObject*) {
-  if (OnOfficeThemeChange) OnOfficeThemeChange(this);
+  if (!OnOfficeThemeChange) return;
+  // A copy: the handler may free this notifier, and its event with it.
+  TNotifyEvent handler = OnOfficeThemeChange;
+  handler(this);
 }
 
 TThemeNotifier* GetThemeNotifier(TComponent* AComponent) {

@@ -298,7 +298,10 @@ void TKitStringGrid::UnMarkRange(int c1, int r1, int c2, int r2, const QString& 
     for (int c = std::max(c1, 0); c <= c2; ++c) {
       if (!IsBaseCell(c, r)) continue;
       const QString text = OnGetDisplText ? GetCellEx(c, r) : GetGridCell(c, r);
-      SetCellEx(c, r, UnmarkTextInHtml(UnescapeHtmlText(text, false), Tag));
+      // Only the marks come out (with the escaping a mark gave plain text);
+      // a cell without one keeps its text as it is.
+      const QString unmarked = UnmarkTextInHtml(text, Tag);
+      if (unmarked != text) SetCellEx(c, r, unmarked);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QStringConverter>
 
 #include "foundation/KitGraphicsSVGEngine.h"
 #include "platform/rtl/Streams.h"
@@ -273,6 +274,41 @@ TEST(KitSVGDocument, LoadingSavingAndFailures) {
   fromFile.LoadFromFile(dir.File(QStringLiteral("a.svg")));
   EXPECT_EQ(fromFile.ElementCount(), 2);
   EXPECT_THROW(fromFile.LoadFromFile(dir.File(QStringLiteral("missing.svg"))), EFOpenError);
+}
+
+// Files other programs write in UTF-16 or UTF-32 (with a byte-order mark, or
+// without one, starting with "<"), and UTF-8 with a mark, with CRLF line ends,
+// load with their texts as written.
+TEST(KitSVGDocument, StreamsInTheUnicodeEncodingsOtherProgramsWrite) {
+  const QString svg = QString::fromUtf8(
+      "<?xml version=\"1.0\" encoding=\"%1\"?>\r\n<svg viewBox=\"0 0 8 8\">\r\n"
+      "  <text>\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80</text>\r\n  <rect width=\"2\" height=\"2\"/>\r\n</svg>\r\n");
+  const struct {
+    QStringConverter::Encoding Encoding;
+    const char* Name;
+    bool Mark;
+  } cases[] = {
+      {QStringConverter::Utf16LE, "UTF-16", true},  {QStringConverter::Utf16BE, "UTF-16", true},
+      {QStringConverter::Utf16LE, "UTF-16", false}, {QStringConverter::Utf16BE, "UTF-16", false},
+      {QStringConverter::Utf32LE, "UTF-32", true},  {QStringConverter::Utf8, "UTF-8", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + (c.Mark ? " with a mark " : " without a mark ") +
+                 std::to_string(int(c.Encoding)));
+    QStringEncoder encoder(c.Encoding, c.Mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    const QByteArray bytes = encoder.encode(svg.arg(QLatin1String(c.Name)));
+    TMemoryStream in;
+    in.WriteBuffer(bytes.constData(), bytes.size());
+    TKitGraphicsSVGImport doc;
+    try {
+      doc.LoadFromStream(&in);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << qPrintable(e.Message());
+    }
+    ASSERT_EQ(doc.ElementCount(), 2);
+    EXPECT_EQ(Child(doc.ElementList(), 0)->Text(), QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"));
+    ExpectRect(doc.ViewRect(), 0, 0, 8, 8, QStringLiteral("view"));
+  }
 }
 
 TEST(KitSVGDocument, ImagesFromDataAndFiles) {

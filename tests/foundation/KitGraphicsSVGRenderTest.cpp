@@ -209,6 +209,28 @@ TEST(KitSVGRender, GenerateBitmap) {
   EXPECT_FALSE(Shows(image, 26, 18, Red));
 }
 
+// The raster copy's size is the view's right and bottom edges (or the size
+// asked for) rounded half to even, as every size of the library is.
+TEST(KitSVGRender, GenerateBitmapRoundsItsSizeHalfToEven) {
+  const struct {
+    const char* ViewBox;
+    float Width, Height;
+    int Columns, Rows;
+  } cases[] = {
+      {"0 0 10.5 2.5", -1, -1, 10, 2}, {"0 0 11.5 3.5", -1, -1, 12, 4}, {"0 0 10.4 2.6", -1, -1, 10, 3},
+      {"0 0 24 16", 20.5f, 9.5f, 20, 10}, {"0 0 24 16", 21.5f, 8.5f, 22, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ViewBox) + " " + std::to_string(c.Width) + " x " + std::to_string(c.Height));
+    auto doc = Load(QStringLiteral("<svg viewBox='%1'><rect width='2' height='2' fill='red'/></svg>")
+                        .arg(QLatin1String(c.ViewBox)));
+    std::unique_ptr<TKitBitmap> bitmap = doc->GenerateBitmap(c.Width, c.Height);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->Width(), c.Columns);
+    EXPECT_EQ(bitmap->Height(), c.Rows);
+  }
+}
+
 TEST(KitSVGRender, WhatReachesTheContext) {
   auto doc = Load(
       QStringLiteral("<svg viewBox='0 0 100 100'>"

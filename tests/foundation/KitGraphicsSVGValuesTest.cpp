@@ -163,7 +163,12 @@ TEST(KitSVGValues, FontFamilies) {
   } cases[] = {{"Arial-BoldMT", "Arial", true, false},
                {"Helvetica-BoldItalic", "Helvetica", true, true},
                {"Times New Roman, Arial", "Arial", false, false},
-               {"Cantarell", "Cantarell", false, false}};
+               {"Cantarell", "Cantarell", false, false},
+               // Names written in quotes, as editors write names with blanks.
+               {"'DejaVu Sans'", "DejaVu Sans", false, false},
+               {"\"Liberation Serif\"", "Liberation Serif", false, false},
+               {"'Times New Roman', 'Open Sans'", "Open Sans", false, false},
+               {"'Arial-BoldMT'", "Arial", true, false}};
   for (const auto& c : cases) {
     QString family;
     TFontStyles styles;

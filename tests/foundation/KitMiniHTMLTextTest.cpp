@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 #include "foundation/KitMiniHTMLText.h"
 #include "tests/support/TestSupport.h"
 
@@ -111,6 +113,57 @@ TEST(KitMiniHTMLTextTest, MarkAndUnmark) {
   EXPECT_EQ(UnmarkTextInHtml(U("<b>a&lt;<hi>b</hi></b>"), U("hi")), U("<b>a&lt;b</b>"));
   // Round trip of a mark in plain text.
   EXPECT_EQ(UnmarkTextInHtml(MarkTextInHtml(U("1 < 2 and 2 > 1"), U("2"), U("e")), U("e")), U("1 < 2 and 2 > 1"));
+}
+
+// Every plain text (no "</" in it) built from the characters that make up
+// entities, marked at each of its characters and unmarked again, is the text
+// it was: the mark escapes the text once, the unmark takes exactly that back.
+TEST(KitMiniHTMLTextTest, MarkThenUnmarkGivesPlainTextBack) {
+  const QString alphabet = U("&;ltgampquo\"<> x");
+  QRandomGenerator random(31);
+  QStringList texts = {U("R&amp;D x"), U("x &lt;"), U("&amp;lt; x"), U("x &quot;&amp;quot;")};
+  for (int n = 0; n < 400; ++n) {
+    QString t;
+    const int length = 1 + int(random.bounded(12));
+    for (int i = 0; i < length; ++i) t += alphabet[int(random.bounded(alphabet.size()))];
+    texts << t + U(" x");
+  }
+  for (const QString& text : texts)
+    for (const QString& search : {U("x"), text.left(1), text.mid(text.size() / 2, 2)}) {
+      const QString marked = MarkTextInHtml(text, search, U("hi"));
+      if (marked == text) continue;
+      EXPECT_EQ(UnmarkTextInHtml(marked, U("hi")), text) << qPrintable(text) << " / " << qPrintable(search) << " -> "
+                                                          << qPrintable(marked);
+    }
+}
+
+// Marked-up texts built from tags, entities the engines show as one
+// character (names, references), a "&" that starts none, and the letter
+// searched for: each "x" the text shows gets a mark of its own holding just
+// that "x", and taking the marks out gives the text back.
+TEST(KitMiniHTMLTextTest, MarksInMarkedUpTextSitOnTheCharactersShown) {
+  const char* pieces[] = {"<b>", "</b>", "<i>", "</i>", "&amp;", "&#257;", "&#128512;", "&foo;", "&", ";",
+                          "R&D", "&lt;", "&amp;lt;", "&eacute;", "a", "x", " ", "<font color=\"red\">", "</font>"};
+  QRandomGenerator random(47);
+  QStringList texts = {U("<b>R&D</b> x"), U("<b>&#257;x</b>"), U("<b>a &amp;lt; x</b>"), U("<i>a & b; x</i>")};
+  for (int n = 0; n < 500; ++n) {
+    QString t;
+    const int count = 2 + int(random.bounded(10));
+    for (int i = 0; i < count; ++i) t += U(pieces[random.bounded(int(std::size(pieces)))]);
+    texts << t + U("</b>");
+  }
+  for (const QString& text : texts) {
+    const QString marked = MarkTextInHtml(text, U("x"), U("hi"));
+    SCOPED_TRACE(qPrintable(text + U(" -> ") + marked));
+    // Marks reopened after a closing FONT tag are one mark.
+    QString merged = marked;
+    merged.replace(U("</HI></font><HI>"), U("</font>"), Qt::CaseInsensitive);
+    merged.replace(U("</font></HI><HI>"), U("</font>"), Qt::CaseInsensitive);
+    const qsizetype shown = text.count(u'x');
+    EXPECT_EQ(merged.count(U("<HI>")), shown);
+    EXPECT_EQ(merged.count(U("<HI>x</HI>")), shown);
+    EXPECT_EQ(UnmarkTextInHtml(marked, U("hi")), text);
+  }
 }
 
 TEST(KitMiniHTMLTextTest, FormControls) {

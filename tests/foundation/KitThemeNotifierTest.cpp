@@ -361,6 +361,36 @@ TEST_F(NotifierTest, WindowLeavingOrDestroyedDuringDeliveryGetsNothing) {
   delete notifier;
 }
 
+// The notifier's handler frees the notifier (and with it the window the
+// message came to): the delivery stops there, the registered windows after it
+// get nothing, and the next change reaches no one.
+TEST_F(NotifierTest, HandlerThatFreesTheNotifierEndsTheDelivery) {
+  auto* notifier = new TThemeNotifier(form_.get());
+  ASSERT_TRUE(notifier->HasMonitor());
+  RecWindow* w1 = Window();
+  Register(notifier, w1);
+  int notified = 0;
+  notifier->OnOfficeThemeChange = [&](TObject*) {
+    ++notified;
+    delete notifier;
+    notifier = nullptr;
+  };
+  Change(QStringLiteral("4"));
+  ASSERT_TRUE(PumpUntil([&] { return notified == 1; }));
+  Pump(200);
+  EXPECT_EQ(w1->Count, 0);
+  EXPECT_EQ(w1->Stray, 0);
+  Change(QStringLiteral("3"));
+  Pump(300);
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(w1->Count, 0);
+  // A new shared notifier can be made afterwards.
+  TThemeNotifier* next = GetThemeNotifier(form_.get());
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->HasMonitor());
+  delete next;
+}
+
 TEST_F(NotifierTest, RegisterAndUnregisterDuringDeliveriesNeverDeadlocksOrStrays) {
   auto* notifier = new TThemeNotifier(form_.get());
   std::vector<RecWindow*> windows;

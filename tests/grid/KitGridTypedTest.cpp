@@ -160,6 +160,23 @@ TEST(GridTyped, HighlightIsNotNested) {
   EXPECT_EQ(grid->Cells(1, 1), u"Tom & Tim & Tom"_qs);
 }
 
+// Highlighting and taking the highlight out again leaves every cell as it
+// was typed: plain text holding entity names of its own, cells without a
+// match, and marked-up text.
+TEST(GridTyped, UnhighlightGivesEveryCellBackAsItWas) {
+  auto grid = NewGrid();
+  const QString cells[] = {u"R&amp;D x"_qs, u"a &lt; b"_qs, u"<b>x</b> &amp;lt;"_qs, u"x &quot;q&quot;"_qs,
+                           u"1 < 2 x"_qs};
+  for (int i = 0; i < int(std::size(cells)); ++i) grid->SetCells(1, 1 + i, cells[i]);
+  grid->HilightInGrid(false, false, u"x"_qs);
+  EXPECT_TRUE(grid->Cells(1, 1).contains(u"<HI>"_qs));
+  grid->UnHilightInGrid(false);
+  for (int i = 0; i < int(std::size(cells)); ++i) EXPECT_EQ(grid->Cells(1, 1 + i), cells[i]) << i;
+  grid->MarkInCell(false, 1, 1, u"x"_qs);
+  grid->UnMarkInCell(1, 1);
+  EXPECT_EQ(grid->Cells(1, 1), cells[0]);
+}
+
 TEST(GridTyped, HighlightCaseRule) {
   auto grid = NewGrid();
   const QString s = u"Word and word"_qs;
