@@ -826,14 +826,22 @@ bool ProtectedFolder(const QString& AFolder) {
   if (folder == QDir::cleanPath(PrivateTempPath())) return true;
   return false;
 }
+
+// One text for a folder however it is written ("a/./b", "a//b", "a/x/../b").
+QString CachedFolderKey(const QString& AFolder) { return QDir::cleanPath(QFileInfo(AFolder).absoluteFilePath()); }
 }  // namespace
 
 void TKitWinWebBrowser::DeleteCacheFolder() {
   TKitCustomWebBrowser* control = WebControl();
   if (control && control->IsDesigning()) return;
   auto& list = CachedFolders();
-  for (auto it = list.rbegin(); it != list.rend(); ++it)
-    if ((*it)->Instance() != this && (*it)->Folder() == FFullCacheFolderName) return;
+  const QString key = CachedFolderKey(FFullCacheFolderName);
+  // Another live browser's folder is kept, also when it lies inside this one.
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    if ((*it)->Instance() == this) continue;
+    const QString other = CachedFolderKey((*it)->Folder());
+    if (other == key || other.startsWith(key + QLatin1Char('/'))) return;
+  }
   if (ProtectedFolder(FFullCacheFolderName) || QFileInfo(FFullCacheFolderName).isSymLink()) return;
   for (int i = 0; i < 50 && QFileInfo::exists(FFullCacheFolderName); ++i) {
     QDir(FFullCacheFolderName).removeRecursively();
