@@ -198,6 +198,7 @@ const QImage* THTMLPicture::FrameImage() {
 }
 
 void THTMLPicture::Assign(TPersistent* Source) {
+  if (Source == this) return;  // its own content: nothing to copy, nothing to reset
   FIsEmpty = true;
   ResetAnimation();
   SetFrame(1);
@@ -206,22 +207,20 @@ void THTMLPicture::Assign(TPersistent* Source) {
     return;
   }
   if (auto* picture = dynamic_cast<THTMLPicture*>(Source)) {
-    if (picture != this) {
-      FStretched = picture->FStretched;
-      FID = picture->FID;
-      if (picture->HasSVG()) {
-        Quietly(this, [&] { TKitSVGBitmap::Assign(picture); });
-        FDatastream.Clear();
-      } else {
-        FDatastream.Assign(picture->FDatastream);
-        ClearSVG(this);
-      }
-      FIsEmpty = false;
-      ResetAnimation();
-      FFrame = picture->FFrame;
-      ReadFrameInfo();
-      Changed(this);
+    FStretched = picture->FStretched;
+    FID = picture->FID;
+    if (picture->HasSVG()) {
+      Quietly(this, [&] { TKitSVGBitmap::Assign(picture); });
+      FDatastream.Clear();
+    } else {
+      FDatastream.Assign(picture->FDatastream);
+      ClearSVG(this);
     }
+    FIsEmpty = false;
+    ResetAnimation();
+    FFrame = picture->FFrame;
+    ReadFrameInfo();
+    Changed(this);
     return;
   }
   if (auto* pic = dynamic_cast<TPicture*>(Source)) {

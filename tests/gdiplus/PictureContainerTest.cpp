@@ -199,6 +199,22 @@ TEST(HTMLPicture, AssignCopiesContentFrameAndIdentity) {
   EXPECT_EQ(copy.FrameCount(), -1);
 }
 
+// Given itself, a picture keeps what it holds, as the other pictures do.
+TEST(HTMLPicture, AssigningAPictureToItselfChangesNothing) {
+  THTMLPicture gif;
+  Load(gif, Gif(TGifOptions{16, 12, {10, 20, 30}}));
+  gif.SetID(QStringLiteral("pic"));
+  gif.SetFrame(2);
+  const QByteArray bytes = gif.Datastream().Bytes();
+  gif.Assign(&gif);
+  EXPECT_FALSE(gif.Empty());
+  EXPECT_EQ(gif.Datastream().Bytes(), bytes);
+  EXPECT_EQ(gif.ID(), QStringLiteral("pic"));
+  EXPECT_EQ(gif.Frame(), 2);
+  EXPECT_EQ(gif.FrameCount(), 3);
+  EXPECT_EQ(gif.Width(), 16);
+}
+
 TEST(HTMLPictureCache, FindsByExactIdAndAnimatesEveryPicture) {
   auto cache = std::make_unique<THTMLPictureCache>();
   THTMLPicture* a = cache->AddPicture();
