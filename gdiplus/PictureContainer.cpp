@@ -429,7 +429,8 @@ THTMLPictureCache::THTMLPictureCache() { RegisterMiniHtmlPictures(); }
 THTMLPictureCache::~THTMLPictureCache() { ClearPictures(); }
 
 void THTMLPictureCache::Notify(void* Ptr, TListNotification Action) {
-  if (Action == lnDeleted) delete static_cast<THTMLPicture*>(Ptr);
+  // A picture listed at another place too stays until its last place goes.
+  if (Action == lnDeleted && IndexOf(Ptr) < 0) delete static_cast<THTMLPicture*>(Ptr);
 }
 
 THTMLPicture* THTMLPictureCache::AddPicture() {

@@ -240,6 +240,25 @@ TEST(HTMLPictureCache, FindsByExactIdAndAnimatesEveryPicture) {
   EXPECT_EQ(cache->Count(), 0);
 }
 
+// A picture moved to another place of the cache is listed twice for a while;
+// it is freed once, when its last place goes.
+TEST(HTMLPictureCache, APictureListedTwiceIsFreedOnce) {
+  THTMLPictureCache cache;
+  THTMLPicture* a = cache.AddPicture();
+  THTMLPicture* b = cache.AddPicture();
+  a->SetID(QStringLiteral("a"));
+  b->SetID(QStringLiteral("b"));
+  cache.SetPicture(0, b);  // a is freed, b now stands at 0 and at 1
+  ASSERT_EQ(cache.Count(), 2);
+  EXPECT_EQ(cache.FindPicture(QStringLiteral("a")), nullptr);
+  cache.Delete(1);
+  ASSERT_EQ(cache.FindPicture(QStringLiteral("b")), b) << "still listed at 0: not freed";
+  EXPECT_EQ(b->ID(), QStringLiteral("b"));
+  cache.Add(b);
+  cache.ClearPictures();
+  EXPECT_EQ(cache.Count(), 0);
+}
+
 TEST(HTMLPictureCache, FrameTablesAreParsedOncePerContent) {
   THTMLPictureCache cache;
   for (int i = 0; i < 5; ++i) Load(*cache.AddPicture(), Gif(TGifOptions{16, 12, {10, 20, 30, 40}}));
