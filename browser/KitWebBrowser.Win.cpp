@@ -33,11 +33,45 @@ using KitWebBrowserGuard::Guarded;
 TKitObjectDispatch::TKitObjectDispatch(TObject* AInstance, bool Owned)
     : TKitObjectDispatch(AInstance, Owned, std::make_shared<bool>(true)) {}
 
+namespace {
+
+// Told when the watched component dies; the dispatch then no longer reaches it.
+class TDispatchFreeWatch : public TComponent {
+ public:
+  explicit TDispatchFreeWatch(TComponent* AWatched) : TComponent(nullptr), FWatched(AWatched) {
+    FreeNotification(AWatched);
+  }
+  ~TDispatchFreeWatch() override {
+    if (FWatched) RemoveFreeNotification(FWatched);
+  }
+  bool Gone() const { return FWatched == nullptr; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FWatched) FWatched = nullptr;
+  }
+
+ private:
+  TComponent* FWatched;
+};
+
+}  // namespace
+
 TKitObjectDispatch::TKitObjectDispatch(TObject* AInstance, bool Owned, std::shared_ptr<bool> AAlive)
-    : FInstance(AInstance), FOwned(Owned), FAlive(std::move(AAlive)) {}
+    : FInstance(AInstance), FOwned(Owned), FAlive(std::move(AAlive)) {
+  // A page may keep the dispatch of a component that the host frees later.
+  if (auto* component = dynamic_cast<TComponent*>(FInstance); component && !FOwned)
+    FFreeWatch = std::make_unique<TDispatchFreeWatch>(component);
+}
 
 TKitObjectDispatch::~TKitObjectDispatch() {
   if (FOwned) FreeInstance();
+}
+
+bool TKitObjectDispatch::Reachable() const {
+  if (!*FAlive || !FInstance) return false;
+  return !FFreeWatch || !static_cast<const TDispatchFreeWatch*>(FFreeWatch.get())->Gone();
 }
 
 void TKitObjectDispatch::FreeInstance() {
@@ -56,11 +90,12 @@ std::shared_ptr<TKitObjectDispatch> TKitObjectDispatch::GetObjectDispatch(TObjec
 const TPropInfo* TKitObjectDispatch::GetPropInfo(const QString& AName, TObject*& AInstance, int32_t& AIndex) {
   AIndex = -1;
   AInstance = nullptr;
-  if (!FInstance) return nullptr;
+  if (!Reachable()) return nullptr;
   if (const TPropInfo* info = ::GetPropInfo(FInstance, AName)) {
     AInstance = FInstance;
     return info;
   }
+  if (!Reachable()) return nullptr;
   if (auto* component = dynamic_cast<TComponent*>(FInstance))
     if (TComponent* child = component->FindComponent(AName)) {
       AInstance = FInstance;
@@ -70,11 +105,12 @@ const TPropInfo* TKitObjectDispatch::GetPropInfo(const QString& AName, TObject*&
 }
 
 int TKitObjectDispatch::AllocDispID(TDispatchKind AKind, const TPropInfo* APropInfo, int32_t AIndex,
-                                    TObject* AInstance) {
+                                    TObject* AInstance, const QString& AName) {
   for (int i = FDispatchInfoCount - 1; i >= 0; --i) {
     const TDispatchInfo& info = FDispatchInfos[size_t(i)];
     if (info.Kind != AKind) continue;
-    if ((AKind == dkProperty && info.PropInfo == APropInfo) || (AKind == dkSubComponent && info.Index == AIndex))
+    if ((AKind == dkProperty && info.PropInfo == APropInfo) ||
+        (AKind == dkSubComponent && info.Name.compare(AName, Qt::CaseInsensitive) == 0))
       return i + 100;
   }
   if (size_t(FDispatchInfoCount) == FDispatchInfos.size()) FDispatchInfos.resize(FDispatchInfos.size() + 10);
@@ -83,6 +119,7 @@ int TKitObjectDispatch::AllocDispID(TDispatchKind AKind, const TPropInfo* APropI
   info.Kind = AKind;
   info.PropInfo = APropInfo;
   info.Index = AIndex;
+  info.Name = AName;
   return FDispatchInfoCount++ + 100;
 }
 
@@ -100,7 +137,7 @@ HRESULT TKitObjectDispatch::GetIDsOfNames(const QStringList& Names, QList<DISPID
     return S_OK;
   }
   if (instance && index >= 0) {
-    (*DispIDs)[0] = AllocDispID(dkSubComponent, nullptr, index, instance);
+    (*DispIDs)[0] = AllocDispID(dkSubComponent, nullptr, index, instance, Names.front());
     return S_OK;
   }
   return DISP_E_UNKNOWNNAME;
@@ -112,7 +149,7 @@ HRESULT TKitObjectDispatch::Invoke(DISPID DispID, WORD Flags, DISPPARAMS* Params
   QVariant* result = VarResult ? VarResult : &local;
   const int index = DispID - 100;
   // Once the root has freed its object nothing of it may be reached.
-  if (!*FAlive || !FInstance || index < 0 || index >= FDispatchInfoCount) return DISP_E_MEMBERNOTFOUND;
+  if (!Reachable() || index < 0 || index >= FDispatchInfoCount) return DISP_E_MEMBERNOTFOUND;
   const TDispatchInfo info = FDispatchInfos[size_t(index)];
   try {
     if (info.Kind == dkProperty) {
@@ -141,8 +178,9 @@ HRESULT TKitObjectDispatch::Invoke(DISPID DispID, WORD Flags, DISPPARAMS* Params
     }
     if (info.Kind == dkSubComponent) {
       auto* owner = dynamic_cast<TComponent*>(info.Instance);
-      if (!owner) return DISP_E_MEMBERNOTFOUND;
-      *result = QVariant::fromValue(std::shared_ptr<IDispatch>(GetObjectDispatch(owner->Components(info.Index))));
+      TComponent* child = owner ? owner->FindComponent(info.Name) : nullptr;
+      if (!child) return DISP_E_MEMBERNOTFOUND;  // freed since the name was resolved
+      *result = QVariant::fromValue(std::shared_ptr<IDispatch>(GetObjectDispatch(child)));
       return S_OK;
     }
     return DISP_E_MEMBERNOTFOUND;
@@ -788,14 +826,22 @@ bool ProtectedFolder(const QString& AFolder) {
   if (folder == QDir::cleanPath(PrivateTempPath())) return true;
   return false;
 }
+
+// One text for a folder however it is written ("a/./b", "a//b", "a/x/../b").
+QString CachedFolderKey(const QString& AFolder) { return QDir::cleanPath(QFileInfo(AFolder).absoluteFilePath()); }
 }  // namespace
 
 void TKitWinWebBrowser::DeleteCacheFolder() {
   TKitCustomWebBrowser* control = WebControl();
   if (control && control->IsDesigning()) return;
   auto& list = CachedFolders();
-  for (auto it = list.rbegin(); it != list.rend(); ++it)
-    if ((*it)->Instance() != this && (*it)->Folder() == FFullCacheFolderName) return;
+  const QString key = CachedFolderKey(FFullCacheFolderName);
+  // Another live browser's folder is kept, also when it lies inside this one.
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    if ((*it)->Instance() == this) continue;
+    const QString other = CachedFolderKey((*it)->Folder());
+    if (other == key || other.startsWith(key + QLatin1Char('/'))) return;
+  }
   if (ProtectedFolder(FFullCacheFolderName) || QFileInfo(FFullCacheFolderName).isSymLink()) return;
   for (int i = 0; i < 50 && QFileInfo::exists(FFullCacheFolderName); ++i) {
     QDir(FFullCacheFolderName).removeRecursively();

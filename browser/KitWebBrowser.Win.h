@@ -39,6 +39,9 @@ struct TDispatchInfo {
   const TMethodInfo* MethodInfo = nullptr;
   const TPropInfo* PropInfo = nullptr;
   int32_t Index = -1;
+  // A child component is found again by its name on each call: its position
+  // among the owner's components moves as others come and go.
+  QString Name;
 };
 using TDispatchInfos = std::vector<TDispatchInfo>;
 
@@ -62,7 +65,7 @@ class TKitObjectDispatch : public TObject, public IDispatch {
   void FreeInstance();
   // Leaves the object to its owner: it is no longer freed with the dispatch.
   void Disown() { FOwned = false; }
-  bool Alive() const { return *FAlive; }
+  bool Alive() const { return Reachable(); }
 
   HRESULT GetIDsOfNames(const QStringList& Names, QList<DISPID>* DispIDs) override;
   HRESULT Invoke(DISPID DispID, WORD Flags, DISPPARAMS* Params, QVariant* VarResult, EXCEPINFO* ExcepInfo,
@@ -77,13 +80,19 @@ class TKitObjectDispatch : public TObject, public IDispatch {
 
  private:
   TKitObjectDispatch(TObject* AInstance, bool Owned, std::shared_ptr<bool> AAlive);
-  int AllocDispID(TDispatchKind AKind, const TPropInfo* APropInfo, int32_t AIndex, TObject* AInstance);
+  int AllocDispID(TDispatchKind AKind, const TPropInfo* APropInfo, int32_t AIndex, TObject* AInstance,
+                  const QString& AName = QString());
+  // The wrapped object is there to be reached: the root has not freed it and,
+  // for a component, it has not been freed since.
+  bool Reachable() const;
 
   int32_t FDispatchInfoCount = 0;
   TDispatchInfos FDispatchInfos;
   TObject* FInstance;
   bool FOwned;
   std::shared_ptr<bool> FAlive;
+  // Hears when a wrapped component that this dispatch does not own is freed.
+  std::unique_ptr<TComponent> FFreeWatch;
 };
 
 // The host object "bridge": a page script writing ObjectMessage reaches the

@@ -164,15 +164,30 @@ void TKitWebBrowserDocumentReadyStateThread::Execute() {
       Terminate();
       break;
     }
-    Synchronize([browser] { Guarded(browser, [browser] { browser->CheckApplicationInitialized(); }); });
+    HandOver([browser] { Guarded(browser, [browser] { browser->CheckApplicationInitialized(); }); });
     for (int i = 0; i < 10 && !Terminated(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (Terminated()) break;
     if (!browser->FReady.load()) continue;
-    Synchronize([browser] {
+    HandOver([browser] {
       if (*browser->FAlive) Guarded(browser, [browser] { browser->DocumentComplete(); });
     });
     Terminate();
   }
+}
+
+void TKitWebBrowserDocumentReadyStateThread::HandOver(const std::function<void()>& AMethod) {
+  // This object outlives the call: the thread waits for it, and a control
+  // stopping the thread from inside the call lets the thread free itself.
+  Synchronize([this, &AMethod] {
+    FInHandOver = true;
+    try {
+      AMethod();
+    } catch (...) {
+      FInHandOver = false;
+      throw;
+    }
+    FInHandOver = false;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -523,6 +538,18 @@ void TKitCustomWebBrowser::StartDocumentReadyStateThread() {
 
 void TKitCustomWebBrowser::StopDocumentReadyStateThread() {
   if (!FDocumentReadyStateThread) return;
+  if (FDocumentReadyStateThread->InHandOver()) {
+    // Called from the thread's own hand-over (a handler of the completion
+    // freeing the control or starting a new poller): the thread waits for
+    // this very call, so it cannot be waited for. It ends on its own after
+    // the call, touching nothing of the control, and frees itself.
+    TKitWebBrowserDocumentReadyStateThread* thread = FDocumentReadyStateThread.release();
+    thread->OnTerminate = nullptr;  // the thread is blocked in the hand-over
+    thread->SetFreeOnTerminate(true);
+    thread->Terminate();
+    FThreadDone = false;
+    return;
+  }
   FDocumentReadyStateThread->Terminate();
   FDocumentReadyStateThread->WaitFor();
   // The end notice comes through the event loop; bounded at five seconds.

@@ -229,11 +229,19 @@ class TKitWebBrowserDocumentReadyStateThread : public TThread {
   explicit TKitWebBrowserDocumentReadyStateThread(TKitCustomWebBrowser* AWebBrowser);
   ~TKitWebBrowserDocumentReadyStateThread() override;
 
+  // True while one of its hand-overs runs on the user-interface thread; the
+  // thread then waits for that call and cannot be waited for from inside it.
+  bool InHandOver() const { return FInHandOver; }
+
  protected:
   void Execute() override;
 
  private:
+  // Runs AMethod on the user-interface thread and waits for it.
+  void HandOver(const std::function<void()>& AMethod);
+
   TKitCustomWebBrowser* FWebBrowser;
+  bool FInHandOver = false;  // user-interface thread only
 };
 
 // One round of a synchronous wait: handle every pending event and message,

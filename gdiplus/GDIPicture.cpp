@@ -79,8 +79,9 @@ void TGDIPPicture::Assign(TPersistent* Source) {
   } else {
     known = false;
   }
-  if (known) Changed(this);
+  // The size first: a handler of the change sees the new picture.
   GetImageSizes();
+  if (known) Changed(this);
 }
 
 void TGDIPPicture::LoadFromFile(const QString& FileName) {

@@ -560,6 +560,7 @@ void TKitGDIPPicture::Assign(TPersistent* Source) {
     if (OnClear) OnClear(this);
     return;
   }
+  bool changed = true;
   if (auto* picture = dynamic_cast<TKitGDIPPicture*>(Source)) {
     if (picture != this) {
       if (picture->HasSVG()) {
@@ -573,19 +574,20 @@ void TKitGDIPPicture::Assign(TPersistent* Source) {
     } else {
       FIsEmpty = !FDatastream.HasBytes() && !HasSVG();
     }
-    Changed(this);
   } else if (auto* pic = dynamic_cast<TPicture*>(Source)) {
     FDatastream.SetBytes(SavedBytesOf(pic->Graphic()));
     FIsEmpty = false;
     ClearSVG(this);
-    Changed(this);
   } else if (auto* graphic = dynamic_cast<TGraphic*>(Source)) {
     FDatastream.SetBytes(SavedBytesOf(graphic));
     FIsEmpty = false;
     ClearSVG(this);
-    Changed(this);
+  } else {
+    changed = false;
   }
+  // The size first: a handler of the change sees the new picture.
   GetImageSizes();
+  if (changed) Changed(this);
 }
 
 void TKitGDIPPicture::LoadFromFile(const QString& FileName) {

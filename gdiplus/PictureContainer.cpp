@@ -201,6 +201,7 @@ const QImage* THTMLPicture::FrameImage() {
 }
 
 void THTMLPicture::Assign(TPersistent* Source) {
+  if (Source == this) return;  // its own content: nothing to copy, nothing to reset
   FIsEmpty = true;
   ResetAnimation();
   SetFrame(1);
@@ -209,22 +210,20 @@ void THTMLPicture::Assign(TPersistent* Source) {
     return;
   }
   if (auto* picture = dynamic_cast<THTMLPicture*>(Source)) {
-    if (picture != this) {
-      FStretched = picture->FStretched;
-      FID = picture->FID;
-      if (picture->HasSVG()) {
-        Quietly(this, [&] { TKitSVGBitmap::Assign(picture); });
-        FDatastream.Clear();
-      } else {
-        FDatastream.Assign(picture->FDatastream);
-        ClearSVG(this);
-      }
-      FIsEmpty = false;
-      ResetAnimation();
-      FFrame = picture->FFrame;
-      ReadFrameInfo();
-      Changed(this);
+    FStretched = picture->FStretched;
+    FID = picture->FID;
+    if (picture->HasSVG()) {
+      Quietly(this, [&] { TKitSVGBitmap::Assign(picture); });
+      FDatastream.Clear();
+    } else {
+      FDatastream.Assign(picture->FDatastream);
+      ClearSVG(this);
     }
+    FIsEmpty = false;
+    ResetAnimation();
+    FFrame = picture->FFrame;
+    ReadFrameInfo();
+    Changed(this);
     return;
   }
   if (auto* pic = dynamic_cast<TPicture*>(Source)) {
@@ -433,7 +432,8 @@ THTMLPictureCache::THTMLPictureCache() { RegisterMiniHtmlPictures(); }
 THTMLPictureCache::~THTMLPictureCache() { ClearPictures(); }
 
 void THTMLPictureCache::Notify(void* Ptr, TListNotification Action) {
-  if (Action == lnDeleted) delete static_cast<THTMLPicture*>(Ptr);
+  // A picture listed at another place too stays until its last place goes.
+  if (Action == lnDeleted && IndexOf(Ptr) < 0) delete static_cast<THTMLPicture*>(Ptr);
 }
 
 THTMLPicture* THTMLPictureCache::AddPicture() {

@@ -361,3 +361,39 @@ TEST_F(ControlWithFakeEngine, HandlersThatRaiseReachTheApplication) {
   Application->OnException = nullptr;
   EXPECT_EQ(reported, QStringList({"handler failed"}));
 }
+
+// The handler of the page's completion is run by the poller's hand-over to
+// the user-interface thread; what it does to the control must not wait for
+// the poller, which is waiting for the handler.
+TEST_F(ControlWithFakeEngine, ADocumentCompleteHandlerMayFreeOrRestartThePoller) {
+  enum class TAct { FreeTheControl, RestartThePoller };
+  for (const TAct act : {TAct::FreeTheControl, TAct::RestartThePoller}) {
+    SCOPED_TRACE(act == TAct::FreeTheControl ? "free" : "restart");
+    if (!Browser) Browser = CreateUnique<TTestBrowser>(nullptr);
+    GiveView();
+    FakeWebBrowser* fake = &Fake();
+    int completes = 0;
+    Browser->OnDocumentComplete = [&](TObject*) {
+      ++completes;
+      if (act == TAct::FreeTheControl)
+        Browser.reset();
+      else
+        Browser->StartDocumentReadyStateThread();
+    };
+    Browser->StartDocumentReadyStateThread();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !fake->Scripts.empty(); }, 3000));
+    fake->Answer(QStringLiteral("\"complete\""));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return completes == 1; }, 3000));
+    if (act == TAct::FreeTheControl) {
+      EXPECT_FALSE(Browser);
+      EXPECT_EQ(Scope.Service->WebBrowsers().size(), 0u);
+    } else {
+      // The new poller asks again.
+      ASSERT_TRUE(Browser);
+      EXPECT_TRUE(ProcessEventsUntil([&] { return !Fake().Scripts.empty(); }, 3000));
+      Browser.reset();
+    }
+    // Later rounds of the event loop touch nothing freed.
+    ProcessEventsUntil([] { return false; }, 300);
+  }
+}

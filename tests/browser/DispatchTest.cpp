@@ -193,3 +193,42 @@ TEST(KitObjectDispatch, TheBridgeObjectPublishesObjectMessage) {
   EXPECT_EQ(Put(d, 100, QStringLiteral("https://example.invalid/x")), S_OK);
   EXPECT_EQ(remote.ObjectMessage(), QStringLiteral("https://example.invalid/x"));
 }
+
+// A page keeps the identifiers and the dispatch objects it was given while
+// the host goes on adding and freeing child components.
+TEST(KitObjectDispatch, ChildComponentsAreReachedByWhoTheyAreNotWhereTheyStand) {
+  TDispatchSample sample(nullptr);
+  auto* first = new TDispatchSample(&sample);
+  first->SetName(QStringLiteral("First"));
+  auto* second = new TDispatchSample(&sample);
+  second->SetName(QStringLiteral("Second"));
+  second->SetText(QStringLiteral("second"));
+  TKitObjectDispatch root(&sample, false);
+  const DISPID secondId = IdOf(root, "Second");
+  ASSERT_GE(secondId, 100);
+
+  // The first child goes and another one comes: the identifier of Second
+  // still reaches Second.
+  delete first;
+  auto* third = new TDispatchSample(&sample);
+  third->SetName(QStringLiteral("Third"));
+  third->SetText(QStringLiteral("third"));
+  auto sub = Get(root, secondId).value<std::shared_ptr<IDispatch>>();
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(Get(*sub, IdOf(*sub, "Text")).toString(), QStringLiteral("second"));
+  EXPECT_NE(IdOf(root, "Third"), secondId) << "another child, another identifier";
+  auto thirdSub = Get(root, IdOf(root, "Third")).value<std::shared_ptr<IDispatch>>();
+  ASSERT_TRUE(thirdSub);
+  EXPECT_EQ(Get(*thirdSub, IdOf(*thirdSub, "Text")).toString(), QStringLiteral("third"));
+
+  // A child freed while a page holds its dispatch: nothing of it is reached.
+  const DISPID text = IdOf(*sub, "Text");
+  delete second;
+  HRESULT hr = S_OK;
+  EXPECT_FALSE(Get(*sub, text, &hr).isValid());
+  EXPECT_EQ(hr, DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(Put(*sub, text, QStringLiteral("x")), DISP_E_MEMBERNOTFOUND);
+  hr = S_OK;
+  EXPECT_FALSE(Get(root, secondId, &hr).isValid());
+  EXPECT_EQ(hr, DISP_E_MEMBERNOTFOUND) << "the freed child's identifier reaches nothing";
+}

@@ -171,3 +171,33 @@ TEST(KitWebBrowserFolders, CopyingOverwritesTheTarget) {
   EXPECT_EQ(ReadBytes(temp.File("dst/a.txt")), QByteArray("new"));
   EXPECT_EQ(ReadBytes(temp.File("dst/sub/b.txt")), QByteArray("b"));
 }
+
+// The same folder written another way is still the folder in use.
+TEST(KitWebBrowserFolders, ALiveBrowsersFolderIsKnownHoweverItIsWritten) {
+  testsupport::TempDir temp;
+  const QString shared = temp.File("shared");
+  const QString spellings[] = {shared + QStringLiteral("/"), shared + QStringLiteral("/."),
+                               temp.File("other/../shared"), shared + QStringLiteral("//")};
+  for (const QString& spelling : spellings) {
+    SCOPED_TRACE(spelling.toStdString());
+    TKitWinWebBrowser a(nullptr), b(nullptr);
+    a.SetCacheFolder(shared);
+    a.SetCacheFolderName(QStringLiteral("EdgeCache"));
+    b.SetCacheFolder(spelling);
+    b.SetCacheFolderName(QStringLiteral("EdgeCache"));
+    a.ClearCache();  // a uses the folder from now on
+    WriteBytes(temp.File("shared/EdgeCache/Cookies"), "c");
+    b.ClearCache();
+    EXPECT_TRUE(QFileInfo::exists(temp.File("shared/EdgeCache/Cookies"))) << "a still uses it";
+  }
+  // A folder holding the one in use is not deleted either.
+  TKitWinWebBrowser a(nullptr), b(nullptr);
+  a.SetCacheFolder(shared);
+  a.SetCacheFolderName(QStringLiteral("EdgeCache"));
+  b.SetCacheFolder(temp.Path());
+  b.SetCacheFolderName(QStringLiteral("shared"));
+  a.ClearCache();
+  WriteBytes(temp.File("shared/EdgeCache/Cookies"), "c");
+  b.ClearCache();
+  EXPECT_TRUE(QFileInfo::exists(temp.File("shared/EdgeCache/Cookies"))) << "inside the folder b clears";
+}

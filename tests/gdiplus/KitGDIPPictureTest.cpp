@@ -527,3 +527,40 @@ TEST(KitGDIPPictures, NestedDrawsOfTheFloatOverloadAreSkipped) {
 }
 
 }  // namespace
+
+// A handler of OnChange sees the picture as the change left it: its size is
+// learned before the picture tells of the change.
+TEST(KitGDIPPictures, AChangeHandlerSeesTheNewSize) {
+  const QByteArray png = Png(Quadrants(6, 4));
+  TPngImage pngImage;
+  TBytesStream s(png);
+  pngImage.LoadFromStream(&s);
+  auto check = [&](auto& target, TPersistent* source, const char* what) {
+    SCOPED_TRACE(what);
+    int seenWidth = -1, seenHeight = -1;
+    target.OnChange = [&](TObject*) {
+      seenWidth = target.Width();
+      seenHeight = target.Height();
+    };
+    target.Assign(source);
+    EXPECT_EQ(seenWidth, 6);
+    EXPECT_EQ(seenHeight, 4);
+    target.OnChange = nullptr;
+  };
+  {
+    TKitGDIPPicture source;
+    TBytesStream bytes(png);
+    source.LoadFromStream(&bytes);
+    TKitGDIPPicture fromPicture, fromGraphic;
+    check(fromPicture, &source, "gradient picture from its own kind");
+    check(fromGraphic, &pngImage, "gradient picture from a graphic");
+  }
+  {
+    TGDIPPicture source;
+    TBytesStream bytes(png);
+    source.LoadFromStream(&bytes);
+    TGDIPPicture fromPicture, fromGraphic;
+    check(fromPicture, &source, "hint picture from its own kind");
+    check(fromGraphic, &pngImage, "hint picture from a graphic");
+  }
+}

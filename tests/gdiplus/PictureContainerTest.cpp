@@ -199,6 +199,22 @@ TEST(HTMLPicture, AssignCopiesContentFrameAndIdentity) {
   EXPECT_EQ(copy.FrameCount(), -1);
 }
 
+// Given itself, a picture keeps what it holds, as the other pictures do.
+TEST(HTMLPicture, AssigningAPictureToItselfChangesNothing) {
+  THTMLPicture gif;
+  Load(gif, Gif(TGifOptions{16, 12, {10, 20, 30}}));
+  gif.SetID(QStringLiteral("pic"));
+  gif.SetFrame(2);
+  const QByteArray bytes = gif.Datastream().Bytes();
+  gif.Assign(&gif);
+  EXPECT_FALSE(gif.Empty());
+  EXPECT_EQ(gif.Datastream().Bytes(), bytes);
+  EXPECT_EQ(gif.ID(), QStringLiteral("pic"));
+  EXPECT_EQ(gif.Frame(), 2);
+  EXPECT_EQ(gif.FrameCount(), 3);
+  EXPECT_EQ(gif.Width(), 16);
+}
+
 TEST(HTMLPictureCache, FindsByExactIdAndAnimatesEveryPicture) {
   auto cache = std::make_unique<THTMLPictureCache>();
   THTMLPicture* a = cache->AddPicture();
@@ -222,6 +238,25 @@ TEST(HTMLPictureCache, FindsByExactIdAndAnimatesEveryPicture) {
   cache->SetPicture(0, new THTMLPicture());  // the replaced picture is freed
   cache->ClearPictures();
   EXPECT_EQ(cache->Count(), 0);
+}
+
+// A picture moved to another place of the cache is listed twice for a while;
+// it is freed once, when its last place goes.
+TEST(HTMLPictureCache, APictureListedTwiceIsFreedOnce) {
+  THTMLPictureCache cache;
+  THTMLPicture* a = cache.AddPicture();
+  THTMLPicture* b = cache.AddPicture();
+  a->SetID(QStringLiteral("a"));
+  b->SetID(QStringLiteral("b"));
+  cache.SetPicture(0, b);  // a is freed, b now stands at 0 and at 1
+  ASSERT_EQ(cache.Count(), 2);
+  EXPECT_EQ(cache.FindPicture(QStringLiteral("a")), nullptr);
+  cache.Delete(1);
+  ASSERT_EQ(cache.FindPicture(QStringLiteral("b")), b) << "still listed at 0: not freed";
+  EXPECT_EQ(b->ID(), QStringLiteral("b"));
+  cache.Add(b);
+  cache.ClearPictures();
+  EXPECT_EQ(cache.Count(), 0);
 }
 
 TEST(HTMLPictureCache, FrameTablesAreParsedOncePerContent) {
