@@ -870,13 +870,11 @@ void TKitStringGrid::PasteSmartFill(int n, int Cols, int Rows) {
              });
       }
     } else if (TryStrToInt64(first, i1) && TryStrToInt64(second, i2)) {
-      Int64 v = i1;
-      const Int64 step = i2 - i1;
-      each([&] { return QString::number(v); },
-           [&] {
-             v += step;
-             return true;
-           });
+      // A step or a next value beyond the 64-bit range ends the fill, as a
+      // value that does not convert does: no cell gets a wrapped number.
+      Int64 v = i1, step = 0;
+      if (!__builtin_sub_overflow(i2, i1, &step))
+        each([&] { return QString::number(v); }, [&] { return !__builtin_add_overflow(v, step, &v); });
     } else {
       series = false;
       const int k = n - 1;

@@ -385,6 +385,14 @@ TEST(GridClipboardSmartFill, SeriesAndRepeats) {
        {DateToStr(EncodeDate(2024, 1, 15)), DateToStr(EncodeDate(2024, 2, 15)), DateToStr(EncodeDate(2024, 3, 15)),
         DateToStr(EncodeDate(2024, 4, 15))}},
       {"texts repeat", "a\r\nb\r\n", {0, 0, 0, 4}, {"a", "b", "a", "b", "a"}},
+      // A series that would go past the 64-bit range ends there, as a value
+      // that does not convert does: no cell gets a wrapped-around number.
+      {"integers up to the largest", "9223372036854775806\r\n9223372036854775807\r\n", {0, 0, 0, 3},
+       {"9223372036854775806", "9223372036854775807", "", ""}},
+      {"integers down to the smallest", "-9223372036854775807\r\n-9223372036854775808\r\n", {0, 0, 0, 3},
+       {"-9223372036854775807", "-9223372036854775808", "", ""}},
+      {"integers whose step is out of range", "-9223372036854775808\r\n9223372036854775807\r\n", {0, 0, 0, 3},
+       {"-9223372036854775808", "9223372036854775807", "", ""}},
       {"one value into a block", "v", {0, 0, 1, 2}, {"v", "v", "v", "v", "v", "v"}},
   };
   for (const FillCase& c : cases) {
