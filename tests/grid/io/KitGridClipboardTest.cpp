@@ -685,3 +685,19 @@ TEST(GridClipboardDrop, TextBlockSizeCountsNonEmptyLines) {
 }
 
 }  // namespace
+
+TEST(GridClipboardRoundTrip, TextsWithTabsOrLeadingQuotesComeBackCellForCell) {
+  // Unquoted, a TAB would split its cell and a leading quote would join
+  // the cells up to the next quote into one.
+  const QStringList texts = {"\"a", "b\"", "tab\there", "\"both\"", "\"\"", "say \"hi\"", "plain"};
+  const int n = int(texts.size());
+  auto a = EditableGrid(1, n);
+  for (int i = 0; i < n; ++i) a->SetCells(0, i, texts[i]);
+  a->SetSelection(TGridRect{0, 0, 0, n - 1});
+  a->CopySelectionToClipboard();
+  auto b = EditableGrid(1, n);
+  b->SetSelection(TGridRect{0, 0, 0, 0});
+  b->PasteSelectionFromClipboard();
+  EXPECT_EQ(b->ColCount(), 1);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(b->Cells(0, i), texts[i]) << i;
+}
