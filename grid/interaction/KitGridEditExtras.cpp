@@ -65,16 +65,17 @@ void TKitGridPopup::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TKitStringGrid::SetPopupToolBar(TKitGridPopup* Value) {
   if (FPopupToolBar == Value) return;
-  if (FPopupToolBar != nullptr) {
-    FPopupToolBar->RemoveFreeNotification(this);
-    if (FPopupToolBar->Visible() && FPopupToolBar->Grid() == this) FPopupToolBar->Hide();
-    // (The link just undone was the one that told the tool bar of this
-    // grid's going.)
-    if (FPopupToolBar->Grid() == this) FPopupToolBar->SetGrid(nullptr);
-  }
+  TKitGridPopup* old = FPopupToolBar;
   FPopupToolBar = Value;
   FToolBarPopupCell = TPoint(-1, -1);
   if (Value != nullptr) Value->FreeNotification(this);
+  if (old == nullptr) return;
+  old->RemoveFreeNotification(this);
+  if (old->Grid() != this) return;
+  // A tool bar let go of (or outliving the grid) keeps no pointer to the
+  // grid and is hidden; its Hide may free the grid, so it comes last.
+  old->SetGrid(nullptr);
+  if (old->Visible()) old->Hide();
 }
 
 void TKitStringGrid::SetPopupToolBarMode(TPopupToolBarMode Value) {

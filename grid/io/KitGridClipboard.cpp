@@ -81,7 +81,11 @@ TTextBlock ParseTextBlock(const QString& Text) {
       }
       const qsizetype after = j + 1;
       const bool ends = closed && (after >= n || t[after] == u'\t' || t[after] == u'\r' || t[after] == u'\n');
-      if (ends && (value.contains(u'\n') || value.contains(u'\r') || value.contains(QChar(11)))) {
+      // (A TAB or a doubled quote inside tells a field quoted by its
+      // writer from a text that only starts and ends with quotes.)
+      const bool quotedByWriter = value.contains(u'\n') || value.contains(u'\r') || value.contains(QChar(11)) ||
+                                  value.contains(u'\t') || value.contains(u'"');
+      if (ends && quotedByWriter) {
         // Line breaks of any kind become CR LF, vertical tabs too.
         value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         value.replace(u'\r', u'\n');
@@ -120,7 +124,13 @@ TTextBlock ParseTextBlock(const QString& Text) {
 }
 
 QString QuoteClipboardField(const QString& Text, bool Excel) {
-  if (!Text.contains(u'\r') && !Text.contains(u'\n')) return Text;
+  // A text with a TAB, or one that starts with a double quote, is quoted
+  // too: unquoted it would read back as two cells, or join the cells up
+  // to the next quote. (A text in quotes with no other quote, "x", reads
+  // back as itself and stays as it is.)
+  const bool oneQuotedWord = Text.size() >= 2 && Text.endsWith(u'"') && Text.count(u'"') == 2;
+  const bool leadingQuote = Text.startsWith(u'"') && !oneQuotedWord;
+  if (!Text.contains(u'\r') && !Text.contains(u'\n') && !Text.contains(u'\t') && !leadingQuote) return Text;
   QString s = Text;
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   s.replace(u'\r', u'\n');
@@ -870,13 +880,11 @@ void TKitStringGrid::PasteSmartFill(int n, int Cols, int Rows) {
              });
       }
     } else if (TryStrToInt64(first, i1) && TryStrToInt64(second, i2)) {
-      Int64 v = i1;
-      const Int64 step = i2 - i1;
-      each([&] { return QString::number(v); },
-           [&] {
-             v += step;
-             return true;
-           });
+      // A step or a next value beyond the 64-bit range ends the fill, as a
+      // value that does not convert does: no cell gets a wrapped number.
+      Int64 v = i1, step = 0;
+      if (!__builtin_sub_overflow(i2, i1, &step))
+        each([&] { return QString::number(v); }, [&] { return !__builtin_add_overflow(v, step, &v); });
     } else {
       series = false;
       const int k = n - 1;

@@ -295,10 +295,15 @@ void TKitGridPrinter::Fit() {
   const TGridRect& R = G.FPrintRect;
   m = 1;
   if (PS.FitToPage() == fpNever) return;
-  const int u = (R.Right - R.Left + 1) * s;
-  long long total = 0;
+  // The spacing of the printed columns only: with selected columns alone
+  // the others take no room, and counting their spacing would leave the
+  // scale negative (no room) or far too large.
+  long long u = 0, total = 0;
   for (int c = R.Left; c <= R.Right; ++c)
-    if (ColPrinted(c)) total += MaxWidths[size_t(c)] + s;
+    if (ColPrinted(c)) {
+      total += MaxWidths[size_t(c)] + s;
+      u += s;
+    }
   if (total == u) return;
   m = double(W - PS.RightSize() - PS.LeftSize() - u) / double(total - u);
   if (PS.FitToPage() == fpShrink && m > 1) m = 1;

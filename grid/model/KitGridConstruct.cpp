@@ -440,6 +440,9 @@ TKitStringGrid::~TKitStringGrid() {
   // Nothing the grid started may call into it once it is gone: a drop
   // whose handler frees the grid goes on without it.
   if (FGridDropTarget) FGridDropTarget->FGrid = nullptr;
+  // The pop-up tool bar is the program's and outlives the grid: it is
+  // hidden and told the grid is gone.
+  SetPopupToolBar(nullptr);
   // A program's editor laid over the grid gets its own window procedure
   // back: its control outlives the grid, and the grid's procedure would be
   // asked as the control's window goes with the grid's.

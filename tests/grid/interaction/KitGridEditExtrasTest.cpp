@@ -200,6 +200,34 @@ TEST_F(GridEditExtras, LeavingTheGridHidesTheToolBarUnlessTheMouseIsOnIt) {
   }
 }
 
+TEST_F(GridEditExtras, AToolBarThatOutlivesItsGridOrIsLetGoOfForgetsTheGrid) {
+  // The tool bar belongs to the program (here to no owner), the grid only
+  // uses it: once the grid goes, or lets go of it, the tool bar must not
+  // stay shown over a cell of it nor keep pointing at it.
+  struct Case {
+    const char* Name;
+    bool FreeGrid;
+  };
+  for (const Case c : {Case{"the grid lets go of it", false}, Case{"the grid freed", true}}) {
+    SCOPED_TRACE(c.Name);
+    auto popup = std::make_unique<TToolBarPopup>(nullptr);
+    Grid->SetPopupToolBar(popup.get());
+    Grid->SetPopupToolBarMode(tbHoverCell);
+    MoveTo(2, 2);
+    MoveTo(3, 4);
+    ASSERT_TRUE(popup->Visible());
+    ASSERT_EQ(popup->Grid(), Grid);
+    if (c.FreeGrid) {
+      delete Grid;
+      Grid = Hooked = nullptr;
+    } else {
+      Grid->SetPopupToolBar(nullptr);
+    }
+    EXPECT_FALSE(popup->Visible());
+    EXPECT_EQ(popup->Grid(), nullptr);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The combo editor's items against a plain list
 

@@ -385,6 +385,14 @@ TEST(GridClipboardSmartFill, SeriesAndRepeats) {
        {DateToStr(EncodeDate(2024, 1, 15)), DateToStr(EncodeDate(2024, 2, 15)), DateToStr(EncodeDate(2024, 3, 15)),
         DateToStr(EncodeDate(2024, 4, 15))}},
       {"texts repeat", "a\r\nb\r\n", {0, 0, 0, 4}, {"a", "b", "a", "b", "a"}},
+      // A series that would go past the 64-bit range ends there, as a value
+      // that does not convert does: no cell gets a wrapped-around number.
+      {"integers up to the largest", "9223372036854775806\r\n9223372036854775807\r\n", {0, 0, 0, 3},
+       {"9223372036854775806", "9223372036854775807", "", ""}},
+      {"integers down to the smallest", "-9223372036854775807\r\n-9223372036854775808\r\n", {0, 0, 0, 3},
+       {"-9223372036854775807", "-9223372036854775808", "", ""}},
+      {"integers whose step is out of range", "-9223372036854775808\r\n9223372036854775807\r\n", {0, 0, 0, 3},
+       {"-9223372036854775808", "9223372036854775807", "", ""}},
       {"one value into a block", "v", {0, 0, 1, 2}, {"v", "v", "v", "v", "v", "v"}},
   };
   for (const FillCase& c : cases) {
@@ -677,3 +685,19 @@ TEST(GridClipboardDrop, TextBlockSizeCountsNonEmptyLines) {
 }
 
 }  // namespace
+
+TEST(GridClipboardRoundTrip, TextsWithTabsOrLeadingQuotesComeBackCellForCell) {
+  // Unquoted, a TAB would split its cell and a leading quote would join
+  // the cells up to the next quote into one.
+  const QStringList texts = {"\"a", "b\"", "tab\there", "\"both\"", "\"\"", "say \"hi\"", "plain"};
+  const int n = int(texts.size());
+  auto a = EditableGrid(1, n);
+  for (int i = 0; i < n; ++i) a->SetCells(0, i, texts[i]);
+  a->SetSelection(TGridRect{0, 0, 0, n - 1});
+  a->CopySelectionToClipboard();
+  auto b = EditableGrid(1, n);
+  b->SetSelection(TGridRect{0, 0, 0, 0});
+  b->PasteSelectionFromClipboard();
+  EXPECT_EQ(b->ColCount(), 1);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(b->Cells(0, i), texts[i]) << i;
+}

@@ -884,3 +884,20 @@ TEST(GridPrintPreview, ThePrinterDriverFixTurnsRotatedTextBackOnlyWhenPrintingTo
 }
 
 }  // namespace
+
+TEST(GridPrintBadInput, FittingSelectedColumnsToThePageCountsOnlyTheirSpacing) {
+  // Two narrow columns of twelve printed alone: the fit scale must not
+  // count the spacing of the columns left out.
+  for (TFitToPage fit : {fpShrink, fpAlways, fpGrow}) {
+    auto g = NumberedGrid(3, 12);
+    g->PrintSettings()->SetFitToPage(fit);
+    g->SetSelection(TGridRect{2, 1, 3, 2});
+    TPreviewSurface s(600, 800);
+    std::set<int> cols;
+    g->OnCustomCellDraw = [&](TObject*, TCanvas*, int ACol, int, TGridDrawState, const TRect&, bool) { cols.insert(ACol); };
+    EXPECT_NO_THROW(g->PrintPreviewSelectedCols(&s.canvas, TRect(0, 0, 600, 800)));
+    EXPECT_EQ(cols, (std::set<int>{2, 3})) << int(fit);
+    EXPECT_GT(g->PrintNrOfPages(), 0) << int(fit);
+    if (fit != fpGrow) EXPECT_LE(g->PrintColWidth(2) + g->PrintColWidth(3), g->PrintPageRect().Right) << int(fit);
+  }
+}
