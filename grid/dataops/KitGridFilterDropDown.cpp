@@ -300,11 +300,11 @@ void TKitStringGrid::ShowFilterDropDown(int ACol) {
 }
 
 void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
-  // OnFilterShow is the program's: it may free the grid (and the list).
+  // OnFilterShow and the program's list (OnGetColumnFilter) are the
+  // program's: they may free the grid (and the list).
   const TComponentGuard alive(this);
   const int col = FFilterCol;
   if (col < 0 || col >= TotalColCount()) return;
-  // So may the program's list (OnGetColumnFilter).
   BuildFilterList(col, false, false);
   if (!alive) return;
   TPopupForm* popup = FilterPopup();

@@ -309,7 +309,8 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
   bool edit = true;
   int dropCount = 8;
   TStringList values;
-  if (OnControlComboList) OnControlComboList(this, ARow, rc, AID, type, AValue, &values, edit, dropCount);
+  // The program is told the tag's own VALUE, as the end of the edit tells it.
+  if (OnControlComboList) OnControlComboList(this, ARow, rc, AID, type, FCtrlValue, &values, edit, dropCount);
   if (!alive) return;
   combo->SetStyle(edit ? csDropDown : csDropDownList);
   combo->Items()->Assign(&values);

@@ -401,6 +401,19 @@ QString HtmlDocumentFolder(const QString& FileName) {
   return dir.endsWith(u'/') ? dir : dir + u'/';
 }
 
+// A file of US-ASCII holds every other character of the document as its
+// character reference (a browser reads it back as the character), rather
+// than as the "?" the encoding would put in its place.
+QString HtmlAsciiReferences(const QString& Text) {
+  QString out;
+  out.reserve(Text.size());
+  for (const char32_t cp : Text.toUcs4()) {
+    if (cp < 0x80) out += QChar(char16_t(cp));
+    else out += QStringLiteral("&#%1;").arg(uint(cp));
+  }
+  return out;
+}
+
 }  // namespace
 
 void TKitStringGrid::SaveToHTML(const QString& FileName, bool Show, bool Unicode) {
@@ -412,6 +425,7 @@ void TKitStringGrid::SaveToHTML(const QString& FileName, bool Show, bool Unicode
   if (!alive) return;
   text += ReadFramingFile(hs->FooterFile());
   TEncoding* enc = Unicode ? (Encoding() ? Encoding() : TEncoding::UTF8()) : TEncoding::ASCII();
+  if (enc == TEncoding::ASCII()) text = HtmlAsciiReferences(text);
   WriteFileBytes(FileName, enc->GetPreamble() + enc->GetBytes(text));
   if (Show || hs->AutoPreview()) ShellExecute(0, QStringLiteral("open"), FileName, QString(), QString(), SW_SHOWNORMAL);
 }
@@ -427,6 +441,7 @@ void TKitStringGrid::AppendToHTML(const QString& FileName, bool Show, bool Unico
   bool hasContent = false;
   TEncoding* enc = AppendEncoding(
       FileName, Unicode ? (Encoding() ? Encoding() : TEncoding::UTF8()) : TEncoding::ASCII(), hasContent);
+  if (enc == TEncoding::ASCII()) text = HtmlAsciiReferences(text);
   TBytes bytes = enc->GetBytes(text);
   if (!hasContent) bytes = enc->GetPreamble() + bytes;
   AppendFileBytes(FileName, bytes);

@@ -452,6 +452,42 @@ TEST_F(GridFormControls, AChangedValueKeepsTheOrderOfTheTagsAttributes) {
   Grid->OnControlComboList = nullptr;
 }
 
+// The program's list is asked with the control's own VALUE, the value the
+// end of the edit reports and the tag holds, also where the drawn text
+// differs from it (an ampersand, markup characters).
+TEST_F(GridFormControls, TheComboListIsAskedWithTheTagsOwnValue) {
+  struct TCase {
+    const char* Name;
+    const char* Written;  // the VALUE as written in the tag
+  };
+  const TCase cases[] = {{"ampersand", "R&amp;D"}, {"markup", "a&lt;b&gt;"}, {"quote", "&quot;x&quot;"}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Done.clear();
+    Grid->SetCells(1, 1, u"Dept: "_qs + Control("COMBO", "dept", k.Written));
+    vcltest::Pump();
+    const QString own = Value(u"dept"_qs);
+    QStringList asked;
+    Grid->OnControlComboList = [&](TObject*, int, int, const QString&, const QString&, const QString& Val,
+                                   TStringList* Values, bool& Edit, int&) {
+      asked << Val;
+      Values->Add(own);
+      Values->Add(u"Sales"_qs);
+      Edit = false;
+    };
+    ClickControl(u"dept"_qs);
+    ASSERT_TRUE(Grid->FormControlEditing());
+    EXPECT_EQ(asked, QStringList{own});
+    EXPECT_EQ(Grid->FormControlCombo()->ItemIndex(), 0);
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+    EXPECT_FALSE(Grid->FormControlEditing());
+    EXPECT_EQ(Value(u"dept"_qs), own);
+    EXPECT_EQ(Done, QStringList{u"1,1 dept COMBO "_qs + own});
+    Grid->OnControlComboList = nullptr;
+  }
+}
+
 TEST_F(GridFormControls, ARowRemovedWhileEditingIsNotWrittenTo) {
   Grid->SetCells(1, 3, Control("EDIT", "e", "keep"));
   vcltest::Pump();

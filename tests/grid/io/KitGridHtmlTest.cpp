@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -258,6 +259,36 @@ TEST(HtmlExport, FilesAppendsAndPreview) {
   EXPECT_TRUE(both.startsWith(first));
   EXPECT_EQ(both.count("\xC3\xA9"), 2);
   EXPECT_EQ(shell.Opened.size(), 1);
+}
+
+// A file written without Unicode holds US-ASCII only: every other character
+// of the document (cells, header and footer texts, a link's address) goes in
+// as its character reference, which a browser reads back as the character.
+TEST(HtmlExport, AsciiFileKeepsEveryCharacterAsReference) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("ascii.html");
+  struct TCase {
+    const char* Name;
+    bool XHTML;
+    bool Append;
+  };
+  const TCase cases[] = {{"save", false, false}, {"save xhtml", true, false}, {"append", false, true}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    QFile::remove(path);
+    auto g = gridtest::GridWithoutFixedCells(2, 1);
+    g->SetCells(0, 0, QString::fromUtf8("Łódź €5"));
+    g->SetCells(1, 0, QString::fromUtf8("x\U0001F600y"));
+    g->HTMLSettings()->SetXHTML(k.XHTML);
+    g->HTMLSettings()->SetFooterText(QString::fromUtf8("© é"));
+    if (k.Append) g->AppendToHTML(path, false, false);
+    else g->SaveToHTML(path, false, false);
+    const QByteArray bytes = testsupport::ReadBytes(path);
+    ASSERT_FALSE(bytes.isEmpty());
+    for (const char ch : bytes) EXPECT_LT(static_cast<unsigned char>(ch), 0x80u);
+    for (const char* ref : {"&#321;&#243;d&#378; &#8364;5", "x&#128512;y", "&#169; &#233;"})
+      EXPECT_TRUE(bytes.contains(ref)) << ref << "\n" << bytes.toStdString();
+  }
 }
 
 TEST(HtmlExport, XhtmlPrologueAndClosedElements) {
