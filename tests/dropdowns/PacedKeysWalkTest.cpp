@@ -1,0 +1,213 @@
+// Keys at a person's pace and the pop-up's own keys, generated. Beside the
+// typed-value walks (which type into the edit on a clock that stands
+// still), these move the manual clock between keys as a person does (100
+// to 300 ms, and pauses past the half-second key-search reset), and send
+// keys where a person sends them with the pop-up open: its Backspace, its
+// digits and its letters, its arrows and Enter, the pop-up opened by the
+// button, by Alt+Down and by F4. Axes: the pace (a clock standing still, a
+// person's pace, pauses), the opening, the source of each key (the pop-up's
+// keypad or grid, the keyboard while it is open, the closed edit).
+// - The calculator: digits and the point from the keypad and the keyboard
+//   mixed, Backspace in the open keypad: a keypad key goes on from the
+//   number keyed, a typed one and Backspace from what the display shows.
+// Bounded for CI; KIT_PACED_SEEDS adds rounds with further seeds.
+
+#include <QApplication>
+#include <QRandomGenerator>
+#include <cmath>
+#include <functional>
+
+#include "dropdowns/KitCalculatorDropDown.h"
+#include "tests/dropdowns/DropDownTestSupport.h"
+
+using namespace vcltest;
+using namespace droptest;
+
+namespace pacedwalk {
+
+int ExtraRounds() { return qEnvironmentVariableIntValue("KIT_PACED_SEEDS"); }
+
+// How the clock moves between keys.
+enum TPace { pcStill, pcPerson, pcPauses };
+const char* PaceName(TPace P) {
+  switch (P) {
+    case pcStill: return "a clock standing still";
+    case pcPerson: return "a person's pace";
+    default: return "pauses past the key-search reset";
+  }
+}
+constexpr TPace kPaces[] = {pcStill, pcPerson, pcPauses};
+
+// How the pop-up is opened.
+enum TOpening { opButton, opAltDown, opF4 };
+const char* OpeningName(TOpening O) {
+  switch (O) {
+    case opButton: return "the button";
+    case opAltDown: return "Alt+Down";
+    default: return "F4";
+  }
+}
+constexpr TOpening kOpenings[] = {opButton, opAltDown, opF4};
+
+class PacedWalk : public DropDownFormTest {
+ public:
+  void SetUp() override {
+    Saved = FormatSettings;
+    FormatSettings.DecimalSeparator = u'.';
+    FormatSettings.ThousandSeparator = u',';
+    DropDownFormTest::SetUp();
+  }
+  void TearDown() override {
+    DropDownFormTest::TearDown();
+    FormatSettings = Saved;
+  }
+  // The time between two keys at the pace.
+  void Between(QRandomGenerator& Random, TPace Pace) {
+    switch (Pace) {
+      case pcStill: Pump(); break;
+      case pcPerson: Clock->Advance(100 + Random.bounded(201)); break;
+      case pcPauses: Clock->Advance(650 + Random.bounded(300)); break;
+    }
+  }
+  void Open(TKitCustomDropDown* D, TOpening How) {
+    switch (How) {
+      case opButton: ClickButton(D); break;
+      case opAltDown: Key(VK_DOWN, TShiftState{ssAlt}); break;
+      case opF4: Key(VK_F4); break;
+    }
+    Pump();
+  }
+  TFormatSettings Saved;
+  TSeamRecorder Seams;
+};
+
+// ---------------------------------------------------------------------------
+// The calculator with its keypad open
+
+// The number the display shows (thousands separators left out).
+bool ShownNumber(const QString& Text, long double& Value) {
+  QString plain = Text;
+  plain.remove(u',');
+  bool ok = false;
+  Value = plain.toDouble(&ok);
+  return ok;
+}
+
+// The value of a keyed number ("1.", "0.05", "12").
+long double KeyedValue(const QString& Keyed) {
+  long double v = 0, place = 0;
+  for (QChar c : Keyed) {
+    if (c == u'.') {
+      place = 10;
+      continue;
+    }
+    const int d = c.unicode() - u'0';
+    if (place > 0) {
+      v += d / place;
+      place *= 10;
+    } else {
+      v = v * 10 + d;
+    }
+  }
+  return v;
+}
+
+// A number keyed with the keypad open: each key from the keypad (a click)
+// or the keyboard (a digit or the point typed), with Backspace pressed on
+// the keyboard now and then. Backspace takes the last character the
+// display shows; the number keyed goes on from what is left.
+TEST_F(PacedWalk, CalculatorDigitsGoAfterWhatTheDisplayShows) {
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9111u * 7 + quint32(round));
+    for (TPace pace : kPaces) {
+      for (TOpening opening : kOpenings) {
+        for (int precision : {2, 4}) {
+          for (int n = 0; n < 8; ++n) {
+            auto* calc = new TKitCalculatorDropdown(Form.get());
+            calc->SetParent(Form.get());
+            calc->SetBounds(80, 100, 200, 21);
+            calc->SetTabStop(true);
+            calc->SetPrecision(precision);
+            calc->SetFocus();
+            Pump();
+            Open(calc, opening);
+            ++cases;
+            QString keyed;  // the number as the person keyed it
+            QStringList keys;
+            QStringList wrong;
+            if (!calc->DroppedDown()) wrong << u"the keypad did not open"_qs;
+            const int count = 4 + random.bounded(6);
+            for (int k = 0; wrong.isEmpty() && k < count; ++k) {
+              const int what = random.bounded(10);
+              const bool keyboard = random.bounded(2) == 0;
+              QString key;
+              const QString before = keyed;
+              if (what < 2 && !keyed.isEmpty()) {
+                // Backspace on the keyboard: the display loses its last
+                // character, the number goes on from what is left.
+                QString shown = calc->Text();
+                Key(VK_BACK);
+                keys << u"<Back>"_qs;
+                shown.chop(1);
+                keyed = shown.isEmpty() ? u"0"_qs : shown;
+                if (calc->Text() != keyed)
+                  wrong << QStringLiteral("Backspace shows \"%1\", want \"%2\"").arg(calc->Text(), keyed);
+                Between(random, pace);
+                continue;
+              }
+              // A key typed goes after what the display shows (a number the
+              // keypad rounded shows its decimals); a keypad key goes on from
+              // the number keyed.
+              QString from = keyed;
+              if (keyboard && !keyed.isEmpty()) {
+                from = calc->Text();
+                from.remove(u',');
+              }
+              if (what == 2 && !keyed.contains(u'.')) {
+                key = u"."_qs;
+                if (!from.contains(u'.')) keyed = (from.isEmpty() ? u"0"_qs : from) + key;
+                else keyed = from;
+              } else {
+                key = QString(QChar(u'0' + (keyed.isEmpty() ? 1 + random.bounded(9) : random.bounded(10))));
+                keyed = from == u"0" ? key : from + key;
+              }
+              // Decimals beyond the display's precision round: stay within it.
+              const qsizetype dot = keyed.indexOf(u'.');
+              if (dot >= 0 && keyed.size() - dot - 1 > precision) {
+                keyed = before;
+                continue;
+              }
+              if (keyboard) {
+                Type(key);
+                keys << u"typed "_qs + key;
+              } else {
+                TCustomButtonPanel* pad = calc->Keypad();
+                bool found = false;
+                for (int i = 0; pad && i < pad->Buttons()->Count(); ++i) {
+                  const TCalcButtonItem* b = pad->Buttons()->Items(i);
+                  if (b->Caption != key) continue;
+                  Click(pad, (b->Rect.Left + b->Rect.Right) / 2, (b->Rect.Top + b->Rect.Bottom) / 2);
+                  found = true;
+                  break;
+                }
+                if (!found) wrong << u"no keypad key "_qs + key;
+                keys << u"keypad "_qs + key;
+              }
+              Between(random, pace);
+              long double shown = 0;
+              const long double want = KeyedValue(keyed);
+              if (!ShownNumber(calc->Text(), shown) ||
+                  std::fabs(double(shown - want)) > 0.5 * std::pow(10.0, -precision) + 1e-9)
+                wrong << QStringLiteral("shows \"%1\", want %2").arg(calc->Text(), keyed);
+            }
+            if (!wrong.isEmpty())
+              failures << QStringLiteral("%1, opened by %2, precision %3: %4: %5")
+                              .arg(QString::fromLatin1(PaceName(pace)), QString::fromLatin1(OpeningName(opening)))
+                              .arg(precision)
+                              .arg(keys.join(u", "_qs), wrong.join(u"; "_qs));
+            if (calc->DroppedDown()) calc->HideDropDown(false);
+            Pump();
+            delete calc;
+}  // namespace pacedwalk
