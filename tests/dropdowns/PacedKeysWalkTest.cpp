@@ -10,6 +10,9 @@
 // - The calculator: digits and the point from the keypad and the keyboard
 //   mixed, Backspace in the open keypad: a keypad key goes on from the
 //   number keyed, a typed one and Backspace from what the display shows.
+// - The detail drop-down with its editor: an item's first letters typed
+//   after the list was opened and left complete to the item and choose no
+//   item on the way (no OnSelect).
 // Bounded for CI; KIT_PACED_SEEDS adds rounds with further seeds.
 
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <functional>
 
 #include "dropdowns/KitCalculatorDropDown.h"
+#include "dropdowns/KitDetailDropDown.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 
 using namespace vcltest;
@@ -210,4 +214,81 @@ TEST_F(PacedWalk, CalculatorDigitsGoAfterWhatTheDisplayShows) {
             if (calc->DroppedDown()) calc->HideDropDown(false);
             Pump();
             delete calc;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// The detail drop-down: typing after the list was opened and left
+
+const QStringList kNumberItems = {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
+
+// Each item's letters typed at the pace after the list was opened (by
+// each way) and left by Escape or Alt+Up, over an empty text and over an
+// item selected whole: the text is the typed letters completed to the
+// first item they begin, and nothing is chosen on the way.
+TEST_F(PacedWalk, DetailTypingAfterAnOpeningCompletesAndChoosesNothing) {
+  auto* detail = new TKitDetailDropDown(Form.get());
+  detail->SetParent(Form.get());
+  detail->SetBounds(80, 80, 200, 21);
+  detail->SetTabStop(true);
+  for (const QString& w : kNumberItems) detail->Items()->Add()->SetCaption(w);
+  int selects = 0;
+  detail->OnSelect = [&](TObject*) { ++selects; };
+  QStringList failures;
+  int cases = 0;
+  const std::pair<const char*, std::pair<Word, TShiftState>> leaves[] = {
+      {"Escape", {VK_ESCAPE, {}}}, {"Alt+Up", {VK_UP, TShiftState{ssAlt}}}};
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9112u + quint32(round));
+    for (TPace pace : kPaces) {
+      for (TOpening opening : kOpenings) {
+        for (const auto& [leaveName, leave] : leaves) {
+          for (int start : {-1, 0}) {
+            for (const QString& word : kNumberItems) {
+              for (int length = 1; length <= std::min<int>(3, int(word.size())); ++length) {
+                const QString typed = word.left(length);
+                // The item the letters complete to: the first beginning so.
+                QString want;
+                for (const QString& w : kNumberItems)
+                  if (want.isEmpty() && w.startsWith(typed, Qt::CaseInsensitive)) want = w;
+                ++cases;
+                detail->SetItemIndex(start);
+                if (start < 0) detail->SetText(QString());
+                detail->SetFocus();
+                Pump();
+                Open(detail, opening);
+                Between(random, pace);
+                Key(leave.first, leave.second);
+                Between(random, pace);
+                Key('A', TShiftState{ssCtrl});
+                Between(random, pace);
+                selects = 0;
+                QStringList shown;
+                for (QChar c : typed) {
+                  Type(QString(c));
+                  Between(random, pace);
+                  shown << detail->Text();
+                }
+                QStringList wrong;
+                if (detail->Text() != want)
+                  wrong << QStringLiteral("shows \"%1\" (after each key: %2)").arg(detail->Text(), shown.join(u", "_qs));
+                if (selects != 0) wrong << QStringLiteral("%1 OnSelect").arg(selects);
+                if (!wrong.isEmpty())
+                  failures << QStringLiteral("%1, opened by %2, left by %3, start %4, typing %5: %6")
+                                  .arg(QString::fromLatin1(PaceName(pace)), QString::fromLatin1(OpeningName(opening)),
+                                       QString::fromLatin1(leaveName), start < 0 ? u"empty"_qs : kNumberItems[start], typed,
+                                       wrong.join(u", "_qs));
+                Key(VK_ESCAPE);
+                Pump();
+                if (detail->DroppedDown()) detail->HideDropDown(false);
+                Pump();
+              }
+            }
 }  // namespace pacedwalk
