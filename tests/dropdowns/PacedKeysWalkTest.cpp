@@ -13,6 +13,10 @@
 // - The detail drop-down with its editor: an item's first letters typed
 //   after the list was opened and left complete to the item and choose no
 //   item on the way (no OnSelect).
+// - The grid drop-down narrowed by typing, with rows the program fills:
+//   Down, Up, Page Down, Page Up, Home, End and the wheel on the closed edit
+//   step through the rows the narrowing shows, and the edit and OnChange
+//   tell only such rows.
 // Bounded for CI; KIT_PACED_SEEDS adds rounds with further seeds.
 
 #include <QApplication>
@@ -22,10 +26,12 @@
 
 #include "dropdowns/KitCalculatorDropDown.h"
 #include "dropdowns/KitDetailDropDown.h"
+#include "dropdowns/KitGridDropDown.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 
 using namespace vcltest;
 using namespace droptest;
+using namespace kitgriddropdown;
 
 namespace pacedwalk {
 
@@ -291,4 +297,115 @@ TEST_F(PacedWalk, DetailTypingAfterAnOpeningCompletesAndChoosesNothing) {
                 Pump();
               }
             }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// The grid drop-down narrowed by typing, stepped on the closed edit
+
+const QStringList kNarrowedTowns = {QStringLiteral("Madrid"), QStringLiteral("Berlin"), QStringLiteral("Marseille"),
+                            QStringLiteral("Oslo"), QStringLiteral("Munich"), QStringLiteral("Malaga"),
+                            QStringLiteral("Bern")};
+
+// A step on the closed edit and where it goes among Count shown rows
+// from At (-1: none yet), the grid showing Page rows at a time.
+struct TStep {
+  const char* Name;
+  std::function<void(TKitGridDropDown*)> Press;
+  std::function<int(int At, int Count, int Page)> Goes;
+};
+
+TEST_F(PacedWalk, GridNarrowedStepsThroughTheRowsShown) {
+  const std::vector<TStep> steps = {
+      {"Down", [](TKitGridDropDown*) { Key(VK_DOWN); }, [](int At, int Count, int) { return std::min(At + 1, Count - 1); }},
+      {"Up", [](TKitGridDropDown*) { Key(VK_UP); }, [](int At, int, int) { return std::max(At - 1, 0); }},
+      {"Page Down", [](TKitGridDropDown*) { Key(VK_NEXT); },
+       [](int At, int Count, int Page) { return std::min(std::max(At, 0) + Page, Count - 1); }},
+      {"Page Up", [](TKitGridDropDown*) { Key(VK_PRIOR); },
+       [](int At, int, int Page) { return std::max(At - Page, 0); }},
+      {"the wheel towards the person",
+       [](TKitGridDropDown* D) { Wheel(D, -1, 20, 10); },
+       [](int At, int Count, int) { return std::min(At + 1, Count - 1); }},
+      {"the wheel away", [](TKitGridDropDown* D) { Wheel(D, 1, 20, 10); },
+       [](int At, int, int) { return std::max(At - 1, 0); }},
+  };
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9123u + quint32(round));
+    for (TPace pace : kPaces) {
+      for (const QString typed : {u"M"_qs, u"Ma"_qs, u"B"_qs, u"O"_qs}) {
+        for (int walk = 0; walk < 3; ++walk) {
+          auto* d = new TKitGridDropDown(Form.get());
+          d->SetParent(Form.get());
+          d->SetBounds(80, 80, 200, 21);
+          d->SetTabStop(true);
+          d->SetUseItems(false);
+          d->SetLookupMethod(lmNarrowDown);
+          d->Columns()->Add()->SetHeader(QStringLiteral("City"));
+          d->EndUpdate();
+          d->OnBeforeDropDown = [d](TObject*) {
+            auto* g = d->GetGrid();
+            g->SetColCount(1);
+            g->SetRowCount(int(kNarrowedTowns.size()) + 1);
+            g->SetCells(0, 0, QStringLiteral("City"));
+            for (int i = 0; i < kNarrowedTowns.size(); ++i) g->SetCells(0, i + 1, kNarrowedTowns[i]);
+          };
+          QStringList told;
+          d->OnChange = [&told, d](TObject*) { told << d->Text(); };
+          // The rows the narrowing shows, in their order.
+          QStringList rows;
+          for (const QString& t : kNarrowedTowns)
+            if (t.contains(typed, Qt::CaseInsensitive)) rows << t;
+          d->SetFocus();
+          Pump();
+          // The grid filled once, by an opening and an Escape.
+          Key(VK_DOWN, TShiftState{ssAlt});
+          Between(random, pace);
+          Key(VK_ESCAPE);
+          Between(random, pace);
+          for (QChar c : typed) {
+            Type(QString(c));
+            Between(random, pace);
+          }
+          ++cases;
+          told.clear();
+          int at = rows.indexOf(d->Text());
+          QStringList done;
+          QStringList wrong;
+          const int page = 10;  // the closed edit's page step
+          for (int s = 0; wrong.isEmpty() && s < 6; ++s) {
+            const TStep& step = steps[size_t(random.bounded(int(steps.size())))];
+            step.Press(d);
+            done << QString::fromLatin1(step.Name);
+            Between(random, pace);
+            at = step.Goes(at, int(rows.size()), page);
+            if (d->Text() != rows[at])
+              wrong << QStringLiteral("shows \"%1\", want \"%2\"").arg(d->Text(), rows[at]);
+            for (const QString& t : told)
+              if (!rows.contains(t)) wrong << QStringLiteral("OnChange told \"%1\", a row the narrowing hid").arg(t);
+            told.clear();
+          }
+          if (!wrong.isEmpty())
+            failures << QStringLiteral("%1, \"%2\" typed, then %3: %4")
+                            .arg(QString::fromLatin1(PaceName(pace)), typed, done.join(u", "_qs), wrong.join(u"; "_qs));
+          if (d->DroppedDown()) d->HideDropDown(false);
+          Pump();
+          delete d;
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
 }  // namespace pacedwalk
