@@ -17,6 +17,8 @@
 //   Down, Up, Page Down, Page Up, Home, End and the wheel on the closed edit
 //   step through the rows the narrowing shows, and the edit and OnChange
 //   tell only such rows.
+// - The colour list: the arrows move the list's highlight a colour at a
+//   time and Enter takes the colour highlighted.
 // Bounded for CI; KIT_PACED_SEEDS adds rounds with further seeds.
 
 #include <QApplication>
@@ -25,6 +27,8 @@
 #include <functional>
 
 #include "dropdowns/KitCalculatorDropDown.h"
+#include "dropdowns/KitColorPickerDropDown.h"
+#include "dropdowns/KitColorSelectors.h"
 #include "dropdowns/KitDetailDropDown.h"
 #include "dropdowns/KitGridDropDown.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
@@ -399,6 +403,72 @@ TEST_F(PacedWalk, GridNarrowedStepsThroughTheRowsShown) {
           if (d->DroppedDown()) d->HideDropDown(false);
           Pump();
           delete d;
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// The colour list opened by each way, the arrows pressed at the pace: each
+// arrow moves the list's highlight one colour on (none past the ends), and
+// Enter takes the colour highlighted last and closes the list.
+TEST_F(PacedWalk, ColourListArrowsMoveTheHighlightAndEnterTakesIt) {
+  QStringList failures;
+  int cases = 0;
+  const std::pair<const char*, std::pair<Word, int>> arrows[] = {
+      {"Down", {VK_DOWN, 1}}, {"Up", {VK_UP, -1}}, {"Right", {VK_RIGHT, 1}}, {"Left", {VK_LEFT, -1}}};
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9113u + quint32(round));
+    for (TPace pace : kPaces) {
+      for (TOpening opening : kOpenings) {
+        for (int start : {0, 2, 15}) {
+          auto* p = new TKitColorPickerDropDown(Form.get());
+          p->SetParent(Form.get());
+          p->SetBounds(80, 100, 200, 21);
+          p->SetTabStop(true);
+          p->AddDefaultColors();
+          p->SetItemIndex(start);
+          int selects = 0;
+          p->OnSelect = [&selects](TObject*) { ++selects; };
+          p->SetFocus();
+          Pump();
+          Open(p, opening);
+          Between(random, pace);
+          ++cases;
+          QStringList done, wrong;
+          if (!p->DroppedDown() || !p->ListSelector()) wrong << u"the list did not open"_qs;
+          int at = start;
+          const int last = p->Colors()->Count() - 1;
+          for (int k = 0; wrong.isEmpty() && k < 3 + random.bounded(3); ++k) {
+            const auto& [name, arrow] = arrows[random.bounded(4)];
+            Key(arrow.first);
+            Between(random, pace);
+            done << QString::fromLatin1(name);
+            at = std::clamp(at + arrow.second, 0, last);
+            if (!p->DroppedDown()) wrong << u"the list closed"_qs;
+            else if (p->ListSelector()->ItemIndex() != at)
+              wrong << QStringLiteral("the list highlights %1, want %2").arg(p->ListSelector()->ItemIndex()).arg(at);
+          }
+          if (wrong.isEmpty()) {
+            selects = 0;
+            Key(VK_RETURN);
+            Between(random, pace);
+            done << u"Enter"_qs;
+            if (p->DroppedDown()) wrong << u"Enter left the list open"_qs;
+            if (p->ItemIndex() != at) wrong << QStringLiteral("Enter took %1, want %2").arg(p->ItemIndex()).arg(at);
+            if (at != start && selects != 1) wrong << QStringLiteral("%1 OnSelect").arg(selects);
+          }
+          if (!wrong.isEmpty())
+            failures << QStringLiteral("%1, opened by %2 on %3: %4: %5")
+                            .arg(QString::fromLatin1(PaceName(pace)), QString::fromLatin1(OpeningName(opening)))
+                            .arg(start)
+                            .arg(done.join(u", "_qs), wrong.join(u"; "_qs));
+          if (p->DroppedDown()) p->HideDropDown(false);
+          Pump();
+          delete p;
         }
       }
     }
