@@ -939,6 +939,7 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   if ((text == QStringLiteral("0") || text == kError || FNewNumber) && text != QStringLiteral("-") && ch.isDigit()) {
     PutValue(QString(ch), 1);
     if (!alive) return;
+    DecimalPlaceFromText();
     FNewNumber = false;
     SetModifiedState(true);
     return;
@@ -948,6 +949,7 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   if (ch == dropdowns::DecimalSeparator() && FNewNumber && text != QStringLiteral("-")) {
     PutValue(QStringLiteral("0") + ch, 2);
     if (!alive) return;
+    DecimalPlaceFromText();
     FNewNumber = false;
     SetModifiedState(true);
     return;
@@ -963,6 +965,9 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   // A digit typed after the sign of a new number belongs to it: the next
   // digit goes on ("-25"), it does not start the number again ("5").
   if (ch.isDigit() && text == QStringLiteral("-")) FNewNumber = false;
+  // The next keypad digit goes after what was typed: keypad 1 ., "2"
+  // typed, keypad 5 is 1.25.
+  if (ch.isDigit() || ch == dropdowns::DecimalSeparator()) DecimalPlaceFromText();
 }
 
 // Leaving the edit on "Error" keeps the value accepted before.
@@ -1003,6 +1008,9 @@ void TKitCalculatorDropdown::Backspace() {
   if (text != kError) text.chop(1);
   SetText(text.isEmpty() || text == kError ? QStringLiteral("0") : text);
   if (!alive) return;
+  // The next keypad digit goes after what is left: "1.20" Backspace
+  // Backspace 5 is 1.5, three times 15.
+  DecimalPlaceFromText();
   SetModifiedState(true);
 }
 

@@ -536,12 +536,14 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
       }
       break;
     default:
-      if (FList && GetKeyState(VK_CONTROL) >= 0 && dropdowns::IsTypeAheadKey(key)) {
+      if (FList && GetKeyState(VK_CONTROL) >= 0 && dropdowns::IsTypeAheadKey(key) && (open || !EditorEnabled())) {
         // Closed with the editor disabled the lookup is the only typing:
         // the list may not hold the items yet (a drop-down never opened)
         // or the drop-down's item (one the program chose meanwhile), and
-        // the lookup starts from the drop-down's own item. (With the editor
-        // enabled the typed text completes itself, Change.)
+        // the lookup starts from the drop-down's own item. Closed with the
+        // editor enabled the typed text completes itself (Change): the
+        // list's lookup chooses nothing then, also once an opening made
+        // the list.
         if (!open && !EditorEnabled() &&
             (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex))
           ApplyListSettings();

@@ -535,9 +535,31 @@ void TCustomKitGridDropDown::GoToRealRow(int RealRow) {
   if (display >= FKitColGrid->FixedRows() && display < FKitColGrid->RowCount()) FKitColGrid->SetRowEx(display);
 }
 
+bool TCustomKitGridDropDown::StepShownRows(int Step) {
+  if (FUseItems || !FKitColGrid) return false;
+  TKitColGrid* g = FKitColGrid;
+  const int first = g->FixedRows();
+  const int last = g->RowCount() - 1;
+  if (last < first) return true;
+  int from = first - 1;
+  for (int r = first; FItemIndex >= 0 && r <= last; ++r)
+    if (ItemOfRow(r) == FItemIndex) from = r;
+  // No item, or one the narrowing hid: the first step goes to the first
+  // shown row.
+  const int to = from < first ? (Step < 0 ? first : std::min(first - 1 + Step, last))
+                              : std::clamp(from + Step, first, last);
+  const TComponentGuard alive(this);
+  SetItemIndex(ItemOfRow(to));
+  if (!alive || FKitColGrid != g) return true;
+  g->SetRowEx(to);
+  if (alive && FKitColGrid) FSelRow = FKitColGrid->Row();
+  return true;
+}
+
 // Each step writes the item's text first: OnChange may free the drop-down
 // (and its grid with it), and then nothing of it is touched.
 void TCustomKitGridDropDown::SelectFirst() {
+  if (StepShownRows(-(1 << 30))) return;
   if (GetItemCount() == 0) return;
   const TComponentGuard alive(this);
   SetItemIndex(0);
@@ -547,6 +569,7 @@ void TCustomKitGridDropDown::SelectFirst() {
 }
 
 void TCustomKitGridDropDown::SelectLast() {
+  if (StepShownRows(1 << 30)) return;
   if (GetItemCount() == 0) return;
   const TComponentGuard alive(this);
   SetItemIndex(GetItemCount() - 1);
@@ -556,6 +579,7 @@ void TCustomKitGridDropDown::SelectLast() {
 }
 
 void TCustomKitGridDropDown::SelectNext() {
+  if (StepShownRows(1)) return;
   if (GetItemCount() == 0) return;
   const TComponentGuard alive(this);
   if (FItemIndex < 0) {
@@ -572,6 +596,7 @@ void TCustomKitGridDropDown::SelectNext() {
 }
 
 void TCustomKitGridDropDown::SelectPrevious() {
+  if (StepShownRows(-1)) return;
   if (GetItemCount() == 0) return;
   const TComponentGuard alive(this);
   if (FItemIndex < 0) {
@@ -587,6 +612,7 @@ void TCustomKitGridDropDown::SelectPrevious() {
 }
 
 void TCustomKitGridDropDown::SelectPageDown() {
+  if (StepShownRows(10)) return;
   const int n = GetItemCount();
   if (n == 0) return;
   const TComponentGuard alive(this);
@@ -603,6 +629,7 @@ void TCustomKitGridDropDown::SelectPageDown() {
 }
 
 void TCustomKitGridDropDown::SelectPageUp() {
+  if (StepShownRows(-10)) return;
   if (GetItemCount() == 0) return;
   const TComponentGuard alive(this);
   if (FItemIndex - 10 < 0) {

@@ -419,6 +419,12 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   void WireGridEvents();
   // Puts the grid's current row on a real row index.
   void GoToRealRow(int RealRow);
+  // Without items the closed edit's steps go over the rows the grid shows
+  // (a narrow-down or a filter hides the others): Step shown rows on from
+  // the item's row (from before the first row with no item shown), kept
+  // within the first and last shown row; false when the grid shows rows
+  // of its own items (the steps count items then).
+  bool StepShownRows(int Step);
   int FixedRowsOfGrid() const;
   bool HasGrid() const { return FKitColGrid != nullptr; }
   // The editable grid has a cell's in-place editor open.

@@ -1,0 +1,481 @@
+// Keys at a person's pace and the pop-up's own keys, generated. Beside the
+// typed-value walks (which type into the edit on a clock that stands
+// still), these move the manual clock between keys as a person does (100
+// to 300 ms, and pauses past the half-second key-search reset), and send
+// keys where a person sends them with the pop-up open: its Backspace, its
+// digits and its letters, its arrows and Enter, the pop-up opened by the
+// button, by Alt+Down and by F4. Axes: the pace (a clock standing still, a
+// person's pace, pauses), the opening, the source of each key (the pop-up's
+// keypad or grid, the keyboard while it is open, the closed edit).
+// - The calculator: digits and the point from the keypad and the keyboard
+//   mixed, Backspace in the open keypad: a keypad key goes on from the
+//   number keyed, a typed one and Backspace from what the display shows.
+// - The detail drop-down with its editor: an item's first letters typed
+//   after the list was opened and left complete to the item and choose no
+//   item on the way (no OnSelect).
+// - The grid drop-down narrowed by typing, with rows the program fills:
+//   Down, Up, Page Down, Page Up, Home, End and the wheel on the closed edit
+//   step through the rows the narrowing shows, and the edit and OnChange
+//   tell only such rows.
+// - The colour list: the arrows move the list's highlight a colour at a
+//   time and Enter takes the colour highlighted.
+// Bounded for CI; KIT_PACED_SEEDS adds rounds with further seeds.
+
+#include <QApplication>
+#include <QRandomGenerator>
+#include <cmath>
+#include <functional>
+
+#include "dropdowns/KitCalculatorDropDown.h"
+#include "dropdowns/KitColorPickerDropDown.h"
+#include "dropdowns/KitColorSelectors.h"
+#include "dropdowns/KitDetailDropDown.h"
+#include "dropdowns/KitGridDropDown.h"
+#include "tests/dropdowns/DropDownTestSupport.h"
+
+using namespace vcltest;
+using namespace droptest;
+using namespace kitgriddropdown;
+
+namespace pacedwalk {
+
+int ExtraRounds() { return qEnvironmentVariableIntValue("KIT_PACED_SEEDS"); }
+
+// How the clock moves between keys.
+enum TPace { pcStill, pcPerson, pcPauses };
+const char* PaceName(TPace P) {
+  switch (P) {
+    case pcStill: return "a clock standing still";
+    case pcPerson: return "a person's pace";
+    default: return "pauses past the key-search reset";
+  }
+}
+constexpr TPace kPaces[] = {pcStill, pcPerson, pcPauses};
+
+// How the pop-up is opened.
+enum TOpening { opButton, opAltDown, opF4 };
+const char* OpeningName(TOpening O) {
+  switch (O) {
+    case opButton: return "the button";
+    case opAltDown: return "Alt+Down";
+    default: return "F4";
+  }
+}
+constexpr TOpening kOpenings[] = {opButton, opAltDown, opF4};
+
+class PacedWalk : public DropDownFormTest {
+ public:
+  void SetUp() override {
+    Saved = FormatSettings;
+    FormatSettings.DecimalSeparator = u'.';
+    FormatSettings.ThousandSeparator = u',';
+    DropDownFormTest::SetUp();
+  }
+  void TearDown() override {
+    DropDownFormTest::TearDown();
+    FormatSettings = Saved;
+  }
+  // The time between two keys at the pace.
+  void Between(QRandomGenerator& Random, TPace Pace) {
+    switch (Pace) {
+      case pcStill: Pump(); break;
+      case pcPerson: Clock->Advance(100 + Random.bounded(201)); break;
+      case pcPauses: Clock->Advance(650 + Random.bounded(300)); break;
+    }
+  }
+  void Open(TKitCustomDropDown* D, TOpening How) {
+    switch (How) {
+      case opButton: ClickButton(D); break;
+      case opAltDown: Key(VK_DOWN, TShiftState{ssAlt}); break;
+      case opF4: Key(VK_F4); break;
+    }
+    Pump();
+  }
+  TFormatSettings Saved;
+  TSeamRecorder Seams;
+};
+
+// ---------------------------------------------------------------------------
+// The calculator with its keypad open
+
+// The number the display shows (thousands separators left out).
+bool ShownNumber(const QString& Text, long double& Value) {
+  QString plain = Text;
+  plain.remove(u',');
+  bool ok = false;
+  Value = plain.toDouble(&ok);
+  return ok;
+}
+
+// The value of a keyed number ("1.", "0.05", "12").
+long double KeyedValue(const QString& Keyed) {
+  long double v = 0, place = 0;
+  for (QChar c : Keyed) {
+    if (c == u'.') {
+      place = 10;
+      continue;
+    }
+    const int d = c.unicode() - u'0';
+    if (place > 0) {
+      v += d / place;
+      place *= 10;
+    } else {
+      v = v * 10 + d;
+    }
+  }
+  return v;
+}
+
+// A number keyed with the keypad open: each key from the keypad (a click)
+// or the keyboard (a digit or the point typed), with Backspace pressed on
+// the keyboard now and then. Backspace takes the last character the
+// display shows; the number keyed goes on from what is left.
+TEST_F(PacedWalk, CalculatorDigitsGoAfterWhatTheDisplayShows) {
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9111u * 7 + quint32(round));
+    for (TPace pace : kPaces) {
+      for (TOpening opening : kOpenings) {
+        for (int precision : {2, 4}) {
+          for (int n = 0; n < 8; ++n) {
+            auto* calc = new TKitCalculatorDropdown(Form.get());
+            calc->SetParent(Form.get());
+            calc->SetBounds(80, 100, 200, 21);
+            calc->SetTabStop(true);
+            calc->SetPrecision(precision);
+            calc->SetFocus();
+            Pump();
+            Open(calc, opening);
+            ++cases;
+            QString keyed;  // the number as the person keyed it
+            QStringList keys;
+            QStringList wrong;
+            if (!calc->DroppedDown()) wrong << u"the keypad did not open"_qs;
+            const int count = 4 + random.bounded(6);
+            for (int k = 0; wrong.isEmpty() && k < count; ++k) {
+              const int what = random.bounded(10);
+              const bool keyboard = random.bounded(2) == 0;
+              QString key;
+              const QString before = keyed;
+              if (what < 2 && !keyed.isEmpty()) {
+                // Backspace on the keyboard: the display loses its last
+                // character, the number goes on from what is left.
+                QString shown = calc->Text();
+                Key(VK_BACK);
+                keys << u"<Back>"_qs;
+                shown.chop(1);
+                keyed = shown.isEmpty() ? u"0"_qs : shown;
+                if (calc->Text() != keyed)
+                  wrong << QStringLiteral("Backspace shows \"%1\", want \"%2\"").arg(calc->Text(), keyed);
+                Between(random, pace);
+                continue;
+              }
+              // A key typed goes after what the display shows (a number the
+              // keypad rounded shows its decimals); a keypad key goes on from
+              // the number keyed.
+              QString from = keyed;
+              if (keyboard && !keyed.isEmpty()) {
+                from = calc->Text();
+                from.remove(u',');
+              }
+              if (what == 2 && !keyed.contains(u'.')) {
+                key = u"."_qs;
+                if (!from.contains(u'.')) keyed = (from.isEmpty() ? u"0"_qs : from) + key;
+                else keyed = from;
+              } else {
+                key = QString(QChar(u'0' + (keyed.isEmpty() ? 1 + random.bounded(9) : random.bounded(10))));
+                keyed = from == u"0" ? key : from + key;
+              }
+              // Decimals beyond the display's precision round: stay within it.
+              const qsizetype dot = keyed.indexOf(u'.');
+              if (dot >= 0 && keyed.size() - dot - 1 > precision) {
+                keyed = before;
+                continue;
+              }
+              if (keyboard) {
+                Type(key);
+                keys << u"typed "_qs + key;
+              } else {
+                TCustomButtonPanel* pad = calc->Keypad();
+                bool found = false;
+                for (int i = 0; pad && i < pad->Buttons()->Count(); ++i) {
+                  const TCalcButtonItem* b = pad->Buttons()->Items(i);
+                  if (b->Caption != key) continue;
+                  Click(pad, (b->Rect.Left + b->Rect.Right) / 2, (b->Rect.Top + b->Rect.Bottom) / 2);
+                  found = true;
+                  break;
+                }
+                if (!found) wrong << u"no keypad key "_qs + key;
+                keys << u"keypad "_qs + key;
+              }
+              Between(random, pace);
+              long double shown = 0;
+              const long double want = KeyedValue(keyed);
+              if (!ShownNumber(calc->Text(), shown) ||
+                  std::fabs(double(shown - want)) > 0.5 * std::pow(10.0, -precision) + 1e-9)
+                wrong << QStringLiteral("shows \"%1\", want %2").arg(calc->Text(), keyed);
+            }
+            if (!wrong.isEmpty())
+              failures << QStringLiteral("%1, opened by %2, precision %3: %4: %5")
+                              .arg(QString::fromLatin1(PaceName(pace)), QString::fromLatin1(OpeningName(opening)))
+                              .arg(precision)
+                              .arg(keys.join(u", "_qs), wrong.join(u"; "_qs));
+            if (calc->DroppedDown()) calc->HideDropDown(false);
+            Pump();
+            delete calc;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// The detail drop-down: typing after the list was opened and left
+
+const QStringList kNumberItems = {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
+
+// Each item's letters typed at the pace after the list was opened (by
+// each way) and left by Escape or Alt+Up, over an empty text and over an
+// item selected whole: the text is the typed letters completed to the
+// first item they begin, and nothing is chosen on the way.
+TEST_F(PacedWalk, DetailTypingAfterAnOpeningCompletesAndChoosesNothing) {
+  auto* detail = new TKitDetailDropDown(Form.get());
+  detail->SetParent(Form.get());
+  detail->SetBounds(80, 80, 200, 21);
+  detail->SetTabStop(true);
+  for (const QString& w : kNumberItems) detail->Items()->Add()->SetCaption(w);
+  int selects = 0;
+  detail->OnSelect = [&](TObject*) { ++selects; };
+  QStringList failures;
+  int cases = 0;
+  const std::pair<const char*, std::pair<Word, TShiftState>> leaves[] = {
+      {"Escape", {VK_ESCAPE, {}}}, {"Alt+Up", {VK_UP, TShiftState{ssAlt}}}};
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9112u + quint32(round));
+    for (TPace pace : kPaces) {
+      for (TOpening opening : kOpenings) {
+        for (const auto& [leaveName, leave] : leaves) {
+          for (int start : {-1, 0}) {
+            for (const QString& word : kNumberItems) {
+              for (int length = 1; length <= std::min<int>(3, int(word.size())); ++length) {
+                const QString typed = word.left(length);
+                // The item the letters complete to: the first beginning so.
+                QString want;
+                for (const QString& w : kNumberItems)
+                  if (want.isEmpty() && w.startsWith(typed, Qt::CaseInsensitive)) want = w;
+                ++cases;
+                detail->SetItemIndex(start);
+                if (start < 0) detail->SetText(QString());
+                detail->SetFocus();
+                Pump();
+                Open(detail, opening);
+                Between(random, pace);
+                Key(leave.first, leave.second);
+                Between(random, pace);
+                Key('A', TShiftState{ssCtrl});
+                Between(random, pace);
+                selects = 0;
+                QStringList shown;
+                for (QChar c : typed) {
+                  Type(QString(c));
+                  Between(random, pace);
+                  shown << detail->Text();
+                }
+                QStringList wrong;
+                if (detail->Text() != want)
+                  wrong << QStringLiteral("shows \"%1\" (after each key: %2)").arg(detail->Text(), shown.join(u", "_qs));
+                if (selects != 0) wrong << QStringLiteral("%1 OnSelect").arg(selects);
+                if (!wrong.isEmpty())
+                  failures << QStringLiteral("%1, opened by %2, left by %3, start %4, typing %5: %6")
+                                  .arg(QString::fromLatin1(PaceName(pace)), QString::fromLatin1(OpeningName(opening)),
+                                       QString::fromLatin1(leaveName), start < 0 ? u"empty"_qs : kNumberItems[start], typed,
+                                       wrong.join(u", "_qs));
+                Key(VK_ESCAPE);
+                Pump();
+                if (detail->DroppedDown()) detail->HideDropDown(false);
+                Pump();
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// The grid drop-down narrowed by typing, stepped on the closed edit
+
+const QStringList kNarrowedTowns = {QStringLiteral("Madrid"), QStringLiteral("Berlin"), QStringLiteral("Marseille"),
+                            QStringLiteral("Oslo"), QStringLiteral("Munich"), QStringLiteral("Malaga"),
+                            QStringLiteral("Bern")};
+
+// A step on the closed edit and where it goes among Count shown rows
+// from At (-1: none yet), the grid showing Page rows at a time.
+struct TStep {
+  const char* Name;
+  std::function<void(TKitGridDropDown*)> Press;
+  std::function<int(int At, int Count, int Page)> Goes;
+};
+
+TEST_F(PacedWalk, GridNarrowedStepsThroughTheRowsShown) {
+  const std::vector<TStep> steps = {
+      {"Down", [](TKitGridDropDown*) { Key(VK_DOWN); }, [](int At, int Count, int) { return std::min(At + 1, Count - 1); }},
+      {"Up", [](TKitGridDropDown*) { Key(VK_UP); }, [](int At, int, int) { return std::max(At - 1, 0); }},
+      {"Page Down", [](TKitGridDropDown*) { Key(VK_NEXT); },
+       [](int At, int Count, int Page) { return std::min(std::max(At, 0) + Page, Count - 1); }},
+      {"Page Up", [](TKitGridDropDown*) { Key(VK_PRIOR); },
+       [](int At, int, int Page) { return std::max(At - Page, 0); }},
+      {"the wheel towards the person",
+       [](TKitGridDropDown* D) { Wheel(D, -1, 20, 10); },
+       [](int At, int Count, int) { return std::min(At + 1, Count - 1); }},
+      {"the wheel away", [](TKitGridDropDown* D) { Wheel(D, 1, 20, 10); },
+       [](int At, int, int) { return std::max(At - 1, 0); }},
+  };
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9123u + quint32(round));
+    for (TPace pace : kPaces) {
+      for (const QString typed : {u"M"_qs, u"Ma"_qs, u"B"_qs, u"O"_qs}) {
+        for (int walk = 0; walk < 3; ++walk) {
+          auto* d = new TKitGridDropDown(Form.get());
+          d->SetParent(Form.get());
+          d->SetBounds(80, 80, 200, 21);
+          d->SetTabStop(true);
+          d->SetUseItems(false);
+          d->SetLookupMethod(lmNarrowDown);
+          d->Columns()->Add()->SetHeader(QStringLiteral("City"));
+          d->EndUpdate();
+          d->OnBeforeDropDown = [d](TObject*) {
+            auto* g = d->GetGrid();
+            g->SetColCount(1);
+            g->SetRowCount(int(kNarrowedTowns.size()) + 1);
+            g->SetCells(0, 0, QStringLiteral("City"));
+            for (int i = 0; i < kNarrowedTowns.size(); ++i) g->SetCells(0, i + 1, kNarrowedTowns[i]);
+          };
+          QStringList told;
+          d->OnChange = [&told, d](TObject*) { told << d->Text(); };
+          // The rows the narrowing shows, in their order.
+          QStringList rows;
+          for (const QString& t : kNarrowedTowns)
+            if (t.contains(typed, Qt::CaseInsensitive)) rows << t;
+          d->SetFocus();
+          Pump();
+          // The grid filled once, by an opening and an Escape.
+          Key(VK_DOWN, TShiftState{ssAlt});
+          Between(random, pace);
+          Key(VK_ESCAPE);
+          Between(random, pace);
+          for (QChar c : typed) {
+            Type(QString(c));
+            Between(random, pace);
+          }
+          ++cases;
+          told.clear();
+          int at = rows.indexOf(d->Text());
+          QStringList done;
+          QStringList wrong;
+          const int page = 10;  // the closed edit's page step
+          for (int s = 0; wrong.isEmpty() && s < 6; ++s) {
+            const TStep& step = steps[size_t(random.bounded(int(steps.size())))];
+            step.Press(d);
+            done << QString::fromLatin1(step.Name);
+            Between(random, pace);
+            at = step.Goes(at, int(rows.size()), page);
+            if (d->Text() != rows[at])
+              wrong << QStringLiteral("shows \"%1\", want \"%2\"").arg(d->Text(), rows[at]);
+            for (const QString& t : told)
+              if (!rows.contains(t)) wrong << QStringLiteral("OnChange told \"%1\", a row the narrowing hid").arg(t);
+            told.clear();
+          }
+          if (!wrong.isEmpty())
+            failures << QStringLiteral("%1, \"%2\" typed, then %3: %4")
+                            .arg(QString::fromLatin1(PaceName(pace)), typed, done.join(u", "_qs), wrong.join(u"; "_qs));
+          if (d->DroppedDown()) d->HideDropDown(false);
+          Pump();
+          delete d;
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// The colour list opened by each way, the arrows pressed at the pace: each
+// arrow moves the list's highlight one colour on (none past the ends), and
+// Enter takes the colour highlighted last and closes the list.
+TEST_F(PacedWalk, ColourListArrowsMoveTheHighlightAndEnterTakesIt) {
+  QStringList failures;
+  int cases = 0;
+  const std::pair<const char*, std::pair<Word, int>> arrows[] = {
+      {"Down", {VK_DOWN, 1}}, {"Up", {VK_UP, -1}}, {"Right", {VK_RIGHT, 1}}, {"Left", {VK_LEFT, -1}}};
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9113u + quint32(round));
+    for (TPace pace : kPaces) {
+      for (TOpening opening : kOpenings) {
+        for (int start : {0, 2, 15}) {
+          auto* p = new TKitColorPickerDropDown(Form.get());
+          p->SetParent(Form.get());
+          p->SetBounds(80, 100, 200, 21);
+          p->SetTabStop(true);
+          p->AddDefaultColors();
+          p->SetItemIndex(start);
+          int selects = 0;
+          p->OnSelect = [&selects](TObject*) { ++selects; };
+          p->SetFocus();
+          Pump();
+          Open(p, opening);
+          Between(random, pace);
+          ++cases;
+          QStringList done, wrong;
+          if (!p->DroppedDown() || !p->ListSelector()) wrong << u"the list did not open"_qs;
+          int at = start;
+          const int last = p->Colors()->Count() - 1;
+          for (int k = 0; wrong.isEmpty() && k < 3 + random.bounded(3); ++k) {
+            const auto& [name, arrow] = arrows[random.bounded(4)];
+            Key(arrow.first);
+            Between(random, pace);
+            done << QString::fromLatin1(name);
+            at = std::clamp(at + arrow.second, 0, last);
+            if (!p->DroppedDown()) wrong << u"the list closed"_qs;
+            else if (p->ListSelector()->ItemIndex() != at)
+              wrong << QStringLiteral("the list highlights %1, want %2").arg(p->ListSelector()->ItemIndex()).arg(at);
+          }
+          if (wrong.isEmpty()) {
+            selects = 0;
+            Key(VK_RETURN);
+            Between(random, pace);
+            done << u"Enter"_qs;
+            if (p->DroppedDown()) wrong << u"Enter left the list open"_qs;
+            if (p->ItemIndex() != at) wrong << QStringLiteral("Enter took %1, want %2").arg(p->ItemIndex()).arg(at);
+            if (at != start && selects != 1) wrong << QStringLiteral("%1 OnSelect").arg(selects);
+          }
+          if (!wrong.isEmpty())
+            failures << QStringLiteral("%1, opened by %2 on %3: %4: %5")
+                            .arg(QString::fromLatin1(PaceName(pace)), QString::fromLatin1(OpeningName(opening)))
+                            .arg(start)
+                            .arg(done.join(u", "_qs), wrong.join(u"; "_qs));
+          if (p->DroppedDown()) p->HideDropDown(false);
+          Pump();
+          delete p;
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+}  // namespace pacedwalk
