@@ -164,7 +164,29 @@ void TKitStringGrid::MergeCells(int c, int r, int spanx, int spany) {
 
 void TKitStringGrid::SplitCells(int c, int r) {
   if (!EndEditBeforeChange()) return;
+  // An area over the rows of a contracted node reads a row span of 0 on its
+  // first row, and its other rows are hidden: they are split through their
+  // real rows as well, or once the node opens they would point at a base
+  // that no longer covers them (and show its text for their own).
+  int firstCol = 0, lastCol = -1, baseRealRow = 0, lastRealRow = -1;
+  if (TCellProperties* rec = FindCellProperties(c, r)) {
+    const TPoint base = rec->BaseCellOf(c, r);
+    TCellProperties* baseRec = FindCellProperties(base.X, base.Y);
+    if (baseRec != nullptr && baseRec->MergeCollaps() && baseRec->RawCellSpanY() > 0) {
+      firstCol = base.X;
+      lastCol = std::min(base.X + std::max(baseRec->CellSpanX(), 0), TotalColCount() - 1);
+      baseRealRow = DisplToRealRow(base.Y);
+      lastRealRow = std::min(baseRealRow + baseRec->RawCellSpanY(), TotalRowCount() - 1);
+    }
+  }
   TBaseGrid::SplitCells(c, r);
+  for (int realRow = baseRealRow + 1; realRow <= lastRealRow; ++realRow)
+    for (int col = firstCol; col <= lastCol; ++col)
+      if (TCellProperties* cell = RealRowCellProperties(col, realRow, false)) {
+        cell->SetIsBaseCell(true);
+        cell->SetCellSpanX(-1);
+        cell->SetCellSpanY(-1);
+      }
 }
 
 void TKitStringGrid::MergeColumnCells(int ColIndex, bool MainMerge) {
@@ -248,9 +270,15 @@ void TKitStringGrid::SplitRowCells(int RowIndex) {
 void TKitStringGrid::SplitAllCells() {
   if (!EndEditBeforeChange()) return;
   // Every real column, hidden ones too.
+  // An area of one column over a contracted node's rows reads as no merged
+  // cell on its first row: its stored row span tells.
+  const auto contractedArea = [this](int c, int r) {
+    const TCellProperties* rec = FindCellProperties(c, r);
+    return rec != nullptr && rec->IsBaseCell() && rec->MergeCollaps() && rec->RawCellSpanY() > 0;
+  };
   for (int r = 0; r < RowCount(); ++r)
     for (int c = 0; c < TotalColCount(); ++c)
-      if (IsMergedCell(c, r)) {
+      if (IsMergedCell(c, r) || contractedArea(c, r)) {
         const TPoint base = BaseCell(c, r);
         SplitCells(base.X, base.Y);
       }

@@ -28,6 +28,7 @@
 
 #include <QUrl>
 
+#include "foundation/KitCaseBlind.h"
 #include "foundation/KitMiniHTMLEngine.h"
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
@@ -1110,7 +1111,9 @@ void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, cons
         if (p < 0) break;
         const qsizetype e = cell.indexOf(u'>', p);
         if (e < 0) break;
-        const QString tag = cell.mid(p, e - p).toUpper();
+        // Upper-cased character by character: a position found in it is the
+        // same position in the cell's text ("ß" would become "SS").
+        const QString tag = CaseBlindText(cell.mid(p, e - p));
         from = int(e);
         if (!tag.contains(QLatin1String("TYPE=\"RADIO\"")) && !tag.contains(QLatin1String("TYPE=RADIO"))) continue;
         const qsizetype idp = tag.indexOf(QLatin1String("ID=\""));
@@ -1134,9 +1137,9 @@ void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, cons
   bool autoHandle = true;
   if (OnAnchorClick) OnAnchorClick(this, ARow, ACol, Anchor, autoHandle);
   if (!alive || !autoHandle) return;
-  if (Anchor.toUpper().contains(QLatin1String("CELL://"))) {
+  if (CaseBlindText(Anchor).contains(QLatin1String("CELL://"))) {
     TPoint p;
-    const qsizetype at = Anchor.toUpper().indexOf(QLatin1String("CELL://"));
+    const qsizetype at = CaseBlindText(Anchor).indexOf(QLatin1String("CELL://"));
     if (ParseRCReference(Anchor.mid(at + 7), p)) {
       if (p.X >= 0 && p.Y >= 0 && p.X < ColCount() && p.Y < RowCount()) {
         FocusCell(p.X, p.Y);

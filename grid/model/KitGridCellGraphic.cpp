@@ -98,7 +98,14 @@ void TBaseCellGraphic::Assign(TPersistent* Source) {
   // The values of the published table; object references, CellVar and the
   // three-state value stay. Colours are values, not references: a copied
   // progress bar keeps them.
-  AssignPublishedProperties(TBaseCellGraphic::StaticClassInfo(), this, src, {"CellCheckBoxState"});
+  // The created flag tells whether this graphic owns the objects it holds,
+  // so it stays this graphic's own: copied, it would make this graphic free
+  // a bitmap the program handed in, or keep one it made. The objects held
+  // for another kind do not belong to the kind taken over: they are let go
+  // (freed when this graphic owns them).
+  if (src == this) return;
+  if (src->FCellType != FCellType) ReleaseObjects();
+  AssignPublishedProperties(TBaseCellGraphic::StaticClassInfo(), this, src, {"CellCheckBoxState", "CellCreated"});
   FCellBitmapColor = src->FCellBitmapColor;
   FCellIconColor = src->FCellIconColor;
 }

@@ -86,8 +86,8 @@ class TBaseCellGraphic : public TPersistent {
   ~TBaseCellGraphic() override;
 
   // From another cell graphic: the kind, places, index, flags, value,
-  // angle, marker range, text and created flag, and the colour slots.
-  // Object references, CellVar and the three-state value are not copied.
+  // angle, marker range, text and the colour slots. Not copied: objects, CellVar,
+  // the three-state value, the created flag; a new kind releases the old kind's objects.
   void Assign(TPersistent* Source) override;
 
   // --- the per-kind setters; each sets CellType and the fields named

@@ -27,6 +27,20 @@ const QStringList& DisplayUrlPrefixes() {
   return k;
 }
 
+// The text in lower case, each UTF-16 unit by its one-character mapping, so
+// that a position found in it is the same position in the text (a whole-text
+// mapping may change the length: "İ" becomes two characters).
+QString LowerKeepingPositions(const QString& Text) {
+  QString result = Text;
+  char16_t* data = reinterpret_cast<char16_t*>(result.data());
+  for (qsizetype i = 0; i < result.size(); ++i)
+    if (!QChar::isSurrogate(data[i])) {
+      const char32_t lower = QChar::toLower(char32_t(data[i]));
+      if (!QChar::requiresSurrogates(lower)) data[i] = char16_t(lower);
+    }
+  return result;
+}
+
 }  // namespace
 
 void TKitStringGrid::GetDisplText(int ACol, int ARow, QString& Value) {
@@ -82,7 +96,9 @@ void TKitStringGrid::GetHyperlinkDetails(int i, int j, QString& URL, QString& Te
   URL.clear();
   Text.clear();
   const QString orig = GetCellEx(i, j);
-  const QString lower = orig.toLower();
+  // The address and the anchor text are cut from the text itself at the
+  // place the prefix was found.
+  const QString lower = LowerKeepingPositions(orig);
   for (const QString& prefix : UrlPrefixes()) {
     const qsizetype p = lower.indexOf(prefix);
     if (p < 0) continue;

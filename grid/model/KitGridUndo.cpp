@@ -1,5 +1,22 @@
 #include "grid/model/KitGridUndo.h"
 
+#include "platform/rtl/ComponentGuard.h"
+
+namespace {
+// What the entries are at one moment: their number and the newest one's
+// identity (identities only grow). A handler of OnUndo or OnRedo that resets
+// the history or records a change changes it; the walk of a step then stops.
+struct TUndoHistoryMark {
+  int Count;
+  int NewestId;
+  bool operator==(const TUndoHistoryMark&) const = default;
+};
+TUndoHistoryMark UndoHistoryMark(const TUndoRedoCollection* Items) {
+  const int count = Items->Count();
+  return {count, count > 0 ? Items->Items(count - 1)->ID() : -1};
+}
+}  // namespace
+
 TF_PUBLISHED(TUndoRedoItem, TCollectionItem) {
   return TPublished<TUndoRedoItem>()
       .Integer("Row", &TUndoRedoItem::Row, &TUndoRedoItem::SetRow)
@@ -94,26 +111,40 @@ void TKitGridUndoRedo::StopSequence() {
 // Fires the event and writes the entry's text back (OrigValue when undoing,
 // Value when redoing), through the check-box state where asked and the cell
 // has a box, then makes the cell current.
+// The handler may reset the history, record a change or free this component
+// (the caller looks at both afterwards): the entry's values are taken before
+// it runs.
 void TKitGridUndoRedo::Restore(TUndoRedoItem* Item, bool Redoing, bool CheckBoxPath) {
   const int col = Item->Col();
   const int row = Item->Row();
   const QString text = Redoing ? Item->Value() : Item->OrigValue();
-  const TKitGridUndoRedoEvent& event = Redoing ? OnRedo : OnUndo;
+  const TComponentGuard alive(this);
+  const TKitGridUndoRedoEvent event = Redoing ? OnRedo : OnUndo;
   if (event) event(this, FGridComponent, col, row, FGrid->UndoGetCell(col, row), text);
-  if (!FGrid) return;  // the handler removed the grid
+  if (!alive || !FGrid) return;  // the handler freed this component or removed the grid
   if (CheckBoxPath && FGrid->UndoHasCellCheckBox(col, row)) FGrid->UndoSetCheckBoxText(col, row, text);
   else FGrid->UndoSetCell(col, row, text);
-  FGrid->UndoSetCurrentCell(FGrid->UndoDisplColIndex(col), row);
+  if (alive && FGrid) FGrid->UndoSetCurrentCell(FGrid->UndoDisplColIndex(col), row);
 }
 
 void TKitGridUndoRedo::Undo() {
   if (!FGrid || FLevel <= 0 || FLevel > FItems->Count()) return;
+  const TComponentGuard alive(this);
+  const TUndoHistoryMark mark = UndoHistoryMark(FItems.get());
   TUndoRedoItem* item = Entry(FLevel - 1);
   if (item->SequenceStop()) {
     --FLevel;
     while (FGrid && FLevel > 0 && !Entry(FLevel - 1)->SequenceStart()) {
       // A stop marker of a sequence recorded inside this one holds no change.
-      if (!Entry(FLevel - 1)->IsMarker()) Restore(Entry(FLevel - 1), false, Entry(FLevel - 1)->CheckBox());
+      TUndoRedoItem* entry = Entry(FLevel - 1);
+      if (!entry->IsMarker()) {
+        Restore(entry, false, entry->CheckBox());
+        if (!alive) return;
+        if (!(UndoHistoryMark(FItems.get()) == mark)) {  // the level is the handler's
+          if (FGrid) FGrid->UndoInvalidate();
+          return;
+        }
+      }
       --FLevel;
     }
     if (FLevel > 0) --FLevel;  // the start marker
@@ -124,20 +155,32 @@ void TKitGridUndoRedo::Undo() {
     --FLevel;
     return;
   }
+  const int row = item->Row();
   Restore(item, false, true);
-  if (FGrid) FGrid->UndoRepaintCell(FGrid->UndoCurrentCol(), item->Row());
-  --FLevel;
+  if (!alive) return;
+  if (FGrid) FGrid->UndoRepaintCell(FGrid->UndoCurrentCol(), row);
+  if (UndoHistoryMark(FItems.get()) == mark) --FLevel;
 }
 
 void TKitGridUndoRedo::Redo() {
   if (!FGrid || FLevel >= FItems->Count()) return;
+  const TComponentGuard alive(this);
+  const TUndoHistoryMark mark = UndoHistoryMark(FItems.get());
   ++FLevel;
   TUndoRedoItem* item = Entry(FLevel - 1);
   if (item->SequenceStart()) {
     ++FLevel;
     const int count = FItems->Count();
     while (FGrid && FLevel <= count && !Entry(FLevel - 1)->SequenceStop()) {
-      if (!Entry(FLevel - 1)->IsMarker()) Restore(Entry(FLevel - 1), true, Entry(FLevel - 1)->CheckBox());
+      TUndoRedoItem* entry = Entry(FLevel - 1);
+      if (!entry->IsMarker()) {
+        Restore(entry, true, entry->CheckBox());
+        if (!alive) return;
+        if (!(UndoHistoryMark(FItems.get()) == mark)) {  // the level is the handler's
+          if (FGrid) FGrid->UndoInvalidate();
+          return;
+        }
+      }
       ++FLevel;
     }
     // Just after the stop marker, or at the end of a sequence left open.
@@ -146,8 +189,10 @@ void TKitGridUndoRedo::Redo() {
     return;
   }
   if (item->SequenceStop()) return;  // a stop marker whose start was trimmed away
+  const int row = item->Row();
   Restore(item, true, true);
-  if (FGrid) FGrid->UndoRepaintCell(FGrid->UndoCurrentCol(), item->Row());
+  if (!alive) return;
+  if (FGrid) FGrid->UndoRepaintCell(FGrid->UndoCurrentCol(), row);
 }
 
 void TKitGridUndoRedo::Reset() {

@@ -88,7 +88,8 @@ void TKitStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   bool controlColour = false;  // a control kind with a colour of its own: keeps bands away
   bool controlKind = false;
   if (TCellProperties* rec = FindCellProperties(rc, ARow)) {
-    const TCellType kind = GetCellType(ACol, ARow);
+    // The kind of the cell whose properties these are (a real column).
+    const TCellType kind = GetCellType(rc, ARow);
     if (!alive) return;
     if (kPlainKinds.Contains(kind)) {
       if (rec->BrushColor() != clNone) {

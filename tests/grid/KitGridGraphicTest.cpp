@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "grid/model/KitGrid.h"
@@ -90,6 +91,115 @@ TEST(CellGraphic, AssignCopiesValuesNotObjects) {
   EXPECT_EQ(b.CellBitmap(), nullptr);
   EXPECT_EQ(b.CellComment(), u"note"_qs);
   EXPECT_EQ(b.CommentColor(), clRed);
+}
+
+// A bitmap that counts its destruction, so that a test sees who freed it.
+class TCountedBitmap : public TBitmap {
+ public:
+  explicit TCountedBitmap(int& Freed) : FFreed(Freed) {}
+  ~TCountedBitmap() override { ++FFreed; }
+
+ private:
+  int& FFreed;
+};
+
+// Every kind of graphic, with an object handed in by the program or one the
+// graphic owns, assigned onto every other: the copy takes values, never the
+// ownership of an object it does not hold. Each object the program handed
+// in is left alive for the program; each object a graphic owns is freed
+// once, with its graphic.
+TEST(CellGraphic, AssignNeverTakesOverOrFreesAnotherGraphicsObject) {
+  struct TMaker {
+    const char* Name;
+    // Sets the graphic up; answers the object it holds, and whether the
+    // graphic owns it (nullptr: no counted object).
+    std::function<TCountedBitmap*(TCellGraphic&, int&, bool&)> Make;
+  };
+  const TMaker makers[] = {
+      {"nothing", [](TCellGraphic&, int&, bool&) -> TCountedBitmap* { return nullptr; }},
+      {"bitmap handed in",
+       [](TCellGraphic& g, int& freed, bool& owned) {
+         auto* b = new TCountedBitmap(freed);
+         g.SetBitmap(b, false, haLeft, vaTop);
+         owned = false;
+         return b;
+       }},
+      {"bitmap the graphic made",
+       [](TCellGraphic& g, int& freed, bool& owned) {
+         auto* b = new TCountedBitmap(freed);
+         g.SetBitmap(b, false, haLeft, vaTop);
+         g.SetCellCreated(true);
+         owned = true;
+         return b;
+       }},
+      {"glyph handed in",
+       [](TCellGraphic& g, int& freed, bool& owned) {
+         auto* b = new TCountedBitmap(freed);
+         g.SetBitButton(20, 10, u"Go"_qs, b, haLeft, vaTop);
+         owned = false;
+         return b;
+       }},
+      {"glyph the graphic made",
+       [](TCellGraphic& g, int& freed, bool& owned) {
+         auto* b = new TCountedBitmap(freed);
+         g.SetBitButton(20, 10, u"Go"_qs, b, haLeft, vaTop);
+         g.SetCellCreated(true);
+         owned = true;
+         return b;
+       }},
+      {"interfaced object handed in",
+       [](TCellGraphic& g, int& freed, bool& owned) {
+         auto* b = new TCountedBitmap(freed);
+         g.SetInterfacedCell(b);
+         owned = false;
+         return b;
+       }},
+      {"check box with a balloon",
+       [](TCellGraphic& g, int& freed, bool& owned) {
+         auto* b = new TCountedBitmap(freed);
+         g.SetCheckBox(true, false, false, haLeft, vaTop);
+         g.SetCellBitmap(b);
+         g.SetCellAngle(1);
+         g.SetCellBalloon(true);
+         owned = true;
+         return b;
+       }},
+      {"multi-image list",
+       [](TCellGraphic& g, int&, bool&) -> TCountedBitmap* {
+         g.SetMultiImage(1, 1, 0, haLeft, vaTop, nullptr);
+         return nullptr;
+       }},
+      {"radio group", [](TCellGraphic& g, int&, bool&) -> TCountedBitmap* {
+         g.SetRadioButton(true, false, haLeft, vaTop, rgCol);
+         return nullptr;
+       }},
+      {"rotated", [](TCellGraphic& g, int&, bool&) -> TCountedBitmap* {
+         g.SetAngle(90);
+         return nullptr;
+       }},
+  };
+  for (const TMaker& from : makers)
+    for (const TMaker& onto : makers) {
+      SCOPED_TRACE(std::string(from.Name) + " assigned onto " + onto.Name);
+      int freedSource = 0, freedTarget = 0;
+      bool ownsSource = false, ownsTarget = false;
+      auto source = std::make_unique<TCellGraphic>();
+      auto target = std::make_unique<TCellGraphic>();
+      TCountedBitmap* sourceObject = from.Make(*source, freedSource, ownsSource);
+      TCountedBitmap* targetObject = onto.Make(*target, freedTarget, ownsTarget);
+      target->Assign(source.get());
+      EXPECT_EQ(target->CellType(), source->CellType());
+      target.reset();
+      source.reset();
+      if (sourceObject) {
+        EXPECT_EQ(freedSource, ownsSource ? 1 : 0) << "the source's object";
+        if (freedSource == 0) delete sourceObject;  // the program's own
+      }
+      if (targetObject) {
+        EXPECT_EQ(freedTarget, ownsTarget ? 1 : 0) << "the target's object";
+        if (freedTarget == 0) delete targetObject;
+      }
+    }
 }
 
 TEST(CellGraphic, GridOwnershipLeavesNothingBehind) {

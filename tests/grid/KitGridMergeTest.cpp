@@ -65,6 +65,44 @@ TEST(GridMerge, SplitKeepsRecordsAndFreesTheArea) {
   EXPECT_EQ(grid->MergeCount(), 0);
 }
 
+// An area over the rows of a node, split while the node is contracted (its
+// first row then reads a row span of 0): every cell of the area is split, so
+// that after the node opens again each cell shows its own text and none
+// points at a base that no longer covers it. Also for a split from a cell of
+// the first row other than the base, and for SplitAllCells.
+TEST(GridMerge, SplittingAnAreaOfAContractedNodeSplitsAllItsRows) {
+  enum class TSplit { Base, FirstRowCell, All };
+  for (const TSplit how : {TSplit::Base, TSplit::FirstRowCell, TSplit::All}) {
+    SCOPED_TRACE(int(how));
+    auto grid = NewGrid();  // 5 columns, 10 rows
+    for (int c = 1; c <= 3; ++c)
+      for (int r = 1; r <= 4; ++r) grid->SetCells(c, r, QStringLiteral("%1,%2").arg(c).arg(r));
+    grid->AddNode(1, 4);
+    grid->MergeCells(1, 1, 2, 4);  // two columns
+    grid->MergeCells(3, 1, 1, 4);  // one column: its first row reads as no merged cell
+    grid->ContractNode(1);
+    switch (how) {
+      case TSplit::Base:
+        grid->SplitCells(1, 1);
+        grid->SplitCells(3, 1);
+        break;
+      case TSplit::FirstRowCell:
+        grid->SplitCells(2, 1);
+        grid->SplitCells(3, 1);
+        break;
+      case TSplit::All: grid->SplitAllCells(); break;
+    }
+    grid->ExpandNode(1);
+    EXPECT_EQ(MergeFault(*grid), QString());
+    for (int c = 1; c <= 3; ++c)
+      for (int r = 1; r <= 4; ++r) {
+        EXPECT_FALSE(grid->IsMergedCell(c, r)) << c << "," << r;
+        EXPECT_EQ(grid->BaseCell(c, r), TPoint(c, r)) << c << "," << r;
+        EXPECT_EQ(grid->Cells(c, r), QStringLiteral("%1,%2").arg(c).arg(r)) << "the cell's own text";
+      }
+  }
+}
+
 TEST(GridMerge, RowAndColumnSpanComparisons) {
   auto grid = NewGrid();
   grid->SetRowCount(12);

@@ -318,3 +318,61 @@ TEST_F(UndoTest, RemovingTheGridStopsUndo) {
   EXPECT_EQ(Undo->Grid(), nullptr);
   Undo->Redo();
 }
+
+// A handler of OnUndo or OnRedo that changes the history it is told from:
+// it clears it, or records a change of its own. For each direction, for a
+// single change and for a sequence, and for the handler acting on the first
+// cell restored: the step stops walking a history that is no longer there,
+// and the level stays inside the entries (a cleared history has nothing to
+// undo or redo; a change just recorded is the newest applied one).
+TEST_F(UndoTest, AHandlerThatChangesTheHistoryLeavesItWhole) {
+  enum class TAct { Reset, Record };
+  for (const bool redo : {false, true})
+    for (const bool sequence : {false, true})
+      for (const TAct act : {TAct::Reset, TAct::Record}) {
+        SCOPED_TRACE(std::string(redo ? "redo" : "undo") + (sequence ? " of a sequence" : " of a change") +
+                     (act == TAct::Reset ? ", handler resets" : ", handler records a change"));
+        Undo->OnUndo = nullptr;
+        Undo->OnRedo = nullptr;
+        Undo->Reset();
+        Grid->Cells.clear();
+        Grid->Edit(*Undo, 0, 0, u"first"_qs);
+        if (sequence) Undo->StartSequence();
+        Grid->Edit(*Undo, 1, 1, u"a"_qs);
+        if (sequence) {
+          Grid->Edit(*Undo, 2, 2, u"b"_qs);
+          Grid->Edit(*Undo, 3, 3, u"c"_qs);
+          Undo->StopSequence();
+        }
+        if (redo) Undo->Undo();
+        int fired = 0;
+        TKitGridUndoRedoEvent handler = [&](TObject*, TComponent*, int, int, const QString&, const QString&) {
+          if (++fired > 1) return;
+          if (act == TAct::Reset) Undo->Reset();
+          else Grid->Edit(*Undo, 9, 9, u"handler's"_qs);
+        };
+        (redo ? Undo->OnRedo : Undo->OnUndo) = handler;
+        EXPECT_NO_THROW(redo ? Undo->Redo() : Undo->Undo());
+        const int count = Undo->Items()->Count();
+        EXPECT_EQ(fired, 1) << "the walk stops where the history changed";
+        EXPECT_GE(Undo->Level(), 0);
+        EXPECT_LE(Undo->Level(), count);
+        if (act == TAct::Reset) {
+          EXPECT_EQ(count, 0);
+          EXPECT_FALSE(Undo->CanUndo());
+          EXPECT_FALSE(Undo->CanRedo());
+        } else {
+          EXPECT_EQ(Undo->Level(), count) << "the handler's change is the newest applied";
+          EXPECT_FALSE(Undo->CanRedo());
+          ASSERT_GT(count, 0);
+          EXPECT_EQ(Undo->Items()->Items(count - 1)->Col(), 9);
+        }
+        Undo->OnUndo = nullptr;
+        Undo->OnRedo = nullptr;
+        // The history goes on working.
+        EXPECT_NO_THROW(Undo->Undo());
+        EXPECT_NO_THROW(Undo->Redo());
+        EXPECT_GE(Undo->Level(), 0);
+        EXPECT_LE(Undo->Level(), Undo->Items()->Count());
+      }
+}

@@ -133,6 +133,9 @@ TEST_F(FormControlStoredText, OnlyTheControlsValueChanges) {
   const QString combo = u"Town: "_qs + Tag("COMBO", "t", "Paris");
   const QString check = Tag("CHECK", "c", "FALSE") + u" ready"_qs;
   const QString radios = Tag("RADIO", "r1", "TRUE") + u" a "_qs + Tag("RADIO", "r2", "FALSE") + u" b"_qs;
+  // A tag whose text before its ID grows when upper-cased ("ß" becomes "SS").
+  const QString radiosAfterSharpS = u"<CONTROL TYPE=\"RADIO\" NAME=\"Straße\" ID=\"r1\" VALUE=\"TRUE\" WIDTH=\"80\"> a "_qs +
+                                    Tag("RADIO", "r2", "FALSE") + u" b"_qs;
   auto typeOver = [this](const QString& Id, const QString& Text) {
     return [this, Id, Text] {
       ClickControl(Id);
@@ -193,6 +196,11 @@ TEST_F(FormControlStoredText, OnlyTheControlsValueChanges) {
       {u"check box clicked twice"_qs, check, u"c"_qs, clicks(u"c"_qs, 2), {}},
       {u"radio switched"_qs, radios, u"r2"_qs, clicks(u"r2"_qs, 1), {{u"r1"_qs, u"FALSE"_qs}, {u"r2"_qs, u"TRUE"_qs}}},
       {u"radio already on, clicked"_qs, radios, u"r1"_qs, clicks(u"r1"_qs, 1), {}},
+      {u"radio switched, the other's tag holding a sharp s"_qs,
+       radiosAfterSharpS,
+       u"r2"_qs,
+       clicks(u"r2"_qs, 1),
+       {{u"r1"_qs, u"FALSE"_qs}, {u"r2"_qs, u"TRUE"_qs}}},
   };
   QStringList failures;
   int runs = 0;

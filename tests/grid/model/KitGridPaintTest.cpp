@@ -492,6 +492,31 @@ TEST_F(GridLookTest, OwnColoursBandsFixedAndSelection) {
   EXPECT_EQ(Look(1, 1).Font, 0x00AA00);
 }
 
+// The cell's kind decides whether its own colour holds in a fixed cell: the
+// kind is the one of the cell whose colour is read, also when a hidden column
+// stands before it (the column given is a display column).
+TEST_F(GridLookTest, TheKindOfAFixedCellIsReadFromItsRealColumn) {
+  Grid->SetLook(glStandard);
+  Grid->SetFixedColor(0xC0C0C0);
+  // Row 0 is fixed. Real column 3: a bitmap cell with a colour of its own;
+  // real column 2 (hidden below): a plain cell with one.
+  Grid->CreateCellGraphic(3, 0)->SetCellType(ctBitmap);
+  Grid->SetColors(3, 0, 0x00FF00);
+  Grid->SetColors(2, 0, 0x0000FF);
+  // Real column 4: a plain cell with a colour; real column 5 a bitmap one.
+  Grid->SetColCount(7);
+  Grid->SetColors(4, 0, 0xFF0000);
+  Grid->CreateCellGraphic(5, 0)->SetCellType(ctBitmap);
+  Grid->SetColors(5, 0, 0x00FFFF);
+  EXPECT_EQ(Look(2, 0).Brush, 0x0000FF) << "plain: its own colour";
+  EXPECT_EQ(Look(3, 0).Brush, 0xC0C0C0) << "bitmap: the fixed colour";
+  Grid->HideColumn(2);
+  // Display 2 is real 3, display 3 is real 4, display 4 real 5.
+  EXPECT_EQ(Look(2, 0).Brush, 0xC0C0C0) << "the bitmap cell of real column 3";
+  EXPECT_EQ(Look(3, 0).Brush, 0xFF0000) << "the plain cell of real column 4";
+  EXPECT_EQ(Look(4, 0).Brush, 0xC0C0C0) << "the bitmap cell of real column 5";
+}
+
 TEST_F(GridLookTest, SelectionColoursMixWithOwnColours) {
   Grid->SetColor(0xFFFFFF);
   Grid->SetSelectionColor(0xEACAB6);

@@ -103,6 +103,28 @@ TEST_F(GridRichTextTest, HyperlinksInCellTexts) {
   EXPECT_FALSE(Grid->HasHTMLForm(1, 2));
 }
 
+// Every character whose lower case is longer or shorter than the character
+// itself, standing before a link and inside its anchor text: the address and
+// the anchor text are read from the cell's own text, in its own letter case.
+TEST_F(GridRichTextTest, HyperlinkDetailsBehindTextWhoseLowerCaseChangesLength) {
+  int checked = 0;
+  for (char32_t code = 0x80; code <= 0xFFFF; ++code) {
+    if (QChar::isSurrogate(code)) continue;
+    const QString ch = QString(QChar(char16_t(code)));
+    if (ch.toLower().size() == ch.size()) continue;
+    SCOPED_TRACE(QStringLiteral("U+%1").arg(uint(code), 4, 16, QChar(u'0')).toStdString());
+    const QString anchorText = ch + u"Go"_qs + ch;
+    Grid->SetCells(1, 1, ch + ch + u" <a href=\"HTTP://Example.COM/P\">"_qs + anchorText + u"</a>"_qs);
+    QString url, text;
+    Grid->GetHyperlinkDetails(1, 1, url, text);
+    EXPECT_EQ(url, u"HTTP://Example.COM/P"_qs);
+    EXPECT_EQ(text, anchorText);
+    EXPECT_EQ(Grid->GetHyperlink(1, 1), u"http://example.com/p"_qs);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0) << "no character whose lower case changes the length";
+}
+
 TEST_F(GridRichTextTest, UrlsInTextBecomeAnchorsForDisplay) {
   struct TCase {
     QString Text;
