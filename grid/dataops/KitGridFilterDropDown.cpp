@@ -300,12 +300,11 @@ void TKitStringGrid::ShowFilterDropDown(int ACol) {
 }
 
 void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
-  // OnFilterShow is the program's: it may free the grid (and the list).
+  // The program's list (OnGetColumnFilter) and OnFilterShow may free the
+  // grid (and the list).
   const TComponentGuard alive(this);
   const int col = FFilterCol;
   if (col < 0 || col >= TotalColCount()) return;
-  // The program's list (OnGetColumnFilter) may free the grid.
-  const TComponentGuard alive(this);
   BuildFilterList(col, false, false);
   if (!alive) return;
   TPopupForm* popup = FilterPopup();

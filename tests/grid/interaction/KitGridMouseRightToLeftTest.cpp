@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "grid/interaction/KitGridCellEditors.h"
 #include "grid/interaction/KitGridFixedEdit.h"
 #include "grid/interaction/KitGridFormControls.h"
 #include "grid/io/KitGridDragDrop.h"
