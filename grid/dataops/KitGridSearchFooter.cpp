@@ -315,8 +315,12 @@ void TKitStringGrid::SearchFooterStep(bool Backward) {
   }
   if (settings->SearchFromFocusCell()) SearchCell = TPoint(Col(), Row());
   const bool highlight = FSearchPanel->HighLightDown() || settings->AlwaysHighLight();
+  // The cells are read as typing read them (tags and accents as the
+  // settings say), so that the steps visit the matches typing counted: a
+  // letter of a cell's tag is no match, an accented letter typing found is.
   TFindParameters params{fnAutoGoto};
-  if (highlight) params.Include(fnIgnoreHTMLTags);
+  if (highlight || settings->IgnoreHTML()) params.Include(fnIgnoreHTMLTags);
+  if (settings->IgnoreAccents()) params.Include(fnIgnoreAccents);
   if (FSearchPanel->MatchCase()) params.Include(fnMatchCase);
   if (settings->SearchActiveColumnOnly()) params.Include(fnFindInCurrentCol);
   if (settings->SearchMatchStart()) params.Include(fnMatchStart);

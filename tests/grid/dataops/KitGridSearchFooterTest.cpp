@@ -370,3 +370,43 @@ TEST_F(SearchFooterTest, TheSettingsAppliedAgainKeepTellingWhetherTheTextWasFoun
   settings->SetSearchType(stNarrowDown);
   EXPECT_EQ(Panel->Edit()->Color(), settings->SearchColor());
 }
+
+// Find next and previous read the cells as typing read them: with the
+// footer's IgnoreHTML the letters of a cell's tags are no match (a cell
+// showing "York" is not found for a "b" of its bold tag), with IgnoreAccents
+// an accented letter is one (the counter typing gave counts it), so the
+// steps visit exactly the matches typing counted, in search order.
+TEST_F(SearchFooterTest, FindNextAndPreviousReadTheCellsAsTypingDid) {
+  const struct {
+    const char* Name;
+    bool IgnoreAccents;
+    const char* Cell;  // put in (2,2) over "York"
+    const char* Typed;
+    QStringList Matches;  // in column order, as typing counted them
+  } cases[] = {
+      {"tags ignored", false, "<b>York</b>", "b", {u"1,2"_qs, u"2,3"_qs}},
+      {"accents ignored", true, "Y\u00f6rk", "o", {u"1,2"_qs, u"1,3"_qs, u"1,4"_qs, u"1,5"_qs, u"2,2"_qs}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(Grid->SearchFooter()->IgnoreHTML());
+    Grid->SearchFooter()->SetIgnoreAccents(c.IgnoreAccents);
+    Grid->SetCells(2, 2, QString::fromUtf8(c.Cell));
+    Panel->SetEditText(QString());
+    Panel->SetEditText(QString::fromLatin1(c.Typed));
+    const int n = int(c.Matches.size());
+    ASSERT_EQ(Counter(), QStringLiteral("(1 of %1)").arg(n));
+    ASSERT_EQ(Current(), c.Matches[0]);
+    // Forward once round and on to the first again, then back once round.
+    for (int k = 1; k <= n; ++k) {
+      Grid->SearchFooterFindNext();
+      EXPECT_EQ(Current(), c.Matches[k % n]) << "next " << k;
+      EXPECT_EQ(Counter(), QStringLiteral("(%1 of %2)").arg(k % n + 1).arg(n)) << "next " << k;
+    }
+    for (int k = 1; k <= n; ++k) {
+      Grid->SearchFooterFindPrevious();
+      EXPECT_EQ(Current(), c.Matches[(n - k) % n]) << "previous " << k;
+      EXPECT_EQ(Counter(), QStringLiteral("(%1 of %2)").arg((n - k) % n + 1).arg(n)) << "previous " << k;
+    }
+  }
+}
