@@ -150,7 +150,11 @@ void TKitStringGrid::SetEditText(int ACol, int ARow, const QString& Value) {
   // hands its text on once more as it closes, after each change went into
   // the cell as it was typed, and OnSetEditText hears each text once.
   if (!FHandingEditText && EditTextTold(baseCol, baseRow, Value)) return;
+  // OnSetEditText may free the grid: what it heard is kept only by a grid
+  // still there.
+  const TComponentGuard alive(this);
   SetStoredEditText(baseCol, baseRow, ACol, ARow, Value);
+  if (!alive) return;
   FToldEditCell = TPoint(baseCol, baseRow);
   FToldEditText = Value;
 }
