@@ -19,6 +19,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridCellGraphic.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 
 namespace {
 
