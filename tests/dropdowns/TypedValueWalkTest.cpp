@@ -5,7 +5,8 @@
 // and what the control holds afterwards is compared with the target.
 // - The time picker drop-down with its editor on: every hour typed over
 //   every hour, with and without seconds, digits alone or with the
-//   separators, a wrong digit taken back, over a whole selection, pasted.
+//   separators, a wrong digit taken back, over a whole selection, pasted;
+//   each part stepped by Up and Down from the caret in it.
 // - The grid's clock editor: a time typed with its separators after F2 and
 //   stored by Enter.
 // - The calculator, clicked on its keypad and typed into its edit: the
@@ -16,9 +17,10 @@
 //   the display shows. Also the grid's calculator editor.
 // - The drop-down edit of every EditType with Prefix, Suffix and
 //   Precision: the start value cleared by a selection, by Backspace and by
-//   Delete, a mistake taken back, the target pasted over the value, a
-//   paste over a selection that ends at the Suffix (taken or refused)
-//   followed by typing, the target typed after the value's first
+//   Delete, cut by Ctrl+X or Shift+Delete (the clipboard holding it), a
+//   character the type refuses typed among the target, a mistake taken
+//   back, the target pasted over the value, a paste over a selection that
+//   ends at the Suffix (taken or refused) followed by typing, the target typed after the value's first
 //   character (numbers: after a leading zero, before their decimals).
 // - Completion in the completing drop-downs: whatever the typed text's
 //   case, the completed text is the typed text followed by the item's own
@@ -61,7 +63,8 @@ int ExtraRounds() { return qEnvironmentVariableIntValue("KIT_TYPED_SEEDS"); }
 
 // Keys of a typing script: characters are typed; \b Backspace, \x7f
 // Delete, \x01 Home, \x02 End, \x03 Left, \x04 Right, \x05 Shift+End
-// (select to the end), \x06 Shift+Home.
+// (select to the end), \x06 Shift+Home, \x07 Ctrl+A, \x0e Ctrl+X, \x0f
+// Shift+Delete.
 void Script(const QString& Keys) {
   for (QChar c : Keys) {
     switch (c.unicode()) {
@@ -74,6 +77,8 @@ void Script(const QString& Keys) {
       case 5: Key(VK_END, TShiftState{ssShift}); break;
       case 6: Key(VK_HOME, TShiftState{ssShift}); break;
       case 7: Key('A', TShiftState{ssCtrl}); break;
+      case 0x0e: Key('X', TShiftState{ssCtrl}); break;
+      case 0x0f: Key(VK_DELETE, TShiftState{ssShift}); break;
       default: Type(QString(c)); break;
     }
     Pump();
@@ -94,6 +99,8 @@ QString Readable(const QString& Keys) {
       case 5: out += QStringLiteral("<Shift+End>"); break;
       case 6: out += QStringLiteral("<Shift+Home>"); break;
       case 7: out += QStringLiteral("<Ctrl+A>"); break;
+      case 0x0e: out += QStringLiteral("<Ctrl+X>"); break;
+      case 0x0f: out += QStringLiteral("<Shift+Del>"); break;
       default: out += c; break;
     }
   }
@@ -226,6 +233,65 @@ TEST_F(TypedWalk, TimePickerEveryHourTypedOverEveryHour) {
     if (failedWays[w])
       ways << QStringLiteral("%1: %2").arg(QString::fromLatin1(kTimeTypingNames[w])).arg(failedWays[w]);
   EXPECT_EQ(failures, 0) << "typed times not held (" << ways.join(QStringLiteral(", ")).toStdString() << ")";
+  delete t;
+}
+
+// Up and Down on the closed time picker step the part under the caret (the
+// hours, minutes or seconds, whichever the caret is in or right after):
+// Up takes one off, Down adds one, each wrapping within its part, and the
+// caret stays where it was; with Ctrl or Alt held they step nothing.
+TEST_F(TypedWalk, TimePickerUpAndDownStepThePartAtTheCaret) {
+  auto* t = new TKitTimePickerDropDown(Form.get());
+  t->SetParent(Form.get());
+  t->SetBounds(80, 80, 120, 21);
+  t->SetEditorEnabled(true);
+  t->SetFocus();
+  Pump();
+  ASSERT_TRUE(t->Focused());
+  int failures = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9125u + quint32(round));
+    for (bool seconds : {true, false}) {
+      t->SetShowSeconds(seconds);
+      const int parts = seconds ? 3 : 2;
+      for (int n = 0; n < 48; ++n) {
+        auto limitOrAny = [&random](int Size) {
+          const int pick = random.bounded(6);
+          return pick == 0 ? 0 : pick == 1 ? Size - 1 : random.bounded(Size);
+        };
+        TTimeValue time{limitOrAny(24), limitOrAny(60), seconds ? limitOrAny(60) : 0};
+        t->SetTime(EncodeTime(time.H, time.M, time.S, 0));
+        Pump();
+        const int part = n % parts;
+        const int caret = part * 3 + random.bounded(3);  // in the part or right after it
+        const bool up = random.bounded(2) == 0;
+        const int presses = 1 + random.bounded(3);
+        // A key with Ctrl held steps nothing (now and then, before the presses).
+        const bool held = n % 8 == 7;
+        t->SetSelStart(caret);
+        t->SetSelLength(0);
+        const QString before = t->Text();
+        if (held) Key(up ? VK_UP : VK_DOWN, TShiftState{ssCtrl});
+        for (int k = 0; k < presses; ++k) {
+          Key(up ? VK_UP : VK_DOWN);
+          Pump();
+        }
+        int* field = part == 0 ? &time.H : part == 1 ? &time.M : &time.S;
+        const int size = part == 0 ? 24 : 60;
+        *field = ((*field + (up ? -presses : presses)) % size + size) % size;
+        const QString want = TimeText(time, seconds);
+        Word h = 0, m = 0, s = 0, ms = 0;
+        DecodeTime(t->Time(), h, m, s, ms);
+        if ((t->Text() != want || TimeText({h, m, s}, seconds) != want || t->SelStart() != caret) &&
+            ++failures <= 20)
+          ADD_FAILURE() << before.toStdString() << ", caret " << caret << (held ? ", Ctrl+key first, " : ", ")
+                        << presses << " x " << (up ? "Up" : "Down") << " shows " << t->Text().toStdString()
+                        << " (caret " << t->SelStart() << "), holds " << TimeText({h, m, s}, seconds).toStdString()
+                        << "; want " << want.toStdString() << " (caret " << caret << ")";
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0) << "times stepped by Up and Down";
   delete t;
 }
 
@@ -675,6 +741,10 @@ enum TValueTyping {
                     // (numbers: after a leading zero, "0|" or "0|.50")
   vtCtrlA,          // Ctrl+A, the target typed over the selection
   vtCtrlAErased,    // Ctrl+A, Delete (or Back), the target
+  vtCut,            // Home, Shift+End, cut by Ctrl+X (or Shift+Delete): the
+                    // clipboard holds the value; the target typed
+  vtRefused,        // over a selection, the target typed with a character
+                    // the type refuses among it (dropped)
   vtCount
 };
 const char* const kValueTypingNames[] = {"over a selection",
@@ -685,7 +755,9 @@ const char* const kValueTypingNames[] = {"over a selection",
                                          "paste at the suffix, then typed",
                                          "typed after the first character",
                                          "typed over Ctrl+A",
-                                         "Ctrl+A erased, then typed"};
+                                         "Ctrl+A erased, then typed",
+                                         "cut, then typed",
+                                         "a refused character among the target"};
 
 // A character the type takes that is not Next (the mistake).
 QChar WrongChar(const TTypeSetting& S, QChar Next) {
@@ -697,6 +769,22 @@ QChar WrongChar(const TTypeSetting& S, QChar Next) {
     return c;
   }
   return u'1';
+}
+
+// A character the type refuses (none for the types that take every one):
+// a letter for numbers, hexadecimal and ranges, a minus for an unsigned
+// number, punctuation for letters and digits, one outside ValidChars.
+QChar RefusedChar(const TTypeSetting& S, int N) {
+  switch (S.Type) {
+    case etNumeric:
+    case etFloat:
+    case etMoney: return !S.Signed && N % 2 ? u'-' : u'x';
+    case etHex: return u'G';
+    case etRange: return u'x';
+    case etAlphaNumeric: return u'#';
+    case etValidChars: return u'Z';
+    default: return QChar();
+  }
 }
 
 TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
@@ -780,6 +868,27 @@ TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
                 case vtAfterFirst: script = QStringLiteral("\x01\x04") + inserted; break;
                 case vtCtrlA: script = QStringLiteral("\x07") + target; break;
                 case vtCtrlAErased: script = QStringLiteral("\x07") + (n == 0 ? QChar(0x7f) : QChar(8)) + target; break;
+                case vtRefused: {
+                  const QChar refused = RefusedChar(s, n);
+                  const int at = random.bounded(int(target.size()) + 1);
+                  script = QStringLiteral("\x01\x05") + target.left(at) +
+                           (refused.isNull() ? QString() : QString(refused)) + target.mid(at);
+                  break;
+                }
+                case vtCut: {
+                  Clipboard()->SetAsText(QStringLiteral("not cut"));
+                  const QString cut = QStringLiteral("\x01\x05") + QChar(n == 0 ? 0x0e : 0x0f);
+                  Script(cut);
+                  const QString clip = Clipboard()->AsText();
+                  if (clip != before && ++failures <= 40)
+                    ADD_FAILURE() << s.Name << " \"" << prefix.toStdString() << "\" \"" << suffix.toStdString()
+                                  << "\", " << Readable(cut).toStdString() << " on " << before.toStdString()
+                                  << ": the clipboard holds " << clip.toStdString() << ", the edit "
+                                  << d->Text().toStdString();
+                  Script(target);
+                  script = cut + target;
+                  break;
+                }
                 case vtPasted:
                   d->SetSelStart(p);
                   d->SetSelLength(int(before.size()));
@@ -841,7 +950,7 @@ TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
                 default: break;
               }
               if (how == vtOverSelection || how == vtBackMistake || how == vtAfterFirst || how == vtCtrlA ||
-                  how == vtCtrlAErased)
+                  how == vtCtrlAErased || how == vtRefused)
                 Script(script);
               const QString typedShows = d->Text();
               Other->SetFocus();

@@ -92,7 +92,9 @@ QStringList ColumnAnswers(TKitStringGrid& G, int RealCol, const std::vector<int>
     for (int t = f; t < G.RowCount(); ++t)
       if (std::none_of(LeftOut.begin(), LeftOut.end(), [&](int r) { return r >= f && r <= t; }))
         ranges.emplace_back(f, t);
-  for (auto [f, t] : ranges) {
+  for (const auto& fromTo : ranges) {
+    // Named copies: clang before 16 lets no lambda capture a structured binding.
+    const int f = fromTo.first, t = fromTo.second;
     const QString range = QStringLiteral(" %1..%2 ").arg(f).arg(t);
     out << u"ColumnSum"_qs + range + Answer([&] { return Num(G.ColumnSum(RealCol, f, t)); });
     out << u"ColumnAvg"_qs + range + Answer([&] { return Num(G.ColumnAvg(RealCol, f, t)); });

@@ -449,7 +449,8 @@ class GridEditorPropFreesBy : public GridSelectCellFrees,
                               public ::testing::WithParamInterface<std::pair<int, TSelectFreesWhat>> {};
 
 TEST_P(GridEditorPropFreesBy, TheOpeningStopsOnTheFreedGrid) {
-  const auto [path, what] = GetParam();
+  const auto [path, whatParam] = GetParam();
+  const TSelectFreesWhat what = whatParam;  // a named copy: clang before 16 captures no structured binding
   Build(false);
   Grid()->SetOptions(Grid()->Options() + TGridOptions{goEditing});
   EditorPropPaths().at(path).Setup(Grid(), Form());
@@ -497,7 +498,7 @@ TEST_F(GridSelectCellFrees, ASpinStepWhoseEditChangeFreesTheGridEndsThere) {
         grid->SetCells(2, 3, kind == edTimeSpinEdit ? QStringLiteral("10:30:00")
                              : kind == edDateSpinEdit ? QStringLiteral("06.03.2024")
                                                       : QStringLiteral("5"));
-        grid->OnGetEditorType = [kind](TObject*, int, int, TEditorType& AEditor) { AEditor = kind; };
+        grid->OnGetEditorType = [editorKind = kind](TObject*, int, int, TEditorType& AEditor) { AEditor = editorKind; };
         ASSERT_TRUE(ShowOn(2, 3)) << name;
         Key(VK_F2);
         Pump();

@@ -2,8 +2,9 @@
 // controls: target and start values come from a seeded generator, are
 // typed through the real key path one key at a time from a caret in the
 // field (over a selection, after Backspaces or Deletes, with a mistake
-// taken back, or pasted), and what the control holds afterwards is
-// compared with the target.
+// taken back, pasted, or after the start value was cut by Ctrl+X or
+// Shift+Delete, which leaves it on the clipboard), and what the control
+// holds afterwards is compared with the target.
 // - The spin edit of every spin type (integers with their limits and
 //   signs, floats of every precision, dates with their separators, times
 //   with and without seconds), in a point and a comma locale.
@@ -44,7 +45,8 @@ namespace gridtypedwalk {
 int ExtraRounds() { return qEnvironmentVariableIntValue("KIT_TYPED_SEEDS"); }
 
 // Keys of a typing script: characters are typed; \b Backspace, \x7f
-// Delete, \x01 Home, \x02 End, \x03 Left, \x05 Shift+End.
+// Delete, \x01 Home, \x02 End, \x03 Left, \x05 Shift+End, \x0e Ctrl+X,
+// \x0f Shift+Delete.
 void Script(const QString& Keys) {
   for (QChar c : Keys) {
     switch (c.unicode()) {
@@ -54,6 +56,8 @@ void Script(const QString& Keys) {
       case 2: Key(VK_END); break;
       case 3: Key(VK_LEFT); break;
       case 5: Key(VK_END, TShiftState{ssShift}); break;
+      case 0x0e: Key('X', TShiftState{ssCtrl}); break;
+      case 0x0f: Key(VK_DELETE, TShiftState{ssShift}); break;
       default: Type(QString(c)); break;
     }
     Pump();
@@ -68,6 +72,8 @@ QString Readable(const QString& Keys) {
   out.replace(QChar(2), QStringLiteral("<End>"));
   out.replace(QChar(3), QStringLiteral("<Left>"));
   out.replace(QChar(5), QStringLiteral("<Shift+End>"));
+  out.replace(QChar(0x0e), QStringLiteral("<Ctrl+X>"));
+  out.replace(QChar(0x0f), QStringLiteral("<Shift+Del>"));
   return out;
 }
 
@@ -100,8 +106,9 @@ TDateTime RandomDay(QRandomGenerator& R) {
 }
 
 // The ways the start value goes before the target is typed.
-enum TWay { wOverSelection, wBackspaces, wDeletes, wMistake, wPasted, wWayCount };
-const char* const kWayNames[] = {"over a selection", "Backspaces", "Deletes", "mistake taken back", "pasted"};
+enum TWay { wOverSelection, wBackspaces, wDeletes, wMistake, wPasted, wCut, wWayCount };
+const char* const kWayNames[] = {"over a selection", "Backspaces", "Deletes", "mistake taken back", "pasted",
+                                 "cut, then typed"};
 
 QString WayScript(TWay Way, const QString& Start, const QString& Target, int MistakeAt, QChar Wrong) {
   switch (Way) {
@@ -109,6 +116,8 @@ QString WayScript(TWay Way, const QString& Start, const QString& Target, int Mis
     case wBackspaces: return QStringLiteral("\x02") + QString(Start.size(), u'\b') + Target;
     case wDeletes: return QStringLiteral("\x01") + QString(Start.size(), QChar(0x7f)) + Target;
     case wMistake: return QStringLiteral("\x01\x05") + Target.left(MistakeAt) + Wrong + u'\b' + Target.mid(MistakeAt);
+    // Ctrl+X, or Shift+Delete when the mistake's place is odd.
+    case wCut: return QStringLiteral("\x01\x05") + QChar(MistakeAt % 2 ? 0x0f : 0x0e) + Target;
     default: return QString();
   }
 }
@@ -133,6 +142,17 @@ class ControlWalk : public editortest::EditorFormTest {
       SendMessage(Control->Handle(), WM_PASTE, 0, 0);
       Pump();
       script = QStringLiteral("<paste %1 over all>").arg(Target);
+    } else if (Way == wCut) {
+      // The whole value cut: the clipboard holds it.
+      Clipboard()->SetAsText(QStringLiteral("not cut"));
+      script = WayScript(Way, start, Target, R.bounded(2), Wrong);
+      const QString cut = script.left(3);
+      Script(cut);
+      if (Clipboard()->AsText() != start)
+        ADD_FAILURE() << Control->Name().toStdString() << ": " << Readable(cut).toStdString() << " on "
+                      << start.toStdString() << " leaves " << Control->Text().toStdString() << ", the clipboard "
+                      << Clipboard()->AsText().toStdString();
+      Script(script.mid(3));
     } else {
       const int limit = MistakeLimit < 0 ? int(Target.size()) : MistakeLimit;
       script = WayScript(Way, start, Target, R.bounded(limit + 1), Wrong);

@@ -772,7 +772,8 @@ TEST(GridCsvHandlers, AHandlerThatFreesTheGridOrItsFormEndsTheCallQuietly) {
       const QStringList fired = Fired(state, entry, file);
       for (const QString& e : fired) firedAnywhere << e;
       for (const QString& event : fired)
-        for (const auto& [actionName, freeForm] : actions) {
+        for (const auto& [actionName, freeFormBinding] : actions) {
+          const auto freeForm = freeFormBinding;  // clang before 16 captures no structured binding
           const QString name =
               QStringLiteral("%1 / %2 / %3 / %4")
                   .arg(QLatin1String(state.Name), QLatin1String(entry.Name), event, QLatin1String(actionName));
