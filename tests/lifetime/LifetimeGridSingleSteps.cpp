@@ -4,17 +4,18 @@
 // glyph, on column 0 of a grid with nodes, on the selection of a grid that
 // drags it out, on the current cell of a grid that does not edit, on an
 // always-visible edit button, on a check box, a header's box, a radio
-// button and a radio group, right clicks that select; Enter, Home and End,
-// the arrows, Space, Tab, Insert and Delete, characters typed, each where
-// the grid treats it its own way; rows and columns added by keys). Each
-// step fires its events from the one place in the grid that branch calls
-// them from, so the handler that acts on the first (or last) firing acts
-// there: it frees the grid or its form. Run under
-// the address sanitizer, a read of freed memory ends the run with its
-// report.
+// button and a radio group, right clicks that select, borders and headers
+// dragged, a link hovered; Enter, Home and End, the arrows, Space, Tab,
+// Insert and Delete, characters typed, each where the grid treats it its
+// own way; rows and columns added by keys; the cell editors' own keys and
+// double clicks). Each step fires its events from the one place in the
+// grid that branch calls them from, so the handler that acts on the first
+// (or last) firing acts there: it frees the grid or its form. Run under the
+// address sanitizer, a read of freed memory ends the run with its report.
 
 #include <gtest/gtest.h>
 
+#include "grid/interaction/KitGridCellEditors.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridSettingGroups.h"
@@ -421,6 +422,57 @@ QList<TGesture> SingleRowKeySteps() {
   };
 }
 
+// The cell's editor of a kind opened by F2 on cell (6, 2), then the keys.
+TGesture SingleEditorStep(const QString& Name, TEditorType Kind, std::initializer_list<WORD> Keys) {
+  const QList<WORD> keys(Keys);
+  return {Name, OnSingleStepGrid([Kind](TKitStringGrid* g) {
+            g->SetDefaultEditor(Kind);
+            SingleStepAt(g, 6, 2);
+          }),
+          [keys](TCase& c) {
+            SingleStepKeys(c, {VK_F2});
+            for (const WORD k : keys) {
+              if (!SingleStepGrid(c)) return;
+              Key(k);
+              c.Settle(20);
+            }
+          }};
+}
+
+// The open editor (its control), double-clicked near its left end.
+void SingleStepDblClickEditor(TCase& c, TControl* (*Editor)(TKitStringGrid*)) {
+  TKitStringGrid* g = SingleStepGrid(c);
+  TControl* editor = g ? Editor(g) : nullptr;
+  if (!editor || !editor->Visible()) return;
+  c.Settle(1000);
+  DblClick(editor, 8, editor->Height() / 2);
+  c.Settle(20);
+}
+
+QList<TGesture> SingleEditorSteps() {
+  return {
+      SingleEditorStep(QStringLiteral("a letter pressed in the combo editor"), edComboEdit, {'A'}),
+      SingleEditorStep(QStringLiteral("a letter pressed in the editor with a button"), edEditBtn, {'A'}),
+      SingleEditorStep(QStringLiteral("Home in the spin editor"), edSpinEdit, {VK_HOME}),
+      SingleEditorStep(QStringLiteral("Up in the float spin editor"), edFloatSpinEdit, {VK_UP}),
+      SingleEditorStep(QStringLiteral("Up in the time spin editor"), edTimeSpinEdit, {VK_UP}),
+      SingleEditorStep(QStringLiteral("Up in the date spin editor"), edDateSpinEdit, {VK_UP}),
+      {QStringLiteral("the editor with a button double-clicked"), OnSingleStepGrid([](TKitStringGrid* g) {
+         g->SetDefaultEditor(edEditBtn);
+         SingleStepAt(g, 6, 2);
+       }),
+       [](TCase& c) {
+         SingleStepKeys(c, {VK_F2});
+         SingleStepDblClickEditor(c, [](TKitStringGrid* g) -> TControl* { return g->BtnEdit(); });
+       }},
+      {QStringLiteral("the text editor double-clicked"), OnSingleStepGrid([](TKitStringGrid* g) { SingleStepAt(g, 6, 2); }),
+       [](TCase& c) {
+         SingleStepKeys(c, {VK_F2});
+         SingleStepDblClickEditor(c, [](TKitStringGrid* g) -> TControl* { return g->InplaceEditor(); });
+       }},
+  };
+}
+
 // The events the steps are made for: each is swept on every step that
 // fires it (the others are the string grid family's).
 const QStringList& SingleStepEvents() {
@@ -441,7 +493,10 @@ const QStringList& SingleStepEvents() {
       QStringLiteral("OnRadioMouseUp"), QStringLiteral("OnColumnSizing"),
       QStringLiteral("OnRowSizing"), QStringLiteral("OnColumnMoving"),
       QStringLiteral("OnRowMoving"), QStringLiteral("OnAnchorExit"),
-      QStringLiteral("OnAnchorHint"),
+      QStringLiteral("OnAnchorHint"), QStringLiteral("OnKeyUp"),
+      QStringLiteral("OnDblClickCell"), QStringLiteral("OnSpinClick"),
+      QStringLiteral("OnFloatSpinClick"), QStringLiteral("OnTimeSpinClick"),
+      QStringLiteral("OnDateSpinClick"),
   };
   return events;
 }
@@ -488,11 +543,15 @@ const TSingleStepSet& SingleStepSet(int Index) {
        {QStringLiteral("OnAutoAddRow"), QStringLiteral("OnAutoInsertRow"), QStringLiteral("OnAutoDeleteRow"),
         QStringLiteral("OnAutoInsertCol"), QStringLiteral("OnCanAddRow"), QStringLiteral("OnCanInsertRow"),
         QStringLiteral("OnCanDeleteRow"), QStringLiteral("OnCanAddCol")}},
+      {"the cell editors' own keys and clicks", SingleEditorSteps,
+       {QStringLiteral("OnKeyDown"), QStringLiteral("OnKeyUp"), QStringLiteral("OnDblClickCell"),
+        QStringLiteral("OnSpinClick"), QStringLiteral("OnFloatSpinClick"), QStringLiteral("OnTimeSpinClick"),
+        QStringLiteral("OnDateSpinClick")}},
   };
   return sets[Index];
 }
 
-constexpr int kSingleStepSets = 3;
+constexpr int kSingleStepSets = 4;
 
 class LifetimeGridSingleSteps : public ::testing::TestWithParam<int> {};
 
@@ -518,8 +577,9 @@ TEST_P(LifetimeGridSingleSteps, EveryBranchOfAPressOrKeySurvivesHandlersThatFree
 INSTANTIATE_TEST_SUITE_P(Presses, LifetimeGridSingleSteps, ::testing::Values(0));
 INSTANTIATE_TEST_SUITE_P(Keys, LifetimeGridSingleSteps, ::testing::Values(1));
 INSTANTIATE_TEST_SUITE_P(RowKeys, LifetimeGridSingleSteps, ::testing::Values(2));
+INSTANTIATE_TEST_SUITE_P(Editors, LifetimeGridSingleSteps, ::testing::Values(3));
 
-static_assert(kSingleStepSets == 3, "one suite above for each set of steps");
+static_assert(kSingleStepSets == 4, "one suite above for each set of steps");
 
 }  // namespace
 }  // namespace lifetime
