@@ -376,14 +376,17 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     if (FMouseActions->DisjunctRowSelect()) {
       if (plain) ClearRowSelectList();
       {
+        // Picking the current row tells the program (OnSelectionChanged),
+        // whose handler may free the grid: nothing of it runs on then.
         const bool saved = FBlockSelChange;
         FBlockSelChange = true;
         if (shift.Contains(ssShift)) {
           const TGridRect sel = Selection();
-          for (int r = sel.Top; r <= sel.Bottom; ++r) SetRowSelect(RowSelectIndex(r), true);
+          for (int r = sel.Top; r <= sel.Bottom && alive; ++r) SetRowSelect(RowSelectIndex(r), true);
         } else {
           SetRowSelect(selRow, true);
         }
+        if (!alive) return;
         FBlockSelChange = saved;
       }
       const TGridRect sel = Selection();
@@ -656,12 +659,18 @@ void TKitStringGrid::InsertRowKey() {
 
 void TKitStringGrid::DeleteRowKey() {
   if (RowCount() - FixedRows() - FFixedFooters <= 0) return;
+  // The program is asked and told (OnCanDeleteRow, OnAutoDeleteRow, the
+  // footer's sums): a handler may free the grid (or its form), which ends
+  // the deletion there.
+  const TComponentGuard alive(this);
   kitgrid::TFlagScope filterOff(this, FFilterActive, false);
   bool allow = true;
   if (OnCanDeleteRow) OnCanDeleteRow(this, DisplToRealRow(Row()), allow);
-  if (!allow) return;
+  if (!alive || !allow) return;
   ClearRows(Row(), 1);
+  if (!alive) return;
   AutoDeleteRow(Row());
+  if (!alive) return;
   if (FFloatingFooter->Visible() && Row() == RowCount() - 1 && Row() > FixedRows()) SetRow(Row() - 1);
   StoreOldCell(Col(), Row());
   FGridModified = true;

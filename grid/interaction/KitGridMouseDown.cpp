@@ -1452,7 +1452,13 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
     const bool selected = IsSelected(ACol, ARow) || Selection().Contains(ACol, ARow);
     if (selected && FMouseActions->SelectOnRightClickNewSelectionOnly()) return;
     if (shift.Contains(ssShift) && FMouseActions->HotmailRowSelect()) {
-      for (int r = std::min(Row(), ARow); r <= std::max(Row(), ARow); ++r) SetRowSelect(DisplToRealRow(r), true);
+      // Each row picked tells the program (OnSelectionChanged), whose handler
+      // may free the grid: the rows between are counted before.
+      const int from = std::min(Row(), ARow), to = std::max(Row(), ARow);
+      for (int r = from; r <= to && r < RowCount(); ++r) {
+        SetRowSelect(DisplToRealRow(r), true);
+        if (!alive) return;
+      }
       ClickCell(ARow, FixedCols());
       if (!alive) return;
       // (The first data column by its real column, as every box event names

@@ -295,9 +295,13 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
   }
 
   // 15. A header dragged to move its column or row.
+  // (The drag tells the program, OnColumnMoving and OnRowMoving, whose
+  // handler may free the grid.)
   if ((GridState() == gsColMoving || GridState() == gsRowMoving) && RowCount() > 1 &&
-      !(X == Clickposx && Y == Clickposy) && FEnhRowColMove && !FSizingFixed && !FSizingFixedR)
+      !(X == Clickposx && Y == Clickposy) && FEnhRowColMove && !FSizingFixed && !FSizingFixedR) {
     MoveHeaderDrag(X, Y);
+    if (!alive) return;
+  }
 
   // 16. - 17. The selection modes a press acts on.
   if (runTime) {

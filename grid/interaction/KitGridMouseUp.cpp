@@ -350,8 +350,11 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
       const TValueRestore<bool> block(this, FBlockCellChanging, true);
       SelectionToRowSelect(false);
       if (!alive) return;
-      // (The released cell by its real column, as every box event names it.)
+      // (The released cell by its real column, as every box event names it.
+      // It tells the program, OnCheckBoxChange, whose handler may free the
+      // grid.)
       CheckBoxChange(RealColIndex(ACol), ARow, true);
+      if (!alive) return;
     }
     if (FMouseActions->RowSelect()) FDisSelection = TGridRect{-1, -1, -1, -1};
     if (ARow >= FixedRows() && ARow <= RowCount() - FFixedFooters - 1 && FDeselectState) {
@@ -681,6 +684,7 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
       if (!alive) return;
       if (allow) {
         AutoSizeCol(col, 0);
+        if (!alive) return;
         if (OnEndColumnSize) OnEndColumnSize(this, col);
         if (!alive) return;
       }

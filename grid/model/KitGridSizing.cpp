@@ -289,7 +289,11 @@ void TKitStringGrid::AutoSizeCol(int Index, int Padding) {
   if (Index < 0 || Index >= ColCount()) return;
   // Column 0 of a grid with nodes is first as wide as its deepest node box.
   if (Index == 0 && HasNodes()) SetColWidths(0, NodeColumnWidth());
+  // The sizing asks the program (the texts, OnUpdateColumnSize), whose
+  // handler may free the grid.
+  const TComponentGuard alive(this);
   SizeColumnToContents(Index, FSizeGrowOnly);
+  if (!alive) return;
   if (Padding != 0) SetColWidths(Index, ApplySizeLimits(ColWidths(Index) + Padding, FMinColWidth, FMaxColWidth));
 }
 
@@ -440,6 +444,8 @@ void TKitStringGrid::SizeColumnToContents(int Index, bool GrowOnly) {
   const int offset = FXYOffsetTopLeftOnly ? FXYOffset.X : 2 * FXYOffset.X;
   int wanted = widest + offset + 2 * GridLineWidth() + 2;
   if (GrowOnly && ColWidths(Index) >= wanted) return;
+  // The program may change the width (OnUpdateColumnSize), or free the grid.
   UpdateAutoColumnSize(Index, wanted);
+  if (!alive) return;
   SetColWidths(Index, ApplySizeLimits(wanted, FMinColWidth, FMaxColWidth));
 }
