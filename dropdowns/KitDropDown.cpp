@@ -601,6 +601,8 @@ void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
   if (InputKeyDown(key) || !alive) return;
   Inherited<TCustomMaskEdit>(Message);
   if (!alive) return;
+  // A key OnKeyDown took (zeroed) does nothing more.
+  if (WORD(Message.WParam) != key) return;
   InputAfterKeyDown(key);
   if (!alive) return;
   if (key == VK_RETURN) {
