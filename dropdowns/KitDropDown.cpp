@@ -381,6 +381,11 @@ void TKitCustomDropDown::OpenPopup() {
   if (pos.Y + h > work.Bottom) pos.Y = work.Bottom - h;
   if (pos.Y < work.Top) pos.Y = work.Top;
   AdjustPopupHeight(h);
+  // The least size holds while the person sizes the pop-up by its grip too
+  // (a member whose rows make it lower opens, and may be sized, that low).
+  FPopup->Constraints()->SetMinWidth(80);
+  FPopup->Constraints()->SetMinHeight(std::min(h, 50));
+  if (!alive || !FPopup) return;
   FDroppedDown = true;
   FPopup->Popup(TRect(pos.X, pos.Y, pos.X + w, pos.Y + h));
   if (!alive) return;
@@ -596,6 +601,8 @@ void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
   if (InputKeyDown(key) || !alive) return;
   Inherited<TCustomMaskEdit>(Message);
   if (!alive) return;
+  // A key OnKeyDown took (zeroed) does nothing more.
+  if (WORD(Message.WParam) != key) return;
   InputAfterKeyDown(key);
   if (!alive) return;
   if (key == VK_RETURN) {

@@ -755,6 +755,11 @@ TKitCustomItemSelector::TKitCustomItemSelector(TComponent* AOwner)
   FScrollBar->SetVisible(false);
   FScrollBar->SetParent(this);
   FScrollBar->OnChange = [this](TObject*) { UpdateScrolling(); };
+  FHorzScrollBar = new TScrollBar(this);
+  FHorzScrollBar->SetKind(sbHorizontal);
+  FHorzScrollBar->SetVisible(false);
+  FHorzScrollBar->SetParent(this);
+  FHorzScrollBar->OnChange = [this](TObject*) { UpdateScrolling(); };
   CreateSelectorPanel();
 }
 
@@ -793,30 +798,58 @@ void TKitCustomItemSelector::UpdateSelectorPanel() {
 }
 
 void TKitCustomItemSelector::UpdateScrolling() {
-  if (!FPanel || !FScrollBar) return;
-  const int overflow = FPanel->Height() - ClientHeight();
-  const bool needed = overflow > 0;
-  if (needed) {
-    const int width = GetSystemMetrics(SM_CXVSCROLL);
-    FScrollBar->SetBounds(ClientWidth() - width, 0, width, ClientHeight());
-    // A range of the panel's height with a page of the client's: the
-    // position runs from 0 to the overflow.
-    FScrollBar->SetPageSize(0);
-    FScrollBar->SetParams(std::clamp(FScrollBar->Position(), 0, overflow), 0, FPanel->Height() - 1);
-    FScrollBar->SetPageSize(ClientHeight());
-    FScrollBar->SetSmallChange(8);
-  } else if (FScrollBar->Position() != 0) {
-    FScrollBar->SetPosition(0);
-  }
-  FScrollBar->SetVisible(needed);
-  FPanel->SetTop(needed ? -FScrollBar->Position() : 0);
+  if (!FPanel || !FScrollBar || !FHorzScrollBar) return;
+  // Each bar takes room from the other's view: a bar is needed when the
+  // panel overflows the view the other bar leaves.
+  const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+  const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+  bool vert = FPanel->Height() > ClientHeight();
+  bool horz = FPanel->Width() > ClientWidth() - (vert ? barWidth : 0);
+  if (horz && !vert) vert = FPanel->Height() > ClientHeight() - barHeight;
+  const int viewWidth = std::max(0, ClientWidth() - (vert ? barWidth : 0));
+  const int viewHeight = std::max(0, ClientHeight() - (horz ? barHeight : 0));
+  // A range of the panel's size with a page of the view's: the position
+  // runs from 0 to the overflow.
+  const auto fit = [](TScrollBar* Bar, bool Needed, int Panel, int View) {
+    if (Needed) {
+      Bar->SetPageSize(0);
+      Bar->SetParams(std::clamp(Bar->Position(), 0, Panel - View), 0, Panel - 1);
+      Bar->SetPageSize(View);
+      Bar->SetSmallChange(8);
+    } else if (Bar->Position() != 0) {
+      Bar->SetPosition(0);
+    }
+  };
+  if (vert) FScrollBar->SetBounds(ClientWidth() - barWidth, 0, barWidth, viewHeight);
+  if (horz) FHorzScrollBar->SetBounds(0, ClientHeight() - barHeight, viewWidth, barHeight);
+  fit(FScrollBar, vert, FPanel->Height(), viewHeight);
+  fit(FHorzScrollBar, horz, FPanel->Width(), viewWidth);
+  FScrollBar->SetVisible(vert);
+  FHorzScrollBar->SetVisible(horz);
+  FPanel->SetBounds(horz ? -FHorzScrollBar->Position() : 0, vert ? -FScrollBar->Position() : 0, FPanel->Width(),
+                    FPanel->Height());
 }
 
 int TKitCustomItemSelector::VertPosition() const { return FScrollBar->Visible() ? FScrollBar->Position() : 0; }
 
+int TKitCustomItemSelector::ViewHeight() const {
+  return ClientHeight() - (FHorzScrollBar && FHorzScrollBar->Visible() ? FHorzScrollBar->Height() : 0);
+}
+
 void TKitCustomItemSelector::SetVertPosition(int Value) {
   if (!FScrollBar->Visible() || !FPanel) return;
-  FScrollBar->SetPosition(std::clamp(Value, 0, std::max(0, FPanel->Height() - ClientHeight())));
+  FScrollBar->SetPosition(std::clamp(Value, 0, std::max(0, FPanel->Height() - ViewHeight())));
+  UpdateScrolling();
+}
+
+int TKitCustomItemSelector::HorzPosition() const {
+  return FHorzScrollBar && FHorzScrollBar->Visible() ? FHorzScrollBar->Position() : 0;
+}
+
+void TKitCustomItemSelector::SetHorzPosition(int Value) {
+  if (!FHorzScrollBar || !FHorzScrollBar->Visible() || !FPanel) return;
+  const int view = ClientWidth() - (FScrollBar && FScrollBar->Visible() ? FScrollBar->Width() : 0);
+  FHorzScrollBar->SetPosition(std::clamp(Value, 0, std::max(0, FPanel->Width() - view)));
   UpdateScrolling();
 }
 
@@ -842,6 +875,7 @@ void TKitCustomItemSelector::Notification(TComponent* AComponent, TOperation Ope
   }
   if (Operation == opRemove && AComponent == FPanel) FPanel = nullptr;
   if (Operation == opRemove && AComponent == FScrollBar) FScrollBar = nullptr;
+  if (Operation == opRemove && AComponent == FHorzScrollBar) FHorzScrollBar = nullptr;
 }
 
 void TKitCustomItemSelector::SetSelectorType(TSelectorType Value) {
@@ -933,11 +967,11 @@ void TKitCustomItemSelector::ScrollItemInView(int Index) {
   const int bottom = r.Bottom + FPanel->Top();
   if (top < 0) {
     SetVertPosition(VertPosition() + top);
-  } else if (bottom > ClientHeight()) {
-    if (r.Height() > ClientHeight())
+  } else if (bottom > ViewHeight()) {
+    if (r.Height() > ViewHeight())
       SetVertPosition(VertPosition() + top);
     else
-      SetVertPosition(VertPosition() + bottom - ClientHeight());
+      SetVertPosition(VertPosition() + bottom - ViewHeight());
   }
 }
 
@@ -945,7 +979,9 @@ int TKitCustomItemSelector::GetVisibleItemCount() const {
   if (!FPanel || FItems->Count() == 0) return 0;
   const int h = FItems->Items(0)->ItemRect.Height();
   if (h <= 0) return 0;
-  return Height() / h * FColumns;
+  // The horizontal bar takes 20 pixels of the height.
+  const int height = Height() - (FHorzScrollBar && FHorzScrollBar->Visible() ? 20 : 0);
+  return height / h * FColumns;
 }
 
 void TKitCustomItemSelector::GetPanelSize(TSize& ASize) const {

@@ -276,6 +276,10 @@ class TKitCustomItemSelector : public TCustomControl {
   TScrollBar* VertScrollBar() const { return FScrollBar; }
   int VertPosition() const;
   void SetVertPosition(int Value);
+  // The horizontal bar: shown when the items are wider than the view.
+  TScrollBar* HorzScrollBar() const { return FHorzScrollBar; }
+  int HorzPosition() const;
+  void SetHorzPosition(int Value);
 
   TNotifyEvent OnItemSelect;
   TSelectorDrawItemEvent OnDrawItem;
@@ -298,7 +302,10 @@ class TKitCustomItemSelector : public TCustomControl {
   std::unique_ptr<TSelectorItems> FItems;
   std::unique_ptr<TItemAppearance> FAppearance;
   TCustomItemSelector* FPanel = nullptr;
+  // The client height the horizontal bar leaves.
+  int ViewHeight() const;
   TScrollBar* FScrollBar = nullptr;
+  TScrollBar* FHorzScrollBar = nullptr;
   TSelectorType FSelectorType = stImage;
   TItemLayout FItemLayout = ilCaptionRight;
   int FColumns = 1;

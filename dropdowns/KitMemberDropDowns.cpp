@@ -182,8 +182,12 @@ void TKitTrackBarDropDown::WMKeyDownTrack(TMessage& Message) {
     Inherited<TKitCustomDropDown>(Message);
     return;
   }
-  // The arrows step the value and are taken (they do not go on to the
-  // form's dialog keys, which would move the focus).
+  // The drop-down's own handling first: it fires OnKeyDown, whose handler
+  // may take the key (zero it) or free the edit. Then the arrows step the
+  // value.
+  const TComponentGuard alive(this);
+  Inherited<TKitCustomDropDown>(Message);
+  if (!alive || Message.WParam != key) return;
   if (key == VK_UP && FPosition - FFrequency >= FMin) SetPosition(FPosition - FFrequency);
   if (key == VK_DOWN && FPosition + FFrequency <= FMax) SetPosition(FPosition + FFrequency);
 }

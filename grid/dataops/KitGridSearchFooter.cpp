@@ -14,7 +14,7 @@
 
 namespace {
 
-int TextWidthIn(TFont* Font, const QString& Text) {
+int FooterTextWidth(TFont* Font, const QString& Text) {
   TBitmap measure(1, 1);
   measure.Canvas()->Font()->Assign(Font);
   return measure.Canvas()->TextWidth(Text);
@@ -119,7 +119,7 @@ void TKitStringGrid::UpdateSearchFooter() {
       right = b->Left() - 8;
     }
     if (box->Visible()) {
-      box->SetWidth(TextWidthIn(box->Font(), box->Caption()) + scaled(20));
+      box->SetWidth(FooterTextWidth(box->Font(), box->Caption()) + scaled(20));
       box->SetLeft(right - box->Width());
       right = box->Left() - scaled(10);
     }
@@ -139,7 +139,7 @@ void TKitStringGrid::UpdateSearchFooter() {
       x += b->Width() + 8;
     }
     if (box->Visible()) {
-      box->SetWidth(TextWidthIn(box->Font(), box->Caption()) + scaled(20));
+      box->SetWidth(FooterTextWidth(box->Font(), box->Caption()) + scaled(20));
       box->SetLeft(x);
       x += box->Width() + scaled(10);
     }

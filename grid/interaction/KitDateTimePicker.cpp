@@ -8,15 +8,13 @@
 #include <cmath>
 #include <string>
 
+#include "grid/interaction/BorderStyleNames.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Theme.h"
 #include "platform/win32/WinUser.h"
-
-// The border styles' names, as the panels publish them.
-TF_ENUM_NAMES(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
 
 namespace KitDateTimePicker {
 

@@ -1521,7 +1521,7 @@ TDateParts PartsOf(TDateTime Value) {
 // The field a digit changed can take no further digit: its value times ten
 // lies beyond the field's largest. A first digit that may still be followed
 // by another ("1" of a day) leaves the field where it is.
-bool FieldComplete(int Value, int Largest) { return Value * 10 > Largest; }
+bool CellFieldComplete(int Value, int Largest) { return Value * 10 > Largest; }
 
 }  // namespace
 
@@ -1556,13 +1556,13 @@ void TGridDatePicker::KeyPress(QChar& Key) {
         const QChar typed = field >= 0 && field < letters.size() ? letters[field] : QChar();
         bool complete = false;
         switch (typed.unicode()) {
-          case u'd': complete = now.D != saved.D && FieldComplete(now.D, 31); break;
-          case u'M': complete = now.M != saved.M && FieldComplete(now.M, 12); break;
+          case u'd': complete = now.D != saved.D && CellFieldComplete(now.D, 31); break;
+          case u'M': complete = now.M != saved.M && CellFieldComplete(now.M, 12); break;
           case u'y': complete = now.Y != saved.Y; break;
-          case u'h': complete = now.H != saved.H && FieldComplete(now.H % 12 == 0 ? 12 : now.H % 12, 12); break;
-          case u'H': complete = now.H != saved.H && FieldComplete(now.H, 23); break;
-          case u'm': complete = now.N != saved.N && FieldComplete(now.N, 59); break;
-          case u's': complete = now.S != saved.S && FieldComplete(now.S, 59); break;
+          case u'h': complete = now.H != saved.H && CellFieldComplete(now.H % 12 == 0 ? 12 : now.H % 12, 12); break;
+          case u'H': complete = now.H != saved.H && CellFieldComplete(now.H, 23); break;
+          case u'm': complete = now.N != saved.N && CellFieldComplete(now.N, 59); break;
+          case u's': complete = now.S != saved.S && CellFieldComplete(now.S, 59); break;
           default: break;
         }
         // The date's last field keeps the typing (a Right would go round

@@ -41,17 +41,18 @@ void TKsgDateTimePicker::PaintFlat(HDC DC) {
   const TRect window(0, 0, Width(), Height());
   if (!Ctl3D() || metro) {
     if (metro && Kind() != dtkTime) PaintMetroButton(DC, ClientWidth() - FButtonWidth - 15);
-    if (!Ctl3D() && FBorderColor != clNone) {
+    if (!Ctl3D()) {
       const TColor outline = FBorderStyle == bsNone ? ParentColor(this) : FIsThemed ? DisabledFrameColor : FBorderColor;
       HBRUSH brush = CreateSolidBrush(COLORREF(Rgb(outline)));
       RECT r{0, 0, Width(), Height()};
       FrameRect(DC, &r, brush);
-      // A second, inner outline when visual styles are off; with them the
-      // top and left lines inside the outline in the parent's colour.
+      // A second, inner outline when visual styles are off; with them and a
+      // border colour set (the frame's own painting) the top and left lines
+      // inside the outline in the parent's colour.
       if (!IsThemeActive()) {
         InflateRect(&r, -1, -1);
         FrameRect(DC, &r, brush);
-      } else {
+      } else if (FBorderColor != clNone) {
         HBRUSH parent = CreateSolidBrush(COLORREF(Rgb(ParentColor(this))));
         const RECT top{1, 1, Width() - 1, 2}, left{1, 1, 2, Height() - 1};
         FillRect(DC, &top, parent);

@@ -4,9 +4,12 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <algorithm>
 
+#include "grid/interaction/BorderStyleNames.h"
 #include "grid/model/KitGridInternal.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
@@ -349,7 +352,29 @@ void TKsgEditBtn::CreateWnd() {
   // parent or form).
   const TComponentGuard alive(this);
   TCustomMaskEdit::CreateWnd();
-  if (alive) SetEditRect();
+  if (!alive) return;
+  ApplyColor();
+  SetEditRect();
+}
+
+void TKsgEditBtn::SetBorderStyle(TFormBorderStyle Value) {
+  TCustomMaskEdit::SetBorderStyle(Value);
+  SetEditRect();
+}
+
+void TKsgEditBtn::SetColor(TColor Value) {
+  FColor = Value;
+  ApplyColor();
+}
+
+// The colour on the window's edit (again for each new window).
+void TKsgEditBtn::ApplyColor() {
+  QLineEdit* edit = LineEdit();
+  if (!edit) return;
+  QPalette palette = edit->palette();
+  const TColor base = ColorToRGB(FColor);
+  palette.setColor(QPalette::Base, QColor(base & 0xFF, (base >> 8) & 0xFF, (base >> 16) & 0xFF));
+  edit->setPalette(palette);
 }
 
 int TKsgEditBtn::MinHeight() {
@@ -422,6 +447,24 @@ TF_PUBLISHED(TKsgEditBtn, TComponent) {
       .Default(true)
       .Boolean("Ctl3D", &E::Ctl3D, &E::SetCtl3D)
       .Default(true)
+      // The framework's control properties and events a designed form keeps.
+      .Enum("BorderStyle", &E::BorderStyle, &E::SetBorderStyle)
+      .Default(bsSingle)
+      .Color("Color", &E::Color, &E::SetColor)
+      .Default(clWindow)
+      .Object("Font", &E::Font, &E::SetFont)
+      .Object("Constraints", &E::Constraints, &E::SetConstraints)
+      .Object("PopupMenu", &E::PopupMenu, &E::SetPopupMenu)
+      .Boolean("ParentShowHint", &E::ParentShowHint, &E::SetParentShowHint)
+      .Default(true)
+      .Enum("DragMode", &E::DragMode, &E::SetDragMode)
+      .Default(dmManual)
+      .Integer("DragCursor", &E::DragCursor, &E::SetDragCursor)
+      .Default(crDrag)
+      .Event("OnStartDrag", &E::OnStartDrag)
+      .Event("OnDragOver", &E::OnDragOver)
+      .Event("OnDragDrop", &E::OnDragDrop)
+      .Event("OnEndDrag", &E::OnEndDrag)
       .Event("OnChange", &E::OnChange)
       .Event("OnClickBtn", &E::OnClickBtn)
       .Boolean("RightAlign", &E::RightAlign, &E::SetRightAlign)

@@ -187,6 +187,11 @@ class TKsgEditBtn : public TCustomMaskEdit {
   void SetButtonAlign(TButtonAlign Value);
   bool Ctl3D() const { return FCtl3D; }
   void SetCtl3D(bool Value);
+  // The border (laid out again at once).
+  void SetBorderStyle(TFormBorderStyle Value);
+  // The edit's background colour (clWindow by default).
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
   TBitmap* Glyph() const { return FButton->Glyph(); }
   void SetGlyph(TBitmap* Value) { FButton->SetGlyph(Value); }
   QString ButtonCaption() const { return FButton->ButtonCaption(); }
@@ -215,6 +220,7 @@ class TKsgEditBtn : public TCustomMaskEdit {
   void CMEnter(TMessage& Message);
   // Places the button and sets the formatting rectangle.
   void SetEditRect();
+  void ApplyColor();
   int MinHeight();
 
   int FUnitSize = 0;
@@ -228,6 +234,7 @@ class TKsgEditBtn : public TCustomMaskEdit {
   TButtonAlign FButtonAlign = btnRight;
   bool FCtl3D = true;
   bool FSizing = false;
+  TColor FColor = clWindow;
 };
 
 class TKsgUnitEditBtn : public TKsgEditBtn {

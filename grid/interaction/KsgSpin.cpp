@@ -3,11 +3,14 @@
 #include "grid/interaction/KsgSpin.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QPalette>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <span>
 
+#include "grid/interaction/BorderStyleNames.h"
 #include "grid/model/KitGridInternal.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
@@ -22,7 +25,7 @@ namespace {
 
 // The time of day as the date functions read it (a day before 1899 is
 // negative, its time counts away from zero).
-TDateTime TimePart(TDateTime Value) { return std::fabs(Value - std::trunc(Value)); }
+TDateTime SpinTimePart(TDateTime Value) { return std::fabs(Value - std::trunc(Value)); }
 
 // The locale's long time counts twelve hours with a designator (AMPM,
 // AM/PM, A/P in the run-time's letters; quoted text does not count).
@@ -653,6 +656,21 @@ void TKsgSpinEdit::SetBorderStyle(TFormBorderStyle Value) {
   SetEditRect();
 }
 
+void TKsgSpinEdit::SetColor(TColor Value) {
+  FColor = Value;
+  ApplyColor();
+}
+
+// The colour on the window's edit (again for each new window).
+void TKsgSpinEdit::ApplyColor() {
+  QLineEdit* edit = LineEdit();
+  if (!edit) return;
+  QPalette palette = edit->palette();
+  const TColor base = ColorToRGB(FColor);
+  palette.setColor(QPalette::Base, QColor(base & 0xFF, (base >> 8) & 0xFF, (base >> 16) & 0xFF));
+  edit->setPalette(palette);
+}
+
 void TKsgSpinEdit::SetSpinTransparent(bool Value) {
   FSpinTransparent = Value;
   FButton->UpButton()->SetTransparent(Value);
@@ -693,7 +711,7 @@ TDateTime TKsgSpinEdit::StepDate(TDateTime Value, int Sign) {
       // 29 February has no date in a year without it: the value stays as
       // it was (and no error leaves the key handler).
       if (!TryEncodeDate(y + Sign, m, d, out)) return Value;
-      return out < 0 ? out - TimePart(Value) : out + TimePart(Value);
+      return out < 0 ? out - SpinTimePart(Value) : out + SpinTimePart(Value);
     }
   }
   return Value;
@@ -883,7 +901,9 @@ void TKsgSpinEdit::CreateWnd() {
   // parent or form).
   const TComponentGuard alive(this);
   TCustomMaskEdit::CreateWnd();
-  if (alive) SetEditRect();
+  if (!alive) return;
+  ApplyColor();
+  SetEditRect();
 }
 
 int TKsgSpinEdit::MinHeight() {
@@ -1010,6 +1030,24 @@ TF_PUBLISHED(TKsgSpinEdit, TComponent) {
       .Default(false)
       .Boolean("Ctl3D", &E::Ctl3D, &E::SetCtl3D)
       .Default(true)
+      // The framework's control properties and events a designed form keeps.
+      .Enum("BorderStyle", &E::BorderStyle, &E::SetBorderStyle)
+      .Default(bsSingle)
+      .Color("Color", &E::Color, &E::SetColor)
+      .Default(clWindow)
+      .Object("Font", &E::Font, &E::SetFont)
+      .Object("Constraints", &E::Constraints, &E::SetConstraints)
+      .Object("PopupMenu", &E::PopupMenu, &E::SetPopupMenu)
+      .Boolean("ParentShowHint", &E::ParentShowHint, &E::SetParentShowHint)
+      .Default(true)
+      .Enum("DragMode", &E::DragMode, &E::SetDragMode)
+      .Default(dmManual)
+      .Integer("DragCursor", &E::DragCursor, &E::SetDragCursor)
+      .Default(crDrag)
+      .Event("OnStartDrag", &E::OnStartDrag)
+      .Event("OnDragOver", &E::OnDragOver)
+      .Event("OnDragDrop", &E::OnDragDrop)
+      .Event("OnEndDrag", &E::OnEndDrag)
       .Enum("EditAlign", &E::EditAlign, &E::SetEditAlign)
       .Default(eaLeft)
       .Boolean("EditorEnabled", &E::EditorEnabled, &E::SetEditorEnabled)

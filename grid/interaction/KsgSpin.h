@@ -58,8 +58,7 @@
 //   button with its arrow glyph.
 //
 // Not covered: high-contrast painting (the platform has no high-contrast
-// mode); BorderStyle (the edit always has its single border, so the rows
-// for bsNone, a = 3 and k = 4, do not arise); ES_MULTILINE (the platform's
+// mode); ES_MULTILINE (the platform's
 // single-line edit honours the formatting rectangle, a multi-line one would
 // wrap and take Enter); the wheel (no step rule asks for it). The themed
 // spin parts are drawn through the platform's theme service.
@@ -277,6 +276,9 @@ class TKsgSpinEdit : public TCustomMaskEdit {
   void SetSpinTransparent(bool Value);
   bool AllowEmptyValue() const { return FAllowEmptyValue; }
   void SetAllowEmptyValue(bool Value) { FAllowEmptyValue = Value; }
+  // The edit's background colour (clWindow by default).
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
   // The three-dimensional look (on by default): the button pair sits inside
   // the sunken border; off, it takes the edit's right edge (one pixel from
   // the top, three less than the height).
@@ -312,6 +314,7 @@ class TKsgSpinEdit : public TCustomMaskEdit {
   void CMExit(TMessage& Message);
   // Places the buttons and sets the formatting rectangle.
   void SetEditRect();
+  void ApplyColor();
   int MinHeight();
 
  private:
@@ -350,6 +353,7 @@ class TKsgSpinEdit : public TCustomMaskEdit {
   bool FSpinFlat = false;
   bool FSpinTransparent = false;
   bool FAllowEmptyValue = false;
+  TColor FColor = clWindow;
   double FIncrementFloatPage = 1.0;
   bool FCtl3D = true;
   bool FSizing = false;

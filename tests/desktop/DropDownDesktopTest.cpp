@@ -117,3 +117,39 @@ TEST_F(DropDownDesktop, ANumericDropDownRefusesALetter) {
   })) << "text: " << Edit(State(), "number").value(QStringLiteral("text")).toString().toStdString();
   Shot("number-typed");
 }
+
+// The pop-up's size grip dragged with the mouse up and left to its corner: the
+// pop-up stops at its least size (80 x 50) and stays open; dragged out
+// again it grows with the mouse.
+TEST_F(DropDownDesktop, TheSizeGripStopsThePopupAtItsLeastSize) {
+  ASSERT_NO_FATAL_FAILURE(OpenByButton("top"));
+  QJsonObject s = State();
+  const QRect popup = RectOf(Edit(s, "top").value(QStringLiteral("popup")));
+  const QRect footer = RectOf(Edit(s, "top").value(QStringLiteral("footer")));
+  ASSERT_TRUE(footer.isValid()) << "no footer with a size grip";
+  Shot("grip-before");
+  const QPoint grip(footer.right() - 4, footer.bottom() - 4);
+  // To a few pixels inside the pop-up's top-left corner (on the screen).
+  ASSERT_TRUE(Display->Drag(grip, popup.topLeft() + QPoint(10, 10), 8));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    const QRect r = RectOf(Edit(s, "top").value(QStringLiteral("popup")));
+    return r.isValid() && r.size() != popup.size();
+  })) << "the drag did not size the pop-up";
+  s = State();
+  QRect small = RectOf(Edit(s, "top").value(QStringLiteral("popup")));
+  Shot("grip-dragged-past-the-least-size");
+  EXPECT_EQ(small.size(), QSize(80, 50));
+  EXPECT_EQ(small.topLeft(), popup.topLeft());
+  EXPECT_TRUE(Edit(s, "top").value(QStringLiteral("droppedDown")).toBool());
+  // Out again from where the grip now is.
+  const QRect smallFooter = RectOf(Edit(s, "top").value(QStringLiteral("footer")));
+  ASSERT_TRUE(smallFooter.isValid());
+  const QPoint from(smallFooter.right() - 4, smallFooter.bottom() - 4);
+  ASSERT_TRUE(Display->Drag(from, from + QPoint(60, 40), 6));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return RectOf(Edit(s, "top").value(QStringLiteral("popup"))).size() == QSize(140, 90);
+  })) << "size: " << RectOf(Edit(State(), "top").value(QStringLiteral("popup"))).width() << "x"
+      << RectOf(Edit(State(), "top").value(QStringLiteral("popup"))).height();
+  Shot("grip-dragged-out-again");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+}

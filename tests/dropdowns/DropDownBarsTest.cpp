@@ -225,6 +225,45 @@ TEST_F(DropDownBarsTest, SizeGripDrawnAndDraggedOrAbsent) {
   EXPECT_EQ(probe::Count(image, probe::IsBgr(0xFFFFFF), QRect(Footer()->ClientWidth() - 17, 0, 17, b)), 0);
 }
 
+// The pop-up's least size (80 x 50) holds while its grip is dragged, not
+// only when it opens: a drag past it stops the pop-up there, in the
+// direction dragged too far alone.
+TEST_F(DropDownBarsTest, DraggingTheGripNeverMakesThePopupSmallerThanItsLeastSize) {
+  struct TCase {
+    const char* Name;
+    int Dx, Dy;
+  };
+  const TCase cases[] = {
+      {"far up and left", -400, -400},
+      {"narrower only", -400, -20},
+      {"lower only", -30, -400},
+      {"just past the least width", -161, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open();
+    TKitFooter* footer = Footer();
+    ASSERT_NE(footer, nullptr);
+    ASSERT_TRUE(footer->GripActive());
+    const TRect before = Drop->Popup()->BoundsRect();
+    const TPoint grip(footer->ClientWidth() - 5, footer->ClientHeight() - 5);
+    const TPoint start = Drop->Popup()->ScreenToClient(footer->ClientToScreen(grip));
+    MouseDown(footer, grip.X, grip.Y);
+    for (int step = 1; step <= 4; ++step)
+      MouseMove(Drop->Popup(), start.X + c.Dx * step / 4, start.Y + c.Dy * step / 4);
+    MouseUp(Drop->Popup(), start.X + c.Dx, start.Y + c.Dy);
+    Pump();
+    const TRect after = Drop->Popup()->BoundsRect();
+    EXPECT_EQ(after.TopLeft(), before.TopLeft());
+    EXPECT_EQ(after.Width(), std::max(before.Width() + c.Dx, 80));
+    EXPECT_EQ(after.Height(), std::max(before.Height() + c.Dy, 50));
+    Drop->HideDropDown(false);
+    Pump();
+    Drop->ResetPopupSize();
+    Clock->Advance(1000);
+  }
+}
+
 TEST_F(DropDownBarsTest, ButtonFaceByState) {
   Drop->DropDownHeader()->Buttons()->Add()->SetCaption(QStringLiteral("Hover me"));
   TKitButtonAppearance* a = Drop->ButtonAppearance();

@@ -238,6 +238,68 @@ TEST_F(ItemSelectorTest, TheSelectionIsScrolledIntoView) {
   EXPECT_EQ(Selector->VertPosition(), 2);
 }
 
+// Narrowed below its items' width (as the pop-up's grip narrows it), the
+// selector shows a horizontal scroll bar too: every column and caption it
+// cuts off can be scrolled to, alone or with the vertical bar.
+TEST_F(ItemSelectorTest, ANarrowedSelectorScrollsSidewaysToEveryColumn) {
+  auto barOf = [this](TScrollBarKind Kind) -> TScrollBar* {
+    for (int i = 0; i < Selector->ControlCount(); ++i)
+      if (auto* bar = dynamic_cast<TScrollBar*>(Selector->Controls(i)); bar && bar->Kind() == Kind) return bar;
+    return nullptr;
+  };
+  struct TCase {
+    const char* Name;
+    int Items;
+    bool Vertical;  // taller than the selector too
+  };
+  const TCase cases[] = {{"one row of three columns", 3, false}, {"thirty items in three columns", 30, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Selector->SetBounds(20, 70, 160, 120);
+    Selector->SetColumns(3);
+    Selector->OnItemSize = [](TObject*, TSize& Size) { Size = TSize(100, 20); };
+    QStringList captions;
+    for (int i = 0; i < c.Items; ++i) captions << QStringLiteral("Item %1").arg(i);
+    Fill(captions);
+    Pump();
+    TScrollBar* horz = barOf(sbHorizontal);
+    ASSERT_NE(horz, nullptr) << "no horizontal scroll bar";
+    ASSERT_TRUE(horz->Visible());
+    TScrollBar* vert = barOf(sbVertical);
+    ASSERT_NE(vert, nullptr);
+    EXPECT_EQ(vert->Visible(), c.Vertical);
+    // The view the bars leave.
+    const int viewWidth = Selector->ClientWidth() - (vert->Visible() ? vert->Width() : 0);
+    const int viewHeight = Selector->ClientHeight() - horz->Height();
+    EXPECT_EQ(horz->Top(), viewHeight);
+    EXPECT_EQ(horz->Width(), viewWidth);
+    if (c.Vertical) EXPECT_EQ(vert->Height(), viewHeight);
+    EXPECT_EQ(Selector->GetVisibleItemCount(), (Selector->Height() - 20) / 20 * 3);
+    // Scrolled to the end both ways, the last column's last item is whole in
+    // the view; back at the start, the first.
+    TCustomItemSelector* panel = Selector->ItemSelectorPanel();
+    horz->SetPosition(horz->Max());
+    if (c.Vertical) vert->SetPosition(vert->Max());
+    Pump();
+    TRect last = Selector->Items()->Items(c.Items - 1)->ItemRect;
+    last.Offset(panel->Left(), panel->Top());
+    EXPECT_GE(last.Left, 0);
+    EXPECT_LE(last.Right, viewWidth);
+    EXPECT_GE(last.Top, 0);
+    EXPECT_LE(last.Bottom, viewHeight);
+    horz->SetPosition(0);
+    if (c.Vertical) vert->SetPosition(0);
+    Pump();
+    EXPECT_EQ(panel->Left(), 0);
+    EXPECT_EQ(panel->Top(), 0);
+    // Wide again: no horizontal bar, the panel at the left.
+    Selector->SetBounds(20, 70, 400, 120);
+    Pump();
+    EXPECT_FALSE(horz->Visible());
+    EXPECT_EQ(panel->Left(), 0);
+  }
+}
+
 TEST_F(ItemSelectorTest, AnOwnerThatIsNoSelectorIsRefused) {
   try {
     TCustomItemSelector panel(Form.get());

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <memory>
 
+#include "dropdowns/DropDownBars.h"
 #include "dropdowns/KitItemSelector.h"
 #include "dropdowns/KitMemberDropDowns.h"
 #include "platform/rtl/SysUtils.h"
@@ -74,6 +75,8 @@ QJsonObject Report(TKitCustomDropDown* Edit, TKitCustomItemSelector* Selector) {
   o["button"] = ScreenRect(Edit->Button());
   if (Edit->DroppedDown()) {
     o["popup"] = ScreenRect(Edit->Popup());
+    if (TKitFooter* footer = Edit->Popup()->Footer(); footer && footer->Visible() && footer->GripActive())
+      o["footer"] = ScreenRect(footer);
     if (Selector) {
       QJsonObject items;
       TCustomItemSelector* panel = Selector->ItemSelectorPanel();

@@ -152,6 +152,33 @@ TEST_F(PickersTest, AnOutlineWithoutCtl3DIsTheSameOnBothPickers) {
   SetThemeActive(TRUE);
 }
 
+// The date editor's picker without Ctl3D draws its outline whether a
+// border colour is set or not (the colour only adds the inner lines of the
+// frame's painting); without visual styles a second outline inside it.
+TEST_F(PickersTest, AKsgPickerWithoutCtl3DDrawsItsOutlineWithOrWithoutABorderColour) {
+  const uint32_t outline = 0xB99D7Fu;  // the themed frame colour (bsSingle)
+  for (const bool themed : {true, false}) {
+    for (const TColor border : {clNone, clRed}) {
+      SCOPED_TRACE(std::string(themed ? "themed" : "classic") + (border == clNone ? ", no border colour" : ", red"));
+      SetThemeActive(themed ? TRUE : FALSE);
+      auto* p = Make<TKsgDateTimePicker>(20, 20, 150, 24);
+      p->SetCtl3D(false);
+      p->SetBorderStyle(bsSingle);
+      p->SetBorderColor(border);
+      p->SetDateTime(At(2024, 3, 5));
+      const QImage shown = GrabIn(p, "Windows");
+      for (const TPoint at : {TPoint(0, 12), TPoint(75, 0), TPoint(149, 12), TPoint(75, 23)})
+        EXPECT_EQ(probe::BgrAt(shown, at.X, at.Y), outline) << at.X << "," << at.Y;
+      if (!themed) {
+        EXPECT_EQ(probe::BgrAt(shown, 1, 12), outline);
+        EXPECT_EQ(probe::BgrAt(shown, 75, 1), outline);
+      }
+      delete p;
+    }
+  }
+  SetThemeActive(TRUE);
+}
+
 TEST_F(PickersTest, MetroButtonTakesTheButtonColours) {
   auto* ksg = Make<TKsgDateTimePicker>(20, 20, 150, 24, "ksg");
   ksg->SetMetroStyle(true);

@@ -511,6 +511,44 @@ TEST_F(PopupFormTest, TheSizingCornerSizesThePopupWithinWhatWmGetMinMaxInfoAllow
   EXPECT_NE(Popup->AppliedCursor(), crSizeNWSE);
 }
 
+// The pop-up's Constraints bound a size dragged by the sizing corner as
+// they bound one a program sets: least and most widths and heights.
+TEST_F(PopupFormTest, TheSizingCornerKeepsThePopupWithinItsConstraints) {
+  struct TCase {
+    const char* Name;
+    int MinWidth, MinHeight, MaxWidth, MaxHeight;
+    TPoint To;  // where the corner (155, 115) is dragged to
+    TSize Size;
+  };
+  const TCase cases[] = {
+      {"below the least size", 120, 90, 0, 0, TPoint(45, 35), TSize(120, 90)},
+      {"below the least width only", 120, 0, 0, 0, TPoint(45, 95), TSize(120, 100)},
+      {"to a single pixel", 80, 50, 0, 0, TPoint(-200, -200), TSize(80, 50)},
+      {"beyond the most size", 0, 0, 180, 130, TPoint(255, 215), TSize(180, 130)},
+      {"within them", 100, 80, 200, 150, TPoint(175, 125), TSize(180, 130)},
+  };
+  TManualClock clock;
+  Popup->SetSizeable(true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    clock.Advance(1000);
+    Popup->Constraints()->SetMinWidth(0);
+    Popup->Constraints()->SetMinHeight(0);
+    Popup->Constraints()->SetMaxWidth(0);
+    Popup->Constraints()->SetMaxHeight(0);
+    Popup->SetBounds(0, 0, 160, 120);
+    Popup->Constraints()->SetMinWidth(c.MinWidth);
+    Popup->Constraints()->SetMinHeight(c.MinHeight);
+    Popup->Constraints()->SetMaxWidth(c.MaxWidth);
+    Popup->Constraints()->SetMaxHeight(c.MaxHeight);
+    Open();
+    Drag(Popup, TPoint(155, 115), c.To);
+    EXPECT_EQ(TSize(Popup->Width(), Popup->Height()), c.Size);
+    EXPECT_FALSE(Popup->Sizing());
+    Popup->ClosePopup(false);
+  }
+}
+
 TEST_F(PopupFormTest, ASizeGripStartsTheSizingAndEscapePutsTheSizeBack) {
   // A grip in the corner hands the press to the pop-up, as a footer's size
   // grip does: capture released, WM_NCLBUTTONDOWN(HTBOTTOMRIGHT) sent.
