@@ -960,12 +960,11 @@ int TKitDateTimePicker::DPIScaled(int Value) const {
 void TKitDateTimePicker::UpdateLabel() {
   if (!FLabel || !FLabel->Parent() || ComponentState().Contains(csDestroying)) return;
   FLabel->SetTransparent(FLabelTransparent);
-  if (FParentFnt || ParentFont()) FLabel->SetFont(Font());
-  else FLabel->SetFont(FLabelFont.get());
-  TFontStyles style = FLabel->Font()->Style();
-  if (FFocusLabel && Focused()) style.Include(fsBold);
-  else style.Exclude(fsBold);
-  FLabel->Font()->SetStyle(style);
+  // The label shows its font as it is (a bold one too); FocusLabel only
+  // adds bold while the picker has the focus.
+  TFont* shown = FParentFnt || ParentFont() ? Font() : FLabelFont.get();
+  FLabel->SetFont(shown);
+  if (FFocusLabel && Focused()) FLabel->Font()->SetStyle(shown->Style() + TFontStyles{fsBold});
   if (!FLabel->Parent()->HandleAllocated() && !HandleAllocated()) return;
   // Scaled and rounded a half to the even number, as the picker's other
   // scaled lengths.
