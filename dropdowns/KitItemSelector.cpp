@@ -587,7 +587,15 @@ void TCustomItemSelector::Paint() {
 void TCustomItemSelector::DrawItems(TCanvas* Canvas) {
   // An item's painting handler may free the selector.
   const TComponentGuard alive(this);
-  for (int i = 0; alive && i < ItemCount(); ++i) DrawItem(i, Canvas);
+  // Only the items the painting reaches: the panel of a long list is as
+  // high as all its items, of which its window shows a few, and painting
+  // every one made opening the list cost more per item the longer it was.
+  const TRect clip = Canvas->ClipRect();
+  for (int i = 0; alive && i < ItemCount(); ++i) {
+    const TRect& r = Items()->Items(i)->ItemRect;
+    if (r.Right <= clip.Left || r.Left >= clip.Right || r.Bottom <= clip.Top || r.Top >= clip.Bottom) continue;
+    DrawItem(i, Canvas);
+  }
 }
 
 void TCustomItemSelector::DrawItemBackground(int Index, TCanvas* Canvas) {

@@ -232,7 +232,8 @@ bool TKitFormStyler::OfferTones(TComponent* AComponent, const TColorTones& ATone
 void TKitFormStyler::ApplyStyleToForm(TCustomForm* AForm, TVDXStyle AStyle) {
   if (!AForm) return;
   const TComponentGuard alive(this), formAlive(AForm);
-  AForm->SetColor(FormColorOfStyle(AStyle));
+  // No style (tsCustom) leaves the form its own colour.
+  if (AStyle != tsCustom) AForm->SetColor(FormColorOfStyle(AStyle));
   if (!formAlive || !OfferStyle(AForm, AStyle)) return;
   for (const auto& watched : HeldComponents(AForm)) {
     if (!alive || !formAlive) return;

@@ -57,8 +57,10 @@ struct _xmlDoc;
 
 // Malformed XML: the parser's message with its line.
 TF_DECLARE_EXCEPTION(EDOMParseError, Exception)
-// Path data that ends inside the arguments of a command. Derived from the
-// string list's error, which the token list of the path data would raise.
+// An error of path data, derived from the string list's error. The engine
+// raises none: path data that ends inside the arguments of a command (or
+// gives an arc flag other than 0 or 1) is drawn up to that command, and the
+// rest of the document loads.
 TF_DECLARE_EXCEPTION(EKitGraphicsSVGPathError, EStringListError)
 
 enum TKitGraphicsSVGElementType {
@@ -337,8 +339,8 @@ class TKitGraphicsSVGImport : public TKitSVGImport {
   // on its canvas, its matrix applied after the document's.
   void Draw(TKitGraphics* AGraphics, const TRectF& ARect, bool ANative, bool ARecreateGraphics);
   // Malformed XML raises EDOMParseError; path data that ends inside a
-  // command raises EKitGraphicsSVGPathError. A root other than "svg"
-  // leaves the document empty.
+  // command is drawn up to that command and raises nothing. A root other
+  // than "svg" leaves the document empty.
   void LoadFromText(const QString& AText) override;
   void LoadFromFile(const QString& AFile) override;
   // The stream's bytes from its start, read as UTF-8.

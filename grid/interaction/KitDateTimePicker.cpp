@@ -6,6 +6,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "grid/interaction/BorderStyleNames.h"
@@ -619,7 +620,7 @@ void TKitDateTimePicker::SetParent(TWinControl* AParent) {
 
 void TKitDateTimePicker::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (FLabel && Align() != alNone) {
-    const int margin = int(std::lround(DPIFactor() * FLabelMargin));
+    const int margin = DPIScaled(FLabelMargin);
     const int lw = FLabel->Width(), lh = FLabel->Height();
     const TAlign a = Align();
     const bool horizontalBand = a == alTop || a == alBottom || a == alClient;
@@ -720,7 +721,7 @@ void TKitDateTimePicker::CreateWnd() {
   const bool designing = ComponentState().Contains(csDesigning);
   if (FLabel && !designing && !ParentFont() && !FLabel->Caption().isEmpty()) {
     FLblUpdate = true;
-    FLabelFont->SetHeight(int(std::nearbyint(DPIFactor() * FLblFntHeight)));
+    FLabelFont->SetHeight(DPIScaled(FLblFntHeight));
     FLblUpdate = false;
   }
   UpdateLabel();
@@ -928,10 +929,10 @@ void TKitDateTimePicker::SetLabelFont(TFont* Value) {
   FLblFntHeight = FLabelFont->Height();
 }
 
-double TKitDateTimePicker::DPIFactor() const {
+int TKitDateTimePicker::DPIScaled(int Value) const {
   const TCustomForm* form = GetParentForm(this);
   const int ppi = form ? form->CurrentPPI() : 96;
-  if (ppi == 96 || ppi <= 0) return 1.0;
+  if (ppi == 96 || ppi <= 0) return Value;
   auto height = [](int Ppi) {
     TFont font;
     font.SetPixelsPerInch(Ppi);
@@ -945,21 +946,27 @@ double TKitDateTimePicker::DPIFactor() const {
     DeleteDC(dc);
     return size.cy;
   };
-  const int at96 = height(96);
-  return at96 > 0 ? double(height(ppi)) / at96 : 1.0;
+  const long long at96 = height(96), atPpi = height(ppi);
+  if (at96 <= 0) return Value;
+  const long long product = std::llabs(atPpi * Value);
+  long long q = product / at96;
+  const long long twice = 2 * (product % at96);
+  if (twice > at96 || (twice == at96 && (q & 1))) ++q;
+  return int(Value < 0 ? -q : q);
 }
 
 void TKitDateTimePicker::UpdateLabel() {
   if (!FLabel || !FLabel->Parent() || ComponentState().Contains(csDestroying)) return;
   FLabel->SetTransparent(FLabelTransparent);
-  if (FParentFnt || ParentFont()) FLabel->SetFont(Font());
-  else FLabel->SetFont(FLabelFont.get());
-  TFontStyles style = FLabel->Font()->Style();
-  if (FFocusLabel && Focused()) style.Include(fsBold);
-  else style.Exclude(fsBold);
-  FLabel->Font()->SetStyle(style);
+  // The label shows its font as it is (a bold one too); FocusLabel only
+  // adds bold while the picker has the focus.
+  TFont* shown = FParentFnt || ParentFont() ? Font() : FLabelFont.get();
+  FLabel->SetFont(shown);
+  if (FFocusLabel && Focused()) FLabel->Font()->SetStyle(shown->Style() + TFontStyles{fsBold});
   if (!FLabel->Parent()->HandleAllocated() && !HandleAllocated()) return;
-  const int margin = int(std::lround(DPIFactor() * FLabelMargin));
+  // Scaled and rounded a half to the even number, as the picker's other
+  // scaled lengths.
+  const int margin = DPIScaled(FLabelMargin);
   const int w = CaptionWidth(FLabel->Font(), FLabel->Caption());
   const int b = FBorderStyle == bsSingle ? 2 : 0;
   const TPoint at = LabelTopLeft(TLabelPlace(FLabelPosition), BoundsRect(), w, FLabel->Height(), margin, b);

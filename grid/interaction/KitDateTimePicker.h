@@ -349,7 +349,10 @@ class TKitDateTimePicker : public TCustomDateTimePicker {
   void NullDateCheck();
   void ApplyFormats(const QString& AFormat, const QString& ATimeFormat);
   TLabel* MakeLabel();
-  double DPIFactor() const;
+  // Value times the DPI factor (the height of a 9-point "0" at the form's
+  // resolution over its height at 96), rounded a half to the even number;
+  // worked in whole numbers, so that a half is exactly a half.
+  int DPIScaled(int Value) const;
   TDateTime ClampTime(TDateTime Value) const;
 
   float FDPIScale = 1.0f;

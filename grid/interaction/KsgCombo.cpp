@@ -320,11 +320,11 @@ void TKsgCustomCombo::UpdateLabel() {
   if (!FLabel || ComponentState().Contains(csDestroying)) return;
   if (FLabel->Parent() != Parent()) FLabel->SetParent(Parent());
   FLabel->SetTransparent(FLabelTransparent);
-  if (!ParentFont()) FLabel->SetFont(FLabelFont.get());
-  TFontStyles style = FLabel->Font()->Style();
-  if (FFocusLabel && FHasFocus) style.Include(fsBold);
-  else style.Exclude(fsBold);
-  FLabel->Font()->SetStyle(style);
+  // The label shows its font as it is (a bold one too); FocusLabel only
+  // adds bold while the combo has the focus.
+  TFont* shown = ParentFont() ? Font() : FLabelFont.get();
+  if (!ParentFont() || FLabel->Font()->Style() != shown->Style()) FLabel->SetFont(shown);
+  if (FFocusLabel && FHasFocus) FLabel->Font()->SetStyle(shown->Style() + TFontStyles{fsBold});
   const int w = CaptionWidth(FLabel->Font(), FLabel->Caption());
   const TPoint at = LabelTopLeft(TLabelPlace(FLabelPosition), BoundsRect(), w, FLabel->Height(), FLabelMargin);
   FLabel->SetBounds(at.X, at.Y, FLabel->Width(), FLabel->Height());

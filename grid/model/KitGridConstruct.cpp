@@ -796,7 +796,10 @@ void TKitStringGrid::Resize() {
 }
 
 void TKitStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  if (FIntegralHeight && FUpdateCount == 0 && DefaultRowHeight() > 0) {
+  // A stream holds the height the grid had, already whole rows; made again
+  // while the grid is read, with the columns not yet as wide as they will
+  // be (AutoSize sizes them when the grid is loaded), it would be another.
+  if (FIntegralHeight && FUpdateCount == 0 && DefaultRowHeight() > 0 && !ComponentState().Contains(csLoading)) {
     int visibleAndFixed = 0;
     int x = 0;
     for (int c = 0; c < ColCount() && x < AWidth; ++c, ++visibleAndFixed) x += ColWidths(c);

@@ -3,6 +3,7 @@
 // list in the pop-up with its keys and a cancelled close, and its picture
 // in two styles.
 
+#include <algorithm>
 #include <functional>
 
 #include "dropdowns/KitDetailDropDown.h"
@@ -492,6 +493,43 @@ TEST_F(DetailDropDownTest, OpeningWithManyItemsLaysTheListOutOnce) {
   d->HideDropDown(true);
   Pump();
   items->OnChange = layout;
+}
+
+// Opening a list of many items paints the items its window shows, not all
+// of them: painting every one made an opening of 16,000 items cost more per
+// item than one of 2,000. Every item painted lies in the window, and the
+// window is full.
+TEST_F(DetailDropDownTest, OpeningPaintsTheItemsTheListShows) {
+  for (const int count : {40, 2000, 16000}) {
+    SCOPED_TRACE(count);
+    QStringList captions;
+    for (int i = 0; i < count; ++i) captions << QStringLiteral("Item %1").arg(i);
+    TKitDetailDropDown* d = Make(captions);
+    QList<TRect> painted;
+    d->OnDrawSelectedImage = [&](TObject*, TCanvas*, const TRect& R) { painted << R; };
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    TKitCustomItemSelector* list = d->List();
+    const TCustomItemSelector* panel = list->ItemSelectorPanel();
+    const int shownTop = -panel->Top(), shownBottom = shownTop + list->ClientHeight();
+    ASSERT_FALSE(painted.isEmpty());
+    int inWindow = 0;
+    for (const TRect& r : painted) {
+      EXPECT_LT(r.Top, shownBottom);
+      EXPECT_GT(r.Bottom, shownTop);
+      inWindow += r.Top < shownBottom && r.Bottom > shownTop;
+    }
+    const int rowHeight = painted.first().Height();
+    ASSERT_GT(rowHeight, 0);
+    // As many items as the window holds (or all of a short list) were painted.
+    EXPECT_GE(inWindow, std::min(count, list->ClientHeight() / rowHeight));
+    d->HideDropDown(true);
+    Pump();
+    Clock->Advance(1000);
+    delete d;
+    Pump();
+  }
 }
 
 // Completion takes the caption's own characters after those the typed

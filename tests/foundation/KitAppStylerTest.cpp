@@ -10,6 +10,7 @@
 
 #include "foundation/KitThemeNotifier.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/Registry.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/support/TestSupport.h"
@@ -221,6 +222,53 @@ TEST_F(StylerTest, StyleListAndComboBox) {
   EXPECT_EQ(combo->ItemIndex(), -1);
   delete combo;
   EXPECT_EQ(styler_->ComboBox(), nullptr);
+}
+
+}  // namespace
+
+// A form whose colour is written with it.
+class TColourForm : public TForm {
+ public:
+  TF_DECLARE_PUBLISHED(TColourForm)
+  using TForm::TForm;
+};
+TF_PUBLISHED(TColourForm, TComponent) {
+  return TPublished<TColourForm>().Color("Color", &TColourForm::Color, &TColourForm::SetColor);
+}
+
+namespace {
+
+// No style (tsCustom) leaves the form's colour as the form has it: when the
+// styler is made (and so enabled), when it is enabled again, and when the
+// form is read from a stream with it. A style still gives its colour.
+TEST(StylerFormColour, NoStyleLeavesTheFormsColour) {
+  testsupport::TempDir dir;
+  TRegistryStore::SetFileName(dir.File(QStringLiteral("registry.reg")));
+  const TColor colours[] = {TColor(0xFFFFFF), TColor(0x3366CC), clWindow};
+  for (const TColor colour : colours) {
+    SCOPED_TRACE(Hex(colour).toStdString());
+    auto form = CreateUnique<TColourForm>(nullptr);
+    form->SetColor(colour);
+    auto* styler = MakeNamed<TKitFormStyler>(form.get(), QStringLiteral("Styler"));
+    EXPECT_EQ(form->Color(), colour) << "made";
+    styler->SetEnabled(false);
+    styler->SetEnabled(true);
+    EXPECT_EQ(form->Color(), colour) << "enabled again";
+
+    TMemoryStream stream;
+    stream.WriteComponent(form.get());
+    stream.SetPosition(0);
+    auto read = CreateUnique<TColourForm>(nullptr);
+    stream.ReadComponent(read.get());
+    ASSERT_NE(read->FindComponent(QStringLiteral("Styler")), nullptr);
+    EXPECT_EQ(read->Color(), colour) << "read from a stream";
+
+    styler->SetStyle(tsOffice2016Black);
+    EXPECT_EQ(form->Color(), TColor(0));
+    styler->SetStyle(tsWindows10);
+    EXPECT_EQ(form->Color(), clBtnFace);
+  }
+  TRegistryStore::SetFileName(dir.File(QStringLiteral("unused.reg")));
 }
 
 TEST_F(StylerTest, VersionAndAssign) {

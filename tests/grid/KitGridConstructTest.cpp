@@ -406,6 +406,33 @@ TEST(GridConstruct, IntegralHeightRoundsToWholeRows) {
   EXPECT_EQ(grid->Height(), 250);
 }
 
+// Generated: a grid whose columns are wider than it is (a horizontal bar)
+// until AutoSize narrows them, given AutoSize and IntegralHeight in either
+// order at several heights, and read back from the form stream: the height
+// it had is the height it reads back.
+TEST(GridConstruct, AnIntegralHeightReadsBackAsItWasWhateverTheOrderOfAutoSize) {
+  for (const bool autoSizeFirst : {true, false})
+    for (int height = 30; height <= 130; height += 10) {
+      SCOPED_TRACE(QStringLiteral("%1, height %2")
+                       .arg(autoSizeFirst ? QStringLiteral("AutoSize first") : QStringLiteral("IntegralHeight first"))
+                       .arg(height)
+                       .toStdString());
+      auto source = NewGrid();
+      source->SetBorderStyle(bsSingle);
+      source->SetBounds(20, 20, 160, height);
+      if (autoSizeFirst) source->SetAutoSize(true);
+      source->SetIntegralHeight(true);
+      if (!autoSizeFirst) source->SetAutoSize(true);
+      TMemoryStream stream;
+      stream.WriteComponent(source.get());
+      stream.SetPosition(0);
+      auto loaded = NewGrid();
+      stream.ReadComponent(loaded.get());
+      EXPECT_EQ(loaded->Height(), source->Height());
+      EXPECT_EQ(loaded->Width(), source->Width());
+    }
+}
+
 TEST(GridConstruct, GridFullOfRecordsAndGraphicsIsFreed) {
   // The leak check of this binary fails the run if anything stays.
   auto grid = NewGrid();

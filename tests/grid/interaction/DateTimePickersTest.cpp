@@ -4,12 +4,14 @@
 // the time of day, the null date, the check box, the caption label, the
 // validation tooltip, and what they paint in their states in two styles.
 
+#include <QImage>
 #include <QWidget>
 #include <string_view>
 
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KsgDateTimePicker.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Theme.h"
 #include "tests/grid/interaction/EditorTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -745,6 +747,66 @@ TEST_F(CombinedTest, CaptionLabelPlaces) {
   Next->SetFocus();
   Pump();
   EXPECT_FALSE(label->Font()->Style().Contains(fsBold));
+}
+
+// The height of "0" in a 9-point font at Ppi pixels per inch: the measure
+// of the label's scale factor.
+int NinePoint0Height(int Ppi) {
+  TFont font;
+  font.SetPixelsPerInch(Ppi);
+  font.SetSize(9);
+  QImage scratch(4, 4, QImage::Format_ARGB32_Premultiplied);
+  HDC dc = CreateImageDC(&scratch, Ppi);
+  HGDIOBJ old = SelectObject(dc, font.Handle());
+  SIZE size{};
+  GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(u"0"), 1, &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return size.cy;
+}
+
+// Num / Den rounded to the nearest whole number, a half to the even one.
+int HalfToEven(int Num, int Den) {
+  const int q = Num / Den, r = Num % Den;
+  if (2 * r > Den) return q + 1;
+  if (2 * r == Den) return q + (q & 1);
+  return q;
+}
+
+// Generated: every resolution from 96 to 240 pixels per inch in steps of 4,
+// and margins 0 to 15. The scaled margin is the factor (the height of a
+// 9-point "0" at the form's resolution over its height at 96) times
+// LabelMargin, rounded a half to the even number as every other scaled
+// length of the picker; the label below the picker and the picker aligned
+// to the top beside a label on its left both show it.
+TEST_F(CombinedTest, TheScaledLabelMarginRoundsAHalfToTheEvenNumber) {
+  Kit->SetLabelCaption(QStringLiteral("Due:"));
+  TLabel* label = Kit->PickerLabel();
+  ASSERT_NE(label, nullptr);
+  const int at96 = NinePoint0Height(96);
+  ASSERT_GT(at96, 0);
+  int halves = 0, ppi = 96;
+  for (int next = 96; next <= 240; next += 4) {
+    if (next != ppi) Form->ScaleForPPI(next);
+    ppi = next;
+    Pump();
+    const int atPpi = NinePoint0Height(next);
+    for (int margin = 0; margin <= 15; ++margin) {
+      SCOPED_TRACE(QStringLiteral("%1 ppi, margin %2").arg(next).arg(margin).toStdString());
+      const int scaled = next == 96 ? margin : HalfToEven(atPpi * margin, at96);
+      if (next != 96 && 2 * (atPpi * margin % at96) == at96) ++halves;
+      Kit->SetAlign(alNone);
+      Kit->SetLabelPosition(lpBottomLeft);
+      Kit->SetLabelMargin(margin);
+      EXPECT_EQ(label->Top() - (Kit->Top() + Kit->Height()), scaled);
+      Kit->SetLabelPosition(lpLeftTop);
+      Kit->SetAlign(alTop);
+      EXPECT_EQ(Kit->Left(), label->Width() + scaled);
+    }
+  }
+  Kit->SetAlign(alNone);
+  // The family reaches the halves it is about.
+  EXPECT_GT(halves, 0);
 }
 
 TEST_F(CombinedTest, ValidationTooltipIsOneWindow) {
