@@ -74,7 +74,7 @@ void TKitStringGrid::InsertRowsAt(const std::vector<int>& Positions) {
     const int before = Positions[i] - int(i);
     reals.push_back((before < RowCount() ? DisplToRealRow(before) : TotalRowCount()) + int(i));
   }
-  PutRowsIn(entries);
+  if (!PutRowsIn(entries)) return;
   for (size_t i = 0; i < reals.size(); ++i) RealRowsInserted(reals[i], 1, true);
   if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
   if (FControlList->Count() > 0) CellControlsUpdate(false);

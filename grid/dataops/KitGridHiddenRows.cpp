@@ -215,9 +215,9 @@ void TKitStringGrid::TakeRowsOut(const std::vector<int>& Rows, std::vector<TTake
   if (!FFilterSuppressed.empty()) FFilterSuppressed = std::move(keptMarks);
 }
 
-void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
+bool TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
   const int k = int(Entries.size());
-  if (k == 0) return;
+  if (k == 0) return true;
   const int n = RowCount();
   const int f = FloatingFooterRows();
   const int cols = TotalColCount();
@@ -236,7 +236,12 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
   // stay in their records, which went with the grid.
   const TComponentGuard alive(this);
   SetRowCount(n + k);  // a floating footer row moves down to the new end
-  if (!alive) return;
+  if (!alive) return false;
+  // A handler that set a count of its own while the rows came in: the rows
+  // coming in need theirs back, once; a program that insists keeps its
+  // count and the rows stay out.
+  if (RowCount() != n + k) SetRowCount(n + k);
+  if (!alive || RowCount() != n + k) return false;
   if (f > 0) SetRowHeights(RowCount() - 1, heights[size_t(n - 1)]);
   std::vector<int> newSizes(size_t(RowCount()), DefaultRowHeight());
   for (int r = 0; r < n - f; ++r) newSizes[size_t(r)] = sizes[size_t(r)];
@@ -299,6 +304,7 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
     }
   }
   kitgridops::RewriteIntList(FSuppressRowSizes.get(), newSizes);
+  return true;
 }
 
 void TKitStringGrid::RestoreCurrentRow(int ARow, int ATopRow) {
@@ -519,8 +525,12 @@ void TKitStringGrid::UnHideRecords(const std::vector<TGridItem*>& Records) {
     row = Row();
     topRow = TopRow();
     lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
-    PutRowsIn(entries);
-    if (!alive) return;
+    if (!PutRowsIn(entries)) {
+      // The rows did not go in: they stay hidden, each with its record.
+      if (alive)
+        for (TGridItem* item : Records) item->SetLeaving(false);
+      return;
+    }
     {
       std::vector<int> shown;
       shown.reserve(entries.size());

@@ -452,8 +452,7 @@ void TKitStringGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
     std::vector<TRowEntry> entries;
     entries.reserve(size_t(RCount));
     for (int i = 0; i < RCount; ++i) entries.push_back(TRowEntry{RowIndex + i, nullptr, DefaultRowHeight()});
-    PutRowsIn(entries);
-    if (!alive) return;
+    if (!PutRowsIn(entries)) return;
     if (FNavigation->KeepHorizScroll() && leftCol < ColCount() && leftCol >= RawFixedCols()) SetRawLeftCol(leftCol);
     if (!alive) return;
     RealRowsInserted(realAt, RCount, UpdateCellControls);

@@ -453,6 +453,8 @@ void TKitStringGrid::DragScrollTimer() {
 // Kinetic touch scrolling
 
 void TKitStringGrid::TouchScrollTimer() {
+  // The scroll's handler may free the grid (or its form): the step ends there.
+  const TComponentGuard alive(this);
   TScheduler& s = TScheduler::Instance();
   if (FScrollSteps <= 0) {
     if (FScrollTimer != 0) s.Stop(FScrollTimer);
@@ -466,6 +468,7 @@ void TKitStringGrid::TouchScrollTimer() {
     const int maxLeft = std::max(FixedCols(), ColCount() - VisibleColCount());
     SetLeftCol(std::clamp(LeftCol() + FScrollDelta, FixedCols(), maxLeft));
   }
+  if (!alive) return;
   --FScrollSteps;
   FScrollEnd = false;
   if (FScrollSteps <= 0 && FScrollTimer != 0) {

@@ -2679,7 +2679,9 @@ class TKitStringGrid : public TBaseGrid,
   void TakeRowsOut(const std::vector<int>& Rows, std::vector<TTakenRow>* Taken);
   // Puts rows into the store at their final display positions (ascending,
   // unique) in one pass from the bottom; the floating footer stays last.
-  void PutRowsIn(const std::vector<TRowEntry>& Entries);
+  // False when the rows did not go in: the count's handler freed the grid
+  // or insisted on a count of its own (the entries are left as they were).
+  bool PutRowsIn(const std::vector<TRowEntry>& Entries);
   // The per-row lists, the hidden-row records and the cell controls after
   // the listed real rows (ascending) left the grid, or after Count real rows
   // entered before real row RealAt.
