@@ -144,6 +144,9 @@ TFamily LoneControlFamily() {
                      QStringLiteral("asked only while a program saves or loads the control's settings"));
   f.Unswept.insert(QStringLiteral("TKitSmoothProgressBar.OnChange"),
                    QStringLiteral("the bar publishes it but calls it nowhere (its appearance's changes repaint it)"));
+  f.Unswept.insert(QStringLiteral("TKitSmoothProgressBar.OnMouseEnter"),
+                   QStringLiteral("the offscreen pointer's entering the bar is told in some runs only; the same call "
+                                  "(TControl::CMMouseEnter) is swept on the custom control"));
   f.GesturesPerEvent = TFamily::kEveryGesture;
   return f;
 }
