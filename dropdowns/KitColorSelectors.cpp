@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 
 #include "platform/win32/Gdi.h"
@@ -160,7 +161,9 @@ void TKitColorCubePanel::Paint() {
 }
 
 void TKitColorCubePanel::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomColorSelectorPanel::MouseMove(Shift, X, Y);
+  if (!alive) return;
   const int cell = CellAt(X, Y);
   if (cell > 0 && cell != FHot) {
     InvalidateCell(FHot);
@@ -178,8 +181,12 @@ void TKitColorCubePanel::MouseMove(TShiftState Shift, int X, int Y) {
   }
 }
 
+// The base runs OnMouseDown (and OnMouseUp), whose handler may free the
+// panel: nothing of it is read then.
 void TKitColorCubePanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomColorSelectorPanel::MouseDown(Button, Shift, X, Y);
+  if (!alive) return;
   const int cell = CellAt(X, Y);
   if (cell < 0) return;
   InvalidateCell(FSelected);
@@ -190,8 +197,9 @@ void TKitColorCubePanel::MouseDown(TMouseButton Button, TShiftState Shift, int X
 }
 
 void TKitColorCubePanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomColorSelectorPanel::MouseUp(Button, Shift, X, Y);
-  if (OnShouldHide) OnShouldHide(this);
+  if (alive && OnShouldHide) OnShouldHide(this);
 }
 
 // --- spectrum --------------------------------------------------------------------
@@ -256,17 +264,21 @@ void TKitColorSpectrumPanel::Paint() {
 
 // The colour under the mouse is read from the picture itself.
 void TKitColorSpectrumPanel::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomColorSelectorPanel::MouseMove(Shift, X, Y);
-  if (!FPicture.Contains(TPoint(X, Y))) return;
+  if (!alive || !FPicture.Contains(TPoint(X, Y))) return;
   const QRgb c = SpectrumImage().pixel(X - FPicture.Left, Y - FPicture.Top);
   FHotColor = TColor(qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16));
   InvalidateArea(this, TRect(FHotRect.Left - 1, FHotRect.Top - 1, FHotRect.Right + 1, FHotRect.Bottom + 1));
 }
 
 void TKitColorSpectrumPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomColorSelectorPanel::MouseDown(Button, Shift, X, Y);
-  if (!FPicture.Contains(TPoint(X, Y))) return;
+  if (!alive || !FPicture.Contains(TPoint(X, Y))) return;
+  // The move runs OnMouseMove, whose handler may free the panel too.
   MouseMove(Shift, X, Y);
+  if (!alive) return;
   FSelectedColor = FHotColor;
   InvalidateArea(
       this, TRect(FSelectedRect.Left - 1, FSelectedRect.Top - 1, FSelectedRect.Right + 1, FSelectedRect.Bottom + 1));
@@ -274,8 +286,9 @@ void TKitColorSpectrumPanel::MouseDown(TMouseButton Button, TShiftState Shift, i
 }
 
 void TKitColorSpectrumPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomColorSelectorPanel::MouseUp(Button, Shift, X, Y);
-  if (FPicture.Contains(TPoint(X, Y)) && OnShouldHide) OnShouldHide(this);
+  if (alive && FPicture.Contains(TPoint(X, Y)) && OnShouldHide) OnShouldHide(this);
 }
 
 // --- discrete boxes ----------------------------------------------------------------

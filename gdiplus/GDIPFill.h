@@ -388,4 +388,7 @@ class TGDIPProgress : public TPersistent {
   int FValuePositionLeft = 0;
   int FValuePositionTop = 0;
   bool FValueVisible = false;
+  // False once the progress is freed: OnDrawValue, run while it draws, may
+  // free it (with the control that owns it), and the drawing stops there.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

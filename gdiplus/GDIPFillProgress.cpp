@@ -62,7 +62,7 @@ TGDIPProgress::TGDIPProgress()
   FProgressFont->OnChange = [this](TObject*) { Changed(); };
 }
 
-TGDIPProgress::~TGDIPProgress() = default;
+TGDIPProgress::~TGDIPProgress() { *FAlive = false; }
 
 void TGDIPProgress::Changed() {
   if (OnChange) OnChange(this);
@@ -170,7 +170,11 @@ void TGDIPProgress::Draw(TGPGraphics* g, const TRect& r, double min, double max,
     if ((Direction == pbdHorizontal ? p.Width : p.Height) > 0) DrawShadows(g, p, Direction);
   }
   if (!FTransparent) DrawShadows(g, GetInsideRectF(r), Direction);
-  if (FValueVisible) DrawValue(g, r, min, max, position, Direction, ADPIScale);
+  if (FValueVisible) {
+    const std::shared_ptr<bool> alive = FAlive;
+    DrawValue(g, r, min, max, position, Direction, ADPIScale);
+    if (!*alive) return;
+  }
   if (!FTransparent && FOverlays) DrawOverlays(g, r, Direction);
 }
 
@@ -221,8 +225,10 @@ void TGDIPProgress::DrawValue(TGPGraphics* g, const TRect& r, double min, double
   double pos = position;
   if (pos < min) pos = min;
   if (pos > max) pos = max;
+  // The text runs OnDrawValue, whose handler may free this progress.
+  const std::shared_ptr<bool> alive = FAlive;
   const QString text = ValueText(min, max, position);
-  if (text.isEmpty()) return;
+  if (!*alive || text.isEmpty()) return;
 
   TFont measureFont;
   measureFont.Assign(FFont.get());

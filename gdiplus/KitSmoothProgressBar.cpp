@@ -233,7 +233,9 @@ void TKitSmoothProgressBar::PictureChanged() {
   if (HandleAllocated()) Invalidate();
 }
 
+// OnPositionChanged may free the bar: nothing of it is touched then.
 void TKitSmoothProgressBar::SetPosition(double Value) {
+  const TComponentGuard alive(this);
   const bool wasAnimating = AnimationInProgress() && ProgressAnimationActive();
   double target = Value;
   // A bound read as the position is taken as it is: it is what the bound's
@@ -255,10 +257,11 @@ void TKitSmoothProgressBar::SetPosition(double Value) {
   }
   FPosition = FAnimatePosition = FNextPosition;
   if (OnPositionChanged) OnPositionChanged(this, FNextPosition);
-  PictureChanged();
+  if (alive) PictureChanged();
 }
 
 void TKitSmoothProgressBar::AnimationTick() {
+  const TComponentGuard alive(this);
   if ((ProgressAnimationActive() && FAnimating) || FNextPosition != FAnimatePosition) {
     const double step = std::max(kSettled, std::fabs(FNextPosition - FAnimatePosition) / 15.0);
     if (std::fabs(FAnimatePosition - FNextPosition) < kSettled) {
@@ -270,6 +273,7 @@ void TKitSmoothProgressBar::AnimationTick() {
       FPosition = FAnimatePosition;
       if (OnPositionChanged) OnPositionChanged(this, FAnimatePosition);
     }
+    if (!alive) return;
     PictureChanged();
   }
   if (FPosition > FMinimum && GlowAnimationActive()) {
@@ -506,7 +510,10 @@ void TKitSmoothProgressBar::Paint() {
   g.SetSmoothingMode(SmoothingModeAntiAlias);
   g.SetTextRenderingHint(TextRenderingHintClearTypeGridFit);
   const double shown = FStyle == pbstMarquee ? 0.0 : FPosition;
+  // The drawing runs OnDrawValue, whose handler may free the bar.
+  const TComponentGuard alive(this);
   FAppearance->Draw(&g, r, FMinimum, FMaximum, shown, FDirection, 1.0f);
+  if (!alive) return;
   if ((GlowAnimationActive() && FPosition > 0) || FStyle == pbstMarquee) DrawGlow(&g, r);
   g.Flush();
 }

@@ -750,8 +750,11 @@ void TControl::WMContextMenu(TMessage& Message) {
     }
   }
   bool handled = false;
+  // OnContextPopup may free the control (or its form): the menu is not
+  // shown then, and the request counts as handled.
+  const TComponentGuard alive(this);
   DoContextPopup(local, handled);
-  if (handled) {
+  if (handled || !alive) {
     Message.Result = 1;
     return;
   }

@@ -13,6 +13,14 @@ const QSet<QString>& KnownFaults() {
   static const QSet<QString> known{
       // A fault the sweep finds goes here, named as the sweep names its
       // case, until it is mended.
+      //
+      // A handler on OnMouseLeave that frees the form while the pointer's
+      // press goes to another control of that form: the leave comes inside
+      // Qt's delivery of the press, which goes on to the freed control.
+      QStringLiteral("TKitSmoothProgressBar.OnMouseLeave via 'clicked in the middle, then left', a handler that "
+                     "frees the form"),
+      QStringLiteral("TKitCustomControl.OnMouseLeave via 'clicked in the middle, then left', a handler that frees "
+                     "the form"),
   };
   return known;
 }
