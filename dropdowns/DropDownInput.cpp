@@ -648,13 +648,20 @@ void TKitCustomDropDown::CNCommand(TMessage& Message) {
 void TKitCustomDropDown::WMCut(TMessage& Message) {
   if (!FEditorEnabled || ReadOnly()) return;
   const TComponentGuard alive(this);
+  // The cut is over however it ends, also when a handler raises an error:
+  // later copies are told again.
+  struct TCutEnd {
+    const TComponentGuard& Alive;
+    bool& Cutting;
+    ~TCutEnd() {
+      if (Alive) Cutting = false;
+    }
+  } cutEnd{alive, FCutting};
   FCutting = true;
   bool allow = true;
   if (OnClipboardCut) OnClipboardCut(this, SelText(), allow);
   if (!alive) return;
   if (allow) Inherited<TCustomMaskEdit>(Message);
-  if (!alive) return;
-  FCutting = false;
 }
 
 void TKitCustomDropDown::WMCopy(TMessage& Message) {

@@ -386,8 +386,12 @@ void TKitFormStyler::SetAppStyle(TKitAppStyler* Value) {
   FAppStyle = Value;
   if (!Value) return;
   Value->FreeNotification(this);
+  // Taking the style runs the program's handlers, which may free this
+  // styler or the application styler: neither is registered with the other
+  // then.
+  const TComponentGuard alive(this), appAlive(Value);
   if (!Loading()) SetStyle(Value->Style());
-  if (!Designing()) Value->RegisterFormStyler(this);
+  if (alive && appAlive && !Designing()) Value->RegisterFormStyler(this);
 }
 
 void TKitFormStyler::ReleaseComboBox() {

@@ -834,19 +834,23 @@ void TKitStringGrid::SetRowEx(int Value) {
   if (FSyncGrid && FSyncGrid->Grid() != nullptr && FSyncGrid->SelectionRow()) {
     if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid())) {
       if (other != this && other->Row() != Row() && Row() < other->RowCount()) {
+        // The other grid's handlers may free it (their sender), this grid
+        // or the form of both.
+        const TComponentGuard otherAlive(other);
         TNotifyEvent click = std::move(other->OnClick);
         other->OnClick = nullptr;
         try {
           other->SetRow(Row());
         } catch (...) {
-          other->OnClick = std::move(click);
+          if (otherAlive) other->OnClick = std::move(click);
           throw;
         }
-        other->OnClick = std::move(click);
+        if (otherAlive) other->OnClick = std::move(click);
       }
     } else if (auto* grid = dynamic_cast<TCustomGrid*>(FSyncGrid->Grid())) {
       if (Row() < grid->RowCount()) grid->SetRow(Row());
     }
+    if (!alive) return;
   }
   FDisSelection = GetSelection();
 }

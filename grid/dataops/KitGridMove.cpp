@@ -155,14 +155,16 @@ void TKitStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   auto* partner = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid());
   if (partner != nullptr && partner != this && FSyncGrid->MoveColumn() && !FSyncedMove &&
       std::max(FromIndex, ToIndex) < partner->ColCount()) {
+    // The partner's handlers may free it (their sender).
+    const TComponentGuard partnerAlive(partner);
     partner->FSyncedMove = true;
     try {
       partner->MoveColumn(FromIndex, ToIndex);
     } catch (...) {
-      partner->FSyncedMove = false;
+      if (partnerAlive) partner->FSyncedMove = false;
       throw;
     }
-    partner->FSyncedMove = false;
+    if (partnerAlive) partner->FSyncedMove = false;
   }
 }
 
@@ -242,13 +244,15 @@ void TKitStringGrid::RowMoved(int FromIndex, int ToIndex) {
   auto* partner = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid());
   if (partner != nullptr && partner != this && FSyncGrid->MoveRow() && !FSyncedMove &&
       std::max(FromIndex, ToIndex) < partner->RowCount()) {
+    // The partner's handlers may free it (their sender).
+    const TComponentGuard partnerAlive(partner);
     partner->FSyncedMove = true;
     try {
       partner->MoveRow(FromIndex, ToIndex);
     } catch (...) {
-      partner->FSyncedMove = false;
+      if (partnerAlive) partner->FSyncedMove = false;
       throw;
     }
-    partner->FSyncedMove = false;
+    if (partnerAlive) partner->FSyncedMove = false;
   }
 }

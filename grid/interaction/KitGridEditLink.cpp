@@ -104,7 +104,9 @@ TEditLink::~TEditLink() {
 
 void TEditLink::SetGrid(TKitStringGrid* Value) {
   if (FGrid == Value) return;
-  if (FGrid) FGrid->RemoveFreeNotification(this);
+  // A link may serve several grids: one that still holds it as its editor
+  // keeps hearing when it goes (the platform keeps one link per pair).
+  if (FGrid && FGrid->FEditLink != this) FGrid->RemoveFreeNotification(this);
   FGrid = Value;
   if (FGrid) FGrid->FreeNotification(this);
 }

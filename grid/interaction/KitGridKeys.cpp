@@ -826,14 +826,18 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
   // 9. A synchronised grid follows.
   if (FSyncGrid && FSyncGrid->Grid() != nullptr) {
     if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid()); other && other != this) {
+      // The other grid's handlers may free it (their sender), this grid or
+      // the form of both.
+      const TComponentGuard otherAlive(other);
       TNotifyEvent click = std::move(other->OnClick);
       other->OnClick = nullptr;
       if (FSyncGrid->SelectionColumn() && Col() < other->ColCount() && Col() >= other->FixedCols())
         other->SetCol(Col());
       if (!alive) return;
-      if (FSyncGrid->SelectionRow() && Row() < other->RowCount() && Row() >= other->FixedRows()) other->SetRow(Row());
+      if (otherAlive && FSyncGrid->SelectionRow() && Row() < other->RowCount() && Row() >= other->FixedRows())
+        other->SetRow(Row());
       if (!alive) return;
-      other->OnClick = std::move(click);
+      if (otherAlive) other->OnClick = std::move(click);
     } else if (auto* plain = dynamic_cast<TCustomGrid*>(FSyncGrid->Grid())) {
       if (FSyncGrid->SelectionColumn() && Col() < plain->ColCount() && Col() >= plain->FixedCols())
         plain->SetCol(Col());

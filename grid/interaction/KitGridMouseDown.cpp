@@ -1390,13 +1390,17 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   if (FSyncGrid && FSyncGrid->Grid() != nullptr && UpdateCount() <= FPressUpdates && ACol >= 0 && ARow >= 0) {
     if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid())) {
       if (other != this) {
+        // The other grid's handlers may free it (their sender), this grid
+        // or the form of both.
+        const TComponentGuard otherAlive(other);
         TNotifyEvent click = std::move(other->OnClick);
         other->OnClick = nullptr;
         if (FSyncGrid->SelectionColumn() && ACol < other->ColCount() && ACol >= other->FixedCols()) other->SetCol(ACol);
         if (!alive) return;
-        if (FSyncGrid->SelectionRow() && ARow < other->RowCount() && ARow >= other->FixedRows()) other->SetRowEx(ARow);
+        if (otherAlive && FSyncGrid->SelectionRow() && ARow < other->RowCount() && ARow >= other->FixedRows())
+          other->SetRowEx(ARow);
         if (!alive) return;
-        other->OnClick = std::move(click);
+        if (otherAlive) other->OnClick = std::move(click);
       }
     } else if (auto* plain = dynamic_cast<TCustomGrid*>(FSyncGrid->Grid())) {
       // Any other grid just gets its current column or row.

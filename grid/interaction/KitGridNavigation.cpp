@@ -823,17 +823,23 @@ void TKitStringGrid::TopLeftChanged() {
   }
   // A synchronised grid scrolls along.
   if (FSyncGrid && FSyncGrid->Grid() != nullptr) {
+    // The other grid's handlers may free it (their sender), this grid or
+    // the form of both.
     if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid()); other && other != this) {
+      const TComponentGuard otherAlive(other);
       if (FSyncGrid->ScrollVertical() && TopRow() < other->RowCount() && TopRow() >= other->FixedRows() &&
           other->TopRow() != TopRow())
         other->SetTopRow(TopRow());
+      if (!alive || !otherAlive) return;
       if (FSyncGrid->ScrollHorizontal() && LeftCol() < other->ColCount() && LeftCol() >= other->FixedCols() &&
           other->LeftCol() != LeftCol())
         other->SetLeftCol(LeftCol());
     } else if (auto* plain = dynamic_cast<TCustomGrid*>(FSyncGrid->Grid())) {
+      const TComponentGuard plainAlive(plain);
       if (FSyncGrid->ScrollVertical() && TopRow() < plain->RowCount() && TopRow() >= plain->FixedRows() &&
           plain->TopRow() != TopRow())
         plain->SetTopRow(TopRow());
+      if (!alive || !plainAlive) return;
       if (FSyncGrid->ScrollHorizontal() && LeftCol() < plain->ColCount() && LeftCol() >= plain->FixedCols() &&
           plain->LeftCol() != LeftCol())
         plain->SetLeftCol(LeftCol());

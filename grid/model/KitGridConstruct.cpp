@@ -871,6 +871,9 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
     forget(FEditDateTime);
     forget(FFixedCellCombo);
     forget(FFixedCellEditor);
+    // A link another grid used last is freed without telling this one
+    // through its own destructor.
+    if (AComponent == static_cast<TComponent*>(FEditLink)) FEditLink = nullptr;
     if (AComponent == FGridImages) FGridImages = nullptr;
     else if (AComponent == FPictureContainer) FPictureContainer = nullptr;
     else if (AComponent == static_cast<TComponent*>(FCellChecker)) FCellChecker = nullptr;

@@ -390,6 +390,35 @@ TEST_F(TypedInputTest, ClipboardEventsMayRefuse) {
   }
 }
 
+// A cut whose handler raises an error (the program refuses it loudly) is
+// over all the same: a later copy is told to the program as before.
+TEST_F(TypedInputTest, ACutWhoseHandlerRaisesLeavesLaterCopiesTold) {
+  const TExceptionEvent previous = Application->OnException;
+  QStringList errors;
+  Application->OnException = [&](TObject*, const Exception& E) { errors << E.Message(); };
+  QStringList seen;
+  Drop->OnClipboardCut = [&](TObject*, const QString& Value, bool&) {
+    seen << QStringLiteral("cut ") + Value;
+    throw Exception(QStringLiteral("no cutting here"));
+  };
+  Drop->OnClipboardCopy = [&](TObject*, const QString& Value, bool&) { seen << QStringLiteral("copy ") + Value; };
+  Start(QStringLiteral("abcd"), 1, 2);
+  Clipboard()->SetAsText(QStringLiteral("CLIP"));
+  try {
+    SendMessage(Drop->Handle(), WM_CUT, 0, 0);
+  } catch (const Exception& E) {
+    errors << E.Message();
+  }
+  Pump();
+  EXPECT_EQ(errors, QStringList{QStringLiteral("no cutting here")});
+  EXPECT_EQ(Drop->Text(), QStringLiteral("abcd"));
+  SendMessage(Drop->Handle(), WM_COPY, 0, 0);
+  Pump();
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("cut bc"), QStringLiteral("copy bc")}));
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("bc"));
+  Application->OnException = previous;
+}
+
 TEST_F(TypedInputTest, CompletionWhenTheFocusLeaves) {
   struct TCase {
     const char* Name;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "foundation/KitThemeNotifier.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Registry.h"
@@ -347,6 +348,39 @@ TEST_F(StylerTest, FormStylerLeavesItsApplicationStylerWhenFreedOrMoved) {
   styler_ = nullptr;
   EXPECT_EQ(app2->FormStylerCount(), 0);
   app2->SetStyle(tsWindows7);  // reaches no freed styler
+}
+
+// Following an application styler applies its style first: a handler of
+// that walk may free the form styler or the application styler, and the
+// one left then holds nothing of the one that went.
+TEST_F(StylerTest, AHandlerFreeingAStylerWhileTheApplicationStyleIsTakenLeavesNoStylerRegistered) {
+  for (const bool freeApp : {false, true}) {
+    SCOPED_TRACE(freeApp ? "frees the application styler" : "frees the form styler");
+    auto* styler = Create<TKitFormStyler>(form_.get());
+    TKitAppStyler* app = Create<TKitAppStyler>(nullptr);
+    const TComponentGuard stylerAlive(styler), appAlive(app);
+    app->SetStyle(tsOffice2019Gray);
+    int applied = 0;
+    styler->OnAppliedStyle = [&](TObject* Sender, TComponent*) {
+      if (applied++ > 0) return;
+      if (freeApp) delete app;
+      else delete static_cast<TKitFormStyler*>(Sender);
+    };
+    styler->SetAppStyle(app);
+    EXPECT_GE(applied, 1);
+    if (freeApp) {
+      ASSERT_TRUE(stylerAlive);
+      EXPECT_FALSE(appAlive);
+      EXPECT_EQ(styler->AppStyle(), nullptr);
+      delete styler;
+    } else {
+      ASSERT_TRUE(appAlive);
+      EXPECT_FALSE(stylerAlive);
+      ASSERT_EQ(app->FormStylerCount(), 0) << "a freed form styler stays registered";
+      app->SetStyle(tsWindows7);
+      delete app;
+    }
+  }
 }
 
 TEST_F(StylerTest, AutoThemeAdaptTakesTheDetectedStyle) {

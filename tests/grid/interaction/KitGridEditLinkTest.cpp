@@ -352,6 +352,28 @@ TEST_F(GridEditLink, ALinkFreedBeforeTheGridIsForgotten) {
   EXPECT_EQ(Grid->Cells(2, 1), u"v21"_qs);
 }
 
+// One link serving two grids (the same editor for a column of each): each
+// grid forgets it when it is freed, whichever grid used it last, and the
+// grid that did not use it last still opens no editor through it.
+TEST_F(GridEditLink, ALinkTwoGridsHoldIsForgottenByBothWhenFreed) {
+  auto second = NewGrid();
+  second->SetParent(Grid->Parent());
+  second->SetBounds(0, 150, 500, 120);
+  second->SetColCount(4);
+  second->SetRowCount(5);
+  second->SetEditLink(Link.get());
+  ASSERT_EQ(Grid->EditLink(), Link.get());
+  ASSERT_EQ(second->EditLink(), Link.get());
+  Link.reset();
+  EXPECT_EQ(second->EditLink(), nullptr) << "the grid that took the link last";
+  EXPECT_EQ(Grid->EditLink(), nullptr) << "the grid that took the link first";
+  Grid->SetFocus();
+  vcltest::Key(VK_F2);
+  vcltest::Pump();
+  EXPECT_FALSE(Grid->CustomEditorOpen());
+  EXPECT_EQ(Grid->Cells(2, 1), u"v21"_qs);
+}
+
 // A program's editor that is a combo box: its list's choice and its typed
 // text reach OnComboChange with the real column and the row.
 class TComboLink : public TEditLink {
