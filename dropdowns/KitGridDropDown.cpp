@@ -1197,7 +1197,7 @@ void TCustomKitGridDropDown::SelectText(int From) {
 // again; with no row left, what was typed and no item. The entry stays
 // what was typed either way, so a character typed into the open grid
 // narrows further.
-void TCustomKitGridDropDown::ShowNarrowedRow() {
+bool TCustomKitGridDropDown::ShowNarrowedRow() {
   TKitColGrid* g = FKitColGrid;
   g->FNoRowTaken = false;
   const int fixed = g->FixedRows();
@@ -1223,13 +1223,17 @@ void TCustomKitGridDropDown::ShowNarrowedRow() {
   // The narrowing moved to the row: Enter takes it (and tells OnSelect),
   // as it takes a row the user moved to; with no row left there is none.
   g->SetConfirmSelection(item >= 0);
+  // The shown text runs OnChange, which may free the drop-down.
+  const TComponentGuard alive(this);
   FCompleting = true;
   if (Text() != shown) SetText(shown);
+  if (!alive) return false;
   FCompleting = false;
   SelectText(selectFrom);
   FItemIndex = item;
   FNarrowShown = shown;
   FNarrowSelFrom = selectFrom;
+  return true;
 }
 
 // Sound behaviour: the narrow-down entry keeps what was typed, so each
@@ -1239,6 +1243,9 @@ void TCustomKitGridDropDown::ShowNarrowedRow() {
 int TCustomKitGridDropDown::LookupKey(QChar Ch) {
   FLookupIndex = -1;
   if (FLookupMethod == lmNone) return -1;
+  // The texts written run OnChange, which may free the drop-down (-1 then,
+  // and nothing of it is touched).
+  const TComponentGuard alive(this);
   if (Ch == QChar(8)) {
     if (FStyle == dsDropDown) {
       // The edit shows what is left of the typed entry, whether the key
@@ -1246,6 +1253,7 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
       FLookupEntry.chop(1);
       FCompleting = true;
       if (Text() != FLookupEntry) SetText(FLookupEntry);
+      if (!alive) return -1;
       FCompleting = false;
       SetSelStart(int(FLookupEntry.size()));
       SetSelLength(0);
@@ -1253,11 +1261,13 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
       QString t = Text();
       t.remove(SelStart(), SelLength());
       SetText(t);
+      if (!alive) return -1;
       SetSelStart(int(t.size()));
       FLookupEntry.chop(1);
     } else {
       FLookupEntry.chop(1);
       SetText(FLookupEntry);
+      if (!alive) return -1;
       SetSelStart(int(FLookupEntry.size()));
     }
     if (FLookupMethod == lmNarrowDown && FKitColGrid) {
@@ -1267,7 +1277,7 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
       UpdateWordWrapRowHeights();
       if (FStyle == dsDropDown && FLookupColumn >= 0) {
         if (!e.isEmpty()) {
-          ShowNarrowedRow();
+          if (!ShowNarrowedRow()) return -1;
         } else {
           // Nothing typed: the item is the one the edit names, if any, and
           // the grid's row is no choice of the user's.
@@ -1293,7 +1303,7 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
     } else {
       FKitColGrid->SetFixedRowAlways(true);
       FKitColGrid->NarrowDown(e, FLookupColumn);
-      if (FStyle == dsDropDown && FLookupColumn >= 0) ShowNarrowedRow();
+      if (FStyle == dsDropDown && FLookupColumn >= 0 && !ShowNarrowedRow()) return -1;
     }
     UpdateWordWrapRowHeights();
     return FKitColGrid->FixedRows();
@@ -1302,7 +1312,6 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
   int index = -1;
   // The item's text runs OnChange, the choice OnSelect: either may free
   // the drop-down (-1 then, and nothing of it is touched).
-  const TComponentGuard alive(this);
   auto take = [&](const QString& entry, bool selectRest) {
     if (FUseItems) FItemIndex = index;
     else if (FKitColGrid) FItemIndex = index - FKitColGrid->FixedRows();
@@ -1450,7 +1459,9 @@ void TCustomKitGridDropDown::ContentKeyPress(TObject*, QChar& Key) {
     FLookupEntry.clear();
   } else if (FKitColGrid && Key == QChar(8)) {
     // What is left of the typed entry stays for the next character.
+    const TComponentGuard alive(this);
     LookupKey(Key);
+    if (!alive) return;
   } else if (FKitColGrid) {
     TKitColGrid* g = FKitColGrid;
     const TComponentGuard alive(this), gridAlive(g);
@@ -1627,6 +1638,7 @@ void TCustomKitGridDropDown::Change() {
         typed + FLookupItems[i].mid(std::max(0, FoldedPrefixLength(FLookupItems[i], typed, false)));
     FCompleting = true;
     if (completed != text) SetText(completed);
+    if (!alive) return;
     FCompleting = false;
     SelectText(int(typed.size()));
     return;
@@ -1634,6 +1646,7 @@ void TCustomKitGridDropDown::Change() {
   if (typed != text) {
     FCompleting = true;
     SetText(typed);
+    if (!alive) return;
     FCompleting = false;
     SetSelStart(int(typed.size()));
   }

@@ -436,7 +436,8 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   void SelectText(int From);
   // Narrowing down as the edit types: the edit shows the row the narrowed
   // grid selects, its first (see the .cpp), and the item is that row's.
-  void ShowNarrowedRow();
+  // False when OnChange freed the drop-down on the way.
+  bool ShowNarrowedRow();
   // Without items: OnBeforeDropDown once, before the first lookup or
   // narrowing, so that the program fills its rows first.
   void FillBeforeFirstSearch();

@@ -1672,6 +1672,52 @@ TEST_F(GridDropDownTest, AnOnChangeThatFreesTheDropDownEndsEveryStep) {
   }
 }
 
+// Typing into the closed edit completes the text from the items, or with
+// narrowing shows the first row left: the completed text tells OnChange a
+// second time, and a handler freeing the drop-down at either call ends the
+// typing there, touching nothing of it (the selection of the completed
+// part included).
+TEST_F(GridDropDownTest, AnOnChangeThatFreesTheDropDownEndsTheTypedCompletion) {
+  struct TCase {
+    const char* Name;
+    TLookupMethod Method;
+    TDropDownStyle Style;
+    const char* Typed;
+    bool Backspace;  // then Backspace
+  };
+  const TCase cases[] = {
+      {"a letter completed", lmLookup, dsDropDown, "m", false},
+      {"two letters completed", lmLookup, dsDropDown, "ma", false},
+      {"a letter no item starts, after a completion", lmLookup, dsDropDown, "mx", false},
+      {"a letter narrowing", lmNarrowDown, dsDropDown, "l", false},
+      {"two letters narrowing, then Backspace", lmNarrowDown, dsDropDown, "ly", true},
+      {"a letter of a list, then Backspace", lmLookup, dsDropDownList, "m", true},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& k : cases) {
+    auto prepare = [this, &k]() -> TKitGridDropDown* {
+      TKitGridDropDown* d = Make();
+      d->SetLookupMethod(k.Method);
+      d->SetStyle(k.Style);
+      Focus(d);
+      // Opened and cancelled once, so the narrowing has its grid.
+      d->ShowDropDown();
+      Pump();
+      Key(VK_ESCAPE);
+      Pump();
+      return d;
+    };
+    const int total = droptest::FreeAtEachCall<TKitGridDropDown>(
+        QLatin1String(k.Name), Clock.get(), prepare,
+        [](TKitGridDropDown* D, TNotifyEvent E) { D->OnChange = std::move(E); },
+        [&k](TKitGridDropDown*) {
+          Type(QString::fromLatin1(k.Typed));
+          if (k.Backspace) Key(VK_BACK);
+        });
+    EXPECT_GE(total, 1) << k.Name << " changed no text";
+  }
+}
+
 // In the open grid a person moves to a row (the wheel, the arrows, the
 // page keys, typing a lookup letter) and chooses it (a click, Enter) or
 // cancels (Escape): OnChange and OnSelect may free the drop-down, and the
