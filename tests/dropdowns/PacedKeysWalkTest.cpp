@@ -412,6 +412,152 @@ TEST_F(PacedWalk, GridNarrowedStepsThroughTheRowsShown) {
                                   << failures.mid(0, 30).join(u'\n').toStdString();
 }
 
+// ---------------------------------------------------------------------------
+// The grid drop-down that opens on the first character typed
+
+const char* const kTypedTowns[][3] = {
+    {"Madrid", "Spain", "28"},   {"Berlin", "Germany", "10"},        {"Malaga", "Spain", "29"},
+    {"Munich", "Germany", "80"}, {"Amsterdam", "Netherlands", "11"}, {"Bern", "Switzerland", "30"},
+    {"Lyon", "France", "69"},    {"Marseille", "France", "13"},      {"Basel", "Switzerland", "40"},
+};
+
+// What a person types into a field that narrows down: every town's first
+// one to three letters and its letters from the second or third on (the
+// narrowing holds them anywhere), as written and in small letters, and
+// letters no town holds.
+QStringList NarrowingEntries() {
+  QStringList entries;
+  auto add = [&entries](const QString& e) {
+    if (!e.isEmpty() && !entries.contains(e)) entries << e;
+  };
+  for (const auto& town : kTypedTowns) {
+    const QString name = QString::fromLatin1(town[0]);
+    for (int length = 1; length <= 3; ++length) {
+      add(name.left(length));
+      add(name.left(length).toLower());
+    }
+    for (int from = 1; from <= 2; ++from) add(name.mid(from, 2));
+  }
+  for (const char* none : {"Qx", "Lx", "Lxy", "Bex"}) add(QString::fromLatin1(none));
+  return entries;
+}
+
+// A grid drop-down with AutoShowDropDown, narrowing down, over items or
+// over rows the program fills: the entry typed at the pace from an empty
+// field or over an item chosen before (the first character opens the list,
+// the rest narrow it in the open grid), optionally after the list was
+// opened and left by Escape first; then Escape. The list opened by itself,
+// showing a row nobody chose: Escape gives back what was typed, no item
+// unless the typed text names one, nothing chosen.
+TEST_F(PacedWalk, GridOpenedByTypingEscapeGivesBackWhatWasTyped) {
+  const QStringList entries = NarrowingEntries();
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9124u + quint32(round));
+    for (TPace pace : kPaces) {
+      for (const bool useItems : {true, false}) {
+        for (const bool openedFirst : {false, true}) {
+          for (const int start : {-1, 1}) {
+            for (int e = 0; e < int(entries.size()); ++e) {
+              // Every entry at a person's pace; a third of them at each
+              // other pace (all of them in the further rounds).
+              if (round == 0 && pace != pcPerson && e % 3 != int(pace) % 3) continue;
+              const QString& typed = entries[e];
+              auto* d = new TKitGridDropDown(Form.get());
+              d->SetParent(Form.get());
+              d->SetBounds(80, 80, 220, 21);
+              d->SetTabStop(true);
+              d->SetUseItems(useItems);
+              for (const char* h : {"City", "Country", "Code"}) d->Columns()->Add()->SetHeader(QString::fromLatin1(h));
+              if (useItems) {
+                for (const auto& town : kTypedTowns) {
+                  auto* item = d->Items()->Add();
+                  for (const char* t : town) item->Text()->Add(QString::fromLatin1(t));
+                }
+              } else {
+                d->OnBeforeDropDown = [d](TObject*) {
+                  auto* g = d->GetGrid();
+                  g->SetColCount(3);
+                  g->SetRowCount(int(std::size(kTypedTowns)) + 1);
+                  for (int c = 0; c < 3; ++c) g->SetCells(c, 0, d->Columns()->Items(c)->Header());
+                  for (int r = 0; r < int(std::size(kTypedTowns)); ++r)
+                    for (int c = 0; c < 3; ++c) g->SetCells(c, r + 1, QString::fromLatin1(kTypedTowns[r][c]));
+                };
+              }
+              d->EndUpdate();
+              d->SetLookupMethod(lmNarrowDown);
+              d->SetAutoShowDropDown(true);
+              if (start >= 0) {
+                if (useItems) d->SetItemIndex(start);
+                else d->SetText(QString::fromLatin1(kTypedTowns[start][0]));
+              }
+              int selects = 0;
+              d->OnSelect = [&selects](TObject*) { ++selects; };
+              d->SetFocus();
+              Pump();
+              QStringList done;
+              if (openedFirst) {
+                Key(VK_DOWN, TShiftState{ssAlt});
+                Between(random, pace);
+                Key(VK_ESCAPE);
+                Between(random, pace);
+                done << u"Alt+Down, Escape"_qs;
+              }
+              // Typing replaces the whole field.
+              Key('A', TShiftState{ssCtrl});
+              Between(random, pace);
+              ++cases;
+              QStringList wrong;
+              for (QChar c : typed) {
+                Type(QString(c));
+                Between(random, pace);
+              }
+              done << QStringLiteral("\"%1\" typed").arg(typed);
+              if (!d->DroppedDown()) wrong << u"the list did not open"_qs;
+              const QString shownOpen = d->Text();
+              // While open the field shows the first row holding what was
+              // typed: the typed letters and the rest of a row they begin,
+              // else the whole row; with no row, what was typed.
+              QString wantOpen = typed;
+              for (const auto& town : kTypedTowns) {
+                const QString name = QString::fromLatin1(town[0]);
+                if (!name.contains(typed, Qt::CaseInsensitive)) continue;
+                wantOpen = name.startsWith(typed, Qt::CaseInsensitive) ? typed + name.mid(typed.size()) : name;
+                break;
+              }
+              if (shownOpen != wantOpen)
+                wrong << QStringLiteral("the open list's field shows \"%1\", want \"%2\"").arg(shownOpen, wantOpen);
+              Key(VK_ESCAPE);
+              Between(random, pace);
+              done << QStringLiteral("Escape (the field showed \"%1\")").arg(shownOpen);
+              int named = -1;
+              for (int i = 0; i < int(std::size(kTypedTowns)); ++i)
+                if (QString::fromLatin1(kTypedTowns[i][0]).compare(typed, Qt::CaseInsensitive) == 0) named = i;
+              if (d->DroppedDown()) wrong << u"the list stayed open"_qs;
+              if (d->Text() != typed) wrong << QStringLiteral("shows \"%1\", want \"%2\"").arg(d->Text(), typed);
+              if (d->ItemIndex() != named) wrong << QStringLiteral("item %1, want %2").arg(d->ItemIndex()).arg(named);
+              if (selects != 0) wrong << QStringLiteral("%1 OnSelect").arg(selects);
+              if (!wrong.isEmpty())
+                failures << QStringLiteral("%1, %2, from %3: %4: %5")
+                                .arg(QString::fromLatin1(PaceName(pace)),
+                                     useItems ? u"items"_qs : u"the program's rows"_qs,
+                                     start < 0 ? u"empty"_qs : QString::fromLatin1(kTypedTowns[start][0]),
+                                     done.join(u", "_qs), wrong.join(u"; "_qs));
+              if (d->DroppedDown()) d->HideDropDown(false);
+              Pump();
+              delete d;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
 // The colour list opened by each way, the arrows pressed at the pace: each
 // arrow moves the list's highlight one colour on (none past the ends), and
 // Enter takes the colour highlighted last and closes the list.
