@@ -17,8 +17,15 @@
 //   Down, Up, Page Down, Page Up, Home, End and the wheel on the closed edit
 //   step through the rows the narrowing shows, and the edit and OnChange
 //   tell only such rows.
+// - The grid drop-down that opens on the first character typed: Escape
+//   gives back what was typed, not the row the first character showed.
 // - The colour list: the arrows move the list's highlight a colour at a
 //   time and Enter takes the colour highlighted.
+// - The image picker and the colour picker's boxes, one column and three:
+//   the arrows, Home and End move the selection, Enter takes it.
+// - The colour list's and the image picker's type-ahead: letters typed at
+//   the pace go on one text until the half-second reset, the list selects
+//   what its lookup finds, Enter takes it.
 // Bounded for CI; KIT_PACED_SEEDS adds rounds with further seeds.
 
 #include <QApplication>
@@ -31,6 +38,7 @@
 #include "dropdowns/KitColorSelectors.h"
 #include "dropdowns/KitDetailDropDown.h"
 #include "dropdowns/KitGridDropDown.h"
+#include "dropdowns/KitImagePickerDropDown.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 
 using namespace vcltest;
@@ -615,6 +623,308 @@ TEST_F(PacedWalk, ColourListArrowsMoveTheHighlightAndEnterTakesIt) {
           if (p->DroppedDown()) p->HideDropDown(false);
           Pump();
           delete p;
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// The pickers whose pop-up is a grid of boxes, opened by each way, keys
+// pressed at the pace: Left and Right move the selection a box at a time,
+// Up and Down a row of Columns boxes (not past the ends), Home and End to
+// the first and last box; Enter takes the box selected last, closes the
+// pop-up and tells OnSelect once when it moved. Rows: the image picker and
+// the colour picker's discrete style, one column and three.
+struct TBoxPicker {
+  QString Name;
+  std::function<TKitCustomDropDown*(TForm*, int Columns, int& Selects)> Make;
+  std::function<int(TKitCustomDropDown*)> Shown;   // the pop-up's selection (-2: no pop-up)
+  std::function<int(TKitCustomDropDown*)> Value;   // the picker's item
+  std::function<void(TKitCustomDropDown*, int)> Set;
+  std::function<int(TKitCustomDropDown*)> Count;
+  // The boxes in a row of the open pop-up, asked for Columns.
+  std::function<int(TKitCustomDropDown*, int Columns)> ColumnsOf;
+  // Left with no box selected selects none (the palette's own rule) rather
+  // than the first.
+  bool LeftFromNoneStays = false;
+};
+
+TEST_F(PacedWalk, BoxPickersKeysMoveTheSelectionAndEnterTakesIt) {
+  const std::vector<TBoxPicker> pickers = {
+      {u"the image picker"_qs,
+       [](TForm* F, int Columns, int& Selects) -> TKitCustomDropDown* {
+         auto* p = new TKitImagePickerDropDown(F);
+         p->SetParent(F);
+         p->SetBounds(80, 100, 200, 24);
+         p->SetTabStop(true);
+         auto* images = new TImageList(p);
+         TBitmap strip;
+         strip.SetPixelFormat(pf24bit);
+         strip.SetSize(16 * 11, 16);
+         for (int i = 0; i < 11; ++i) {
+           strip.Canvas()->Brush()->SetColor(TColor(0x101010 * (i + 1)));
+           strip.Canvas()->FillRect(TRect(i * 16, 0, i * 16 + 16, 16));
+         }
+         images->SetSize(16, 16);
+         images->Add(&strip, nullptr);
+         p->SetImages(images);
+         p->AddImagesFromImageList();
+         p->SetColumns(Columns);
+         p->OnSelect = [&Selects](TObject*) { ++Selects; };
+         return p;
+       },
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitImagePickerDropDown*>(D);
+         return p->DroppedDown() && p->List() ? p->List()->ItemIndex() : -2;
+       },
+       [](TKitCustomDropDown* D) { return static_cast<TKitImagePickerDropDown*>(D)->ItemIndex(); },
+       [](TKitCustomDropDown* D, int I) { static_cast<TKitImagePickerDropDown*>(D)->SetItemIndex(I); },
+       [](TKitCustomDropDown* D) { return static_cast<TKitImagePickerDropDown*>(D)->Items()->Count(); },
+       [](TKitCustomDropDown*, int Columns) { return Columns; }},
+      {u"the colour picker's boxes"_qs,
+       [](TForm* F, int Columns, int& Selects) -> TKitCustomDropDown* {
+         auto* p = new TKitColorPickerDropDown(F);
+         p->SetParent(F);
+         p->SetBounds(80, 100, 200, 24);
+         p->SetTabStop(true);
+         p->SetColorSelectionStyle(csDiscrete);
+         p->AddDefaultColors();
+         p->SetColumns(Columns);
+         p->OnSelect = [&Selects](TObject*) { ++Selects; };
+         return p;
+       },
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitColorPickerDropDown*>(D);
+         return p->DroppedDown() && p->ColorPanel() ? p->ColorPanel()->ItemIndex() : -2;
+       },
+       // The panel's box whose colour the picker took (-1: none).
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitColorPickerDropDown*>(D);
+         TCustomColorSelector* panel = p->ColorPanel();
+         if (!panel || panel->ItemIndex() < 0) return -1;
+         return panel->Items(panel->ItemIndex()).Color() == p->SelectedColor() ? panel->ItemIndex() : -3;
+       },
+       [](TKitCustomDropDown* D, int I) { static_cast<TKitColorPickerDropDown*>(D)->SetItemIndex(I); },
+       // The panel's own palette.
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitColorPickerDropDown*>(D);
+         return p->ColorPanel() ? p->ColorPanel()->Count() : 0;
+       },
+       [](TKitCustomDropDown* D, int) {
+         auto* p = static_cast<TKitColorPickerDropDown*>(D);
+         return p->ColorPanel() ? p->ColorPanel()->Columns() : 1;
+       },
+       true},
+  };
+  struct TMove {
+    const char* Name;
+    Word Key;
+  };
+  const TMove moves[] = {{"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Up", VK_UP},
+                         {"Down", VK_DOWN}, {"Home", VK_HOME},   {"End", VK_END}};
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9114u + quint32(round));
+    for (const TBoxPicker& picker : pickers) {
+      for (TPace pace : kPaces) {
+        for (TOpening opening : kOpenings) {
+          for (int columns : {1, 3}) {
+            for (int start : {-1, 0, 4}) {
+              int selects = 0;
+              TKitCustomDropDown* p = picker.Make(Form.get(), columns, selects);
+              if (start >= 0) picker.Set(p, start);
+              p->SetFocus();
+              Pump();
+              Open(p, opening);
+              Between(random, pace);
+              ++cases;
+              QStringList done, wrong;
+              if (picker.Shown(p) == -2) wrong << u"the pop-up did not open"_qs;
+              // The moves go from what the pop-up selects as it opened.
+              const int opened = picker.Shown(p);
+              int at = opened;
+              const int last = picker.Count(p) - 1;
+              const int rowStep = picker.ColumnsOf(p, columns);
+              for (int k = 0; wrong.isEmpty() && k < 3 + random.bounded(4); ++k) {
+                const TMove& m = moves[random.bounded(int(std::size(moves)))];
+                Key(m.Key);
+                Between(random, pace);
+                done << QString::fromLatin1(m.Name);
+                switch (m.Key) {
+                  case VK_LEFT: at = at < 0 ? (picker.LeftFromNoneStays ? -1 : 0) : std::max(at - 1, 0); break;
+                  case VK_RIGHT: at = at < 0 ? 0 : std::min(at + 1, last); break;
+                  case VK_UP: at = at < 0 ? 0 : (at - rowStep >= 0 ? at - rowStep : at); break;
+                  case VK_DOWN: at = at < 0 ? 0 : (at + rowStep <= last ? at + rowStep : at); break;
+                  case VK_HOME: at = 0; break;
+                  default: at = last; break;
+                }
+                const int shown = picker.Shown(p);
+                if (shown == -2) wrong << u"the pop-up closed"_qs;
+                else if (shown != at) wrong << QStringLiteral("the pop-up selects %1, want %2").arg(shown).arg(at);
+              }
+              if (wrong.isEmpty()) {
+                selects = 0;
+                Key(VK_RETURN);
+                Between(random, pace);
+                done << u"Enter"_qs;
+                if (p->DroppedDown()) wrong << u"Enter left the pop-up open"_qs;
+                if (picker.Value(p) != at) wrong << QStringLiteral("Enter took %1, want %2").arg(picker.Value(p)).arg(at);
+                if (at != opened && selects != 1) wrong << QStringLiteral("%1 OnSelect").arg(selects);
+              }
+              if (!wrong.isEmpty())
+                failures << QStringLiteral("%1, %2 columns, %3, opened by %4 on %5: %6: %7")
+                                .arg(picker.Name)
+                                .arg(columns)
+                                .arg(QString::fromLatin1(PaceName(pace)), QString::fromLatin1(OpeningName(opening)))
+                                .arg(start)
+                                .arg(done.join(u", "_qs), wrong.join(u"; "_qs));
+              if (p->DroppedDown()) p->HideDropDown(false);
+              Pump();
+              delete p;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// The lookup of a list pop-up: from the selected item (the first when none
+// is) to the last, the first item beginning with Text that is not the
+// selected one; else, when that search did not start at the first item,
+// from the first, the selected one included; else the selection stays.
+int ListLookup(const QStringList& Captions, const QString& Text, int Current) {
+  const int n = int(Captions.size());
+  const int start = Current >= 0 && Current < n ? Current : 0;
+  for (int i = start; i < n; ++i)
+    if (i != Current && Captions[i].trimmed().toUpper().startsWith(Text)) return i;
+  if (start > 0)
+    for (int i = 0; i < n; ++i)
+      if (Captions[i].trimmed().toUpper().startsWith(Text)) return i;
+  return Current;
+}
+
+// Letters typed at the pace into the open list of the colour picker and
+// the image picker: each letter goes on the type-ahead text unless the
+// half-second reset came since its first letter, the list selects what the
+// lookup finds from there, and Enter takes it. Letters come from the
+// items' own first letters (a caption's start, a letter typed again).
+TEST_F(PacedWalk, ListPickersTypeAheadAtThePace) {
+  const QStringList words = {u"Silver"_qs, u"Sky"_qs,   u"Silk"_qs,  u"Sand"_qs, u"Black"_qs,
+                             u"Blue"_qs,   u"Brown"_qs, u"Gray"_qs,  u"Green"_qs, u"Gold"_qs};
+  struct TListPicker {
+    QString Name;
+    std::function<TKitCustomDropDown*(TForm*)> Make;
+    std::function<QStringList(TKitCustomDropDown*)> Captions;
+    std::function<int(TKitCustomDropDown*)> Shown;
+    std::function<int(TKitCustomDropDown*)> Value;
+  };
+  const std::vector<TListPicker> pickers = {
+      {u"the colour list"_qs,
+       [](TForm* F) -> TKitCustomDropDown* {
+         auto* p = new TKitColorPickerDropDown(F);
+         p->SetParent(F);
+         p->SetBounds(80, 100, 200, 24);
+         p->SetTabStop(true);
+         p->AddDefaultColors();
+         return p;
+       },
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitColorPickerDropDown*>(D);
+         QStringList c;
+         for (int i = 0; i < p->Colors()->Count(); ++i) c << p->Colors()->Items(i)->Caption();
+         return c;
+       },
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitColorPickerDropDown*>(D);
+         return p->DroppedDown() && p->ListSelector() ? p->ListSelector()->ItemIndex() : -2;
+       },
+       [](TKitCustomDropDown* D) { return static_cast<TKitColorPickerDropDown*>(D)->ItemIndex(); }},
+      {u"the image picker"_qs,
+       [&words](TForm* F) -> TKitCustomDropDown* {
+         auto* p = new TKitImagePickerDropDown(F);
+         p->SetParent(F);
+         p->SetBounds(80, 100, 200, 24);
+         p->SetTabStop(true);
+         for (const QString& w : words) p->Items()->Add()->SetCaption(w);
+         return p;
+       },
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitImagePickerDropDown*>(D);
+         QStringList c;
+         for (int i = 0; i < p->Items()->Count(); ++i) c << p->Items()->Items(i)->Caption();
+         return c;
+       },
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitImagePickerDropDown*>(D);
+         return p->DroppedDown() && p->List() ? p->List()->ItemIndex() : -2;
+       },
+       [](TKitCustomDropDown* D) { return static_cast<TKitImagePickerDropDown*>(D)->ItemIndex(); }},
+  };
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9110u + quint32(round));
+    for (const TListPicker& picker : pickers) {
+      for (TPace pace : kPaces) {
+        for (TOpening opening : kOpenings) {
+          for (int n = 0; n < 6; ++n) {
+            TKitCustomDropDown* p = picker.Make(Form.get());
+            const QStringList captions = picker.Captions(p);
+            p->SetFocus();
+            Pump();
+            Open(p, opening);
+            Between(random, pace);
+            ++cases;
+            QStringList done, wrong;
+            int at = picker.Shown(p);
+            if (at == -2) wrong << u"the list did not open"_qs;
+            // Letters: a caption's first two to four, or its first letter
+            // typed again and again.
+            const QString caption = captions[random.bounded(int(captions.size()))].toUpper();
+            QString letters = caption.left(2 + random.bounded(3));
+            if (random.bounded(3) == 0) letters = QString(3, caption[0]);
+            QString text;
+            uint64_t sinceFirst = 0;
+            for (QChar c : letters) {
+              if (!wrong.isEmpty()) break;
+              // The reset came: the text starts again.
+              if (!text.isEmpty() && sinceFirst >= 500) text.clear();
+              if (text.isEmpty()) sinceFirst = 0;
+              text += c;
+              const uint64_t before = Clock->Now();
+              Key(Word(c.unicode()));
+              at = ListLookup(captions, text, at);
+              done << QString(c);
+              const int shown = picker.Shown(p);
+              if (shown == -2) wrong << u"the list closed"_qs;
+              else if (shown != at)
+                wrong << QStringLiteral("the list selects %1, want %2 (%3)").arg(shown).arg(at).arg(text);
+              Between(random, pace);
+              sinceFirst += Clock->Now() - before;
+            }
+            if (wrong.isEmpty()) {
+              Key(VK_RETURN);
+              Between(random, pace);
+              done << u"Enter"_qs;
+              if (p->DroppedDown()) wrong << u"Enter left the list open"_qs;
+              if (picker.Value(p) != at) wrong << QStringLiteral("Enter took %1, want %2").arg(picker.Value(p)).arg(at);
+            }
+            if (!wrong.isEmpty())
+              failures << QStringLiteral("%1, %2, opened by %3: %4: %5")
+                              .arg(picker.Name, QString::fromLatin1(PaceName(pace)),
+                                   QString::fromLatin1(OpeningName(opening)), done.join(u" "_qs), wrong.join(u"; "_qs));
+            if (p->DroppedDown()) p->HideDropDown(false);
+            Pump();
+            delete p;
+          }
         }
       }
     }
