@@ -26,6 +26,8 @@
 // - The colour list's and the image picker's type-ahead: letters typed at
 //   the pace go on one text until the half-second reset, the list selects
 //   what its lookup finds, Enter takes it.
+// - The track bar: the open track's Up and Down step it by its line within
+//   its range, Enter keeps the position, Escape gives back the opening's.
 // Bounded for CI; KIT_PACED_SEEDS adds rounds with further seeds.
 
 #include <QApplication>
@@ -39,6 +41,7 @@
 #include "dropdowns/KitDetailDropDown.h"
 #include "dropdowns/KitGridDropDown.h"
 #include "dropdowns/KitImagePickerDropDown.h"
+#include "dropdowns/KitMemberDropDowns.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 
 using namespace vcltest;
@@ -924,6 +927,77 @@ TEST_F(PacedWalk, ListPickersTypeAheadAtThePace) {
             if (p->DroppedDown()) p->HideDropDown(false);
             Pump();
             delete p;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// The track bar drop-down opened by each way, Up and Down pressed at the
+// pace with the track open: the open track steps itself by its line (one;
+// Frequency is the closed edit's step and the ticks'), Up down and Down up,
+// held within Min and Max, and the edit shows the position; Enter keeps
+// it, Escape gives back the position of the opening.
+TEST_F(PacedWalk, TrackBarArrowsStepTheOpenTrackByItsLine) {
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9105u + quint32(round));
+    for (TPace pace : kPaces) {
+      for (TOpening opening : kOpenings) {
+        for (int frequency : {1, 3}) {
+          for (const bool enter : {true, false}) {
+            auto* t = new TKitTrackBarDropDown(Form.get());
+            t->SetParent(Form.get());
+            t->SetBounds(80, 100, 120, 24);
+            t->SetTabStop(true);
+            t->SetMin(0);
+            t->SetMax(10);
+            t->SetFrequency(frequency);
+            const int start = random.bounded(11);
+            t->SetPosition(start);
+            t->SetFocus();
+            Pump();
+            Open(t, opening);
+            Between(random, pace);
+            ++cases;
+            QStringList done, wrong;
+            if (!t->DroppedDown()) wrong << u"the track did not open"_qs;
+            int at = start;
+            for (int k = 0; wrong.isEmpty() && k < 3 + random.bounded(4); ++k) {
+              const bool up = random.bounded(2) == 0;
+              Key(up ? VK_UP : VK_DOWN);
+              Between(random, pace);
+              done << (up ? u"Up"_qs : u"Down"_qs);
+              at = std::clamp(at + (up ? -1 : 1), 0, 10);
+              if (!t->DroppedDown()) wrong << u"the track closed"_qs;
+              if (t->Position() != at) wrong << QStringLiteral("position %1, want %2").arg(t->Position()).arg(at);
+              else if (t->Text() != QString::number(at))
+                wrong << QStringLiteral("the edit shows \"%1\", want %2").arg(t->Text()).arg(at);
+            }
+            if (wrong.isEmpty()) {
+              Key(enter ? VK_RETURN : VK_ESCAPE);
+              Between(random, pace);
+              done << (enter ? u"Enter"_qs : u"Escape"_qs);
+              const int want = enter ? at : start;
+              if (t->DroppedDown()) wrong << u"the track stayed open"_qs;
+              if (t->Position() != want) wrong << QStringLiteral("position %1, want %2").arg(t->Position()).arg(want);
+              if (t->Text() != QString::number(want))
+                wrong << QStringLiteral("the edit shows \"%1\", want %2").arg(t->Text()).arg(want);
+            }
+            if (!wrong.isEmpty())
+              failures << QStringLiteral("%1, opened by %2, frequency %3, from %4: %5: %6")
+                              .arg(QString::fromLatin1(PaceName(pace)), QString::fromLatin1(OpeningName(opening)))
+                              .arg(frequency)
+                              .arg(start)
+                              .arg(done.join(u", "_qs), wrong.join(u"; "_qs));
+            if (t->DroppedDown()) t->HideDropDown(false);
+            Pump();
+            delete t;
           }
         }
       }
