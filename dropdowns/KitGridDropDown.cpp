@@ -985,8 +985,10 @@ void TCustomKitGridDropDown::PreparePopup() {
     const bool typedEntry = FLookupMethod == lmNarrowDown && FStyle == dsDropDown && FLookupColumn >= 0 &&
                             !FLookupEntry.trimmed().isEmpty() && g->IsNarrowDown();
     if (typedEntry) {
+      // The row's text runs OnChange, which may free the drop-down.
       FInitializing = false;
       ShowNarrowedRow();
+      if (!alive) return;
       FInitializing = true;
     } else if (FindLookupText(Text(), found, index)) {
       GoToRealRow(index);
