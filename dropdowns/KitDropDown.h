@@ -535,6 +535,9 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   // member gives back what goes with that text (its item) first, so the
   // change the text tells reads them together.
   virtual void RestoreOpeningValue() {}
+  // A member whose pop-up opened by itself puts in what the cancel gives
+  // back (what was typed, not what the opening showed).
+  void SetOpeningText(const QString& Value) { FOldText = Value; }
   virtual void PopupDestroyed(TObject* Sender) {}
   virtual void PopupMouseWheelDown(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
   virtual void PopupMouseWheelUp(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);

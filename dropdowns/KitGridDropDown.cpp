@@ -499,6 +499,19 @@ void TCustomKitGridDropDown::FillBeforeFirstSearch() {
   if (OnBeforeDropDown) OnBeforeDropDown(this);
 }
 
+int TCustomKitGridDropDown::ItemNamedBy(const QString& Text) {
+  if (Text.isEmpty() || FLookupColumn < 0) return -1;
+  if (FUseItems) {
+    if (FLookupItems.size() != FItems->Count()) BuildLookupList();
+    return IndexOfLookupText(FLookupItems, Text);
+  }
+  if (!FKitColGrid) return -1;
+  // A row holding the text is among those the text narrowed to.
+  for (int r = FKitColGrid->FixedRows(); r < FKitColGrid->RowCount(); ++r)
+    if (IndexOfLookupText({FKitColGrid->Cells(FLookupColumn, r)}, Text) == 0) return ItemOfRow(r);
+  return -1;
+}
+
 int TCustomKitGridDropDown::ItemOfRow(int DisplayRow) const {
   return FKitColGrid->RealRowIndex(DisplayRow) - FKitColGrid->FixedRows();
 }
@@ -965,7 +978,19 @@ void TCustomKitGridDropDown::PreparePopup() {
     QString found;
     int index = -1;
     FInitializing = true;
-    if (FindLookupText(Text(), found, index)) {
+    // Opened over a typed narrow-down entry (by its first character, or
+    // after typing into the closed edit): the entry goes on, so a character
+    // typed into the open grid narrows further from it, and the field shows
+    // the row the narrowed grid selects.
+    const bool typedEntry = FLookupMethod == lmNarrowDown && FStyle == dsDropDown && FLookupColumn >= 0 &&
+                            !FLookupEntry.trimmed().isEmpty() && g->IsNarrowDown();
+    if (typedEntry) {
+      // The row's text runs OnChange, which may free the drop-down.
+      FInitializing = false;
+      ShowNarrowedRow();
+      if (!alive) return;
+      FInitializing = true;
+    } else if (FindLookupText(Text(), found, index)) {
       GoToRealRow(index);
       FLookupEntry.clear();
     } else if (g->RowCount() > g->FixedRows()) {
@@ -987,8 +1012,8 @@ void TCustomKitGridDropDown::PreparePopup() {
   // or typed while it was closed): the field shows the row the narrowed
   // grid selects, as it does while typing into the open grid.
   if (g && FUseItems && FLookupMethod == lmNarrowDown && FStyle == dsDropDown && FLookupColumn >= 0 &&
-      !FLookupEntry.trimmed().isEmpty())
-    ShowNarrowedRow();
+      !FLookupEntry.trimmed().isEmpty() && !ShowNarrowedRow())
+    return;  // its OnChange freed the drop-down
   // The rows as they now stand (refilled, narrowed, sorted).
   if (g && FUseItems) UpdateWordWrapRowHeights();
   FOldItemIndex = FItemIndex;
@@ -1141,8 +1166,16 @@ void TCustomKitGridDropDown::GridSelect(TObject*) {
 void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
   // The item's text runs OnChange, which may free the drop-down.
   const TComponentGuard alive(this);
+  const bool openedByTyping = FOpenedByTyping;
+  FOpenedByTyping = false;
   if (Popup() && Popup()->Visible() && FKitColGrid) {
-    if (Cancel) {
+    if (Cancel && openedByTyping) {
+      // The pop-up opened by itself at the first character typed: the
+      // cancel gives back what was typed (the characters typed into the
+      // open grid too) and the item that text names, if any.
+      SetOpeningText(FNarrowTyped);
+      FItemIndex = ItemNamedBy(FNarrowTyped);
+    } else if (Cancel) {
       // The inherited close puts back the text of the opening and tells it
       // once; the item goes back with it. (Setting the item would first
       // write its text, or nothing for no item, and tell that as well.)
@@ -1233,6 +1266,7 @@ bool TCustomKitGridDropDown::ShowNarrowedRow() {
   FItemIndex = item;
   FNarrowShown = shown;
   FNarrowSelFrom = selectFrom;
+  FNarrowTyped = FLookupEntry;
   return true;
 }
 
@@ -1251,6 +1285,7 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
       // The edit shows what is left of the typed entry, whether the key
       // came to the edit or to the open grid.
       FLookupEntry.chop(1);
+      FNarrowTyped = FLookupEntry;
       FCompleting = true;
       if (Text() != FLookupEntry) SetText(FLookupEntry);
       if (!alive) return -1;
@@ -1382,7 +1417,15 @@ void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
   }
   LookupKey(ch);
   if (!alive) return;
-  if (FAutoShowDropDown && !ch.isNull() && !DroppedDown()) ShowDropDown();
+  if (FAutoShowDropDown && !ch.isNull() && !DroppedDown()) {
+    // The narrowing has already shown its first row in the edit: that row
+    // is the opening's text, but nobody chose it.
+    const bool narrowed = FLookupMethod == lmNarrowDown && FStyle == dsDropDown && FLookupColumn >= 0;
+    if (narrowed) FNarrowTyped = Text() == FNarrowShown ? FLookupEntry : Text();
+    ShowDropDown();
+    if (!alive) return;
+    FOpenedByTyping = narrowed && DroppedDown();
+  }
 }
 
 void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {
@@ -1474,9 +1517,14 @@ void TCustomKitGridDropDown::ContentKeyPress(TObject*, QChar& Key) {
       else row = g->DisplRowIndex(found);
     }
     if (row < g->FixedRows() || row >= g->RowCount()) {
-      FLookupEntry.clear();
-      // A letter that found no row chose none (narrowing, it narrowed).
-      if (FLookupMethod != lmNarrowDown) g->FConfirmSelection = g->FConfirmBeforeKey;
+      // A letter that found no row chose none. Narrowing, it narrowed to
+      // nothing: the entry stays what was typed (the field shows it), so
+      // the next letter narrows from all of it, and Backspace brings the
+      // rows back.
+      if (FLookupMethod != lmNarrowDown) {
+        FLookupEntry.clear();
+        g->FConfirmSelection = g->FConfirmBeforeKey;
+      }
     } else {
       // The scroll and the move tell the program (the grid's top-left and
       // selection events), whose handlers may free the drop-down with its

@@ -443,6 +443,9 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   void FillBeforeFirstSearch();
   // Without items: the item (the program's data row) of a shown row.
   int ItemOfRow(int DisplayRow) const;
+  // The item (without items: the program's row) whose lookup text is Text
+  // without regard to case; -1 when none is.
+  int ItemNamedBy(const QString& Text);
   // The lookup index of the items, built on first use.
   const kitgriddropdown::TLookupIndex& Index(bool CaseSensitive);
   // Objects the rows carry (item i's is FRowTags[i]).
@@ -469,6 +472,13 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   // on from the entry, not from what the edit shows before the caret.
   QString FNarrowShown;
   int FNarrowSelFrom = -1;
+  // What the person typed of the narrow-down entry, as the edit last showed
+  // it typed (the entry itself empties when a character finds no row), and
+  // whether the pop-up open now was opened by typing: cancelling such a
+  // pop-up gives back the typed text, not the row its first character
+  // showed as it opened.
+  QString FNarrowTyped;
+  bool FOpenedByTyping = false;
   int FLookupIndex = -1;
   int FItemIndex = -1;
   int FOldItemIndex = -1;

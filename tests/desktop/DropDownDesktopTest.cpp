@@ -153,3 +153,52 @@ TEST_F(DropDownDesktop, TheSizeGripStopsThePopupAtItsLeastSize) {
   Shot("grip-dragged-out-again");
   ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
 }
+
+// The colour picker drop-down opened by Alt+Down and by F4 with real keys:
+// Down twice moves the list's selection two colours on (drawn: the row's
+// look changes), and Return takes the colour and closes the list.
+TEST_F(DropDownDesktop, TheColourListTakesItsKeysWhenOpenedByKeys) {
+  const QRect edit = RectOf(Edit(State(), "colour").value(QStringLiteral("rect")));
+  ASSERT_TRUE(edit.isValid());
+  ASSERT_TRUE(Display->Click(QPoint(edit.left() + 30, edit.center().y())));
+  // A click on the edit of a picker without editor opens the list: Escape
+  // closes it again, the focus on the edit.
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Edit(s, "colour").value(QStringLiteral("focused")).toBool() ||
+           Edit(s, "colour").value(QStringLiteral("droppedDown")).toBool();
+  }));
+  if (Edit(State(), "colour").value(QStringLiteral("droppedDown")).toBool()) {
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Edit(s, "colour").value(QStringLiteral("droppedDown")).toBool(); }));
+  }
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Edit(s, "colour").value(QStringLiteral("focused")).toBool(); }));
+  int shot = 0;
+  for (const char* opening : {"alt+Down", "F4"}) {
+    SCOPED_TRACE(opening);
+    const int start = Edit(State(), "colour").value(QStringLiteral("itemIndex")).toInt();
+    ASSERT_TRUE(Display->Keys(QString::fromLatin1(opening)));
+    ASSERT_TRUE(WaitFor([start](const QJsonObject& s) {
+      return Edit(s, "colour").value(QStringLiteral("droppedDown")).toBool() &&
+             Edit(s, "colour").value(QStringLiteral("listIndex")).toInt(-9) == start;
+    })) << QJsonDocument(Edit(State(), "colour")).toJson(QJsonDocument::Compact).toStdString();
+    const QImage opened = Shot(QStringLiteral("colour-opened-%1").arg(++shot).toLatin1().constData());
+    const QRect target = [&] {
+      // The row two colours on: the row of the start moved down by its height.
+      const QRect r = RectOf(Edit(State(), "colour").value(QStringLiteral("listItem")));
+      return r.translated(0, 2 * r.height());
+    }();
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Down")));
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Down")));
+    const bool moved = WaitFor([start](const QJsonObject& s) {
+      return Edit(s, "colour").value(QStringLiteral("listIndex")).toInt(-9) == start + 2;
+    });
+    const QImage after = Shot(QStringLiteral("colour-down-down-%1").arg(shot).toLatin1().constData());
+    EXPECT_TRUE(moved) << QJsonDocument(Edit(State(), "colour")).toJson(QJsonDocument::Compact).toStdString();
+    // The row moved to is drawn otherwise than before (the highlight).
+    EXPECT_NE(opened.copy(target), after.copy(target)) << "the row moved to looks as before";
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Edit(s, "colour").value(QStringLiteral("droppedDown")).toBool(); }));
+    Shot(QStringLiteral("colour-return-%1").arg(shot).toLatin1().constData());
+    EXPECT_EQ(Edit(State(), "colour").value(QStringLiteral("itemIndex")).toInt(), start + 2);
+  }
+}

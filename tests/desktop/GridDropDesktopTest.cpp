@@ -259,6 +259,63 @@ TEST_F(GridDropDesktop, OnAFreshFormTheFieldShowsWhatTheListSelects) {
   ExpectFieldMatchesList(Grid(), QStringLiteral("Ly"));
 }
 
+// On a fresh form, "Li" typed at a person's pace opens the list by itself
+// on Berlin, a row nobody chose: Escape gives back what was typed, no item,
+// nothing picked. The same after the list was opened and left by Escape
+// first, and with a letter that leaves no row ("Lix": the field keeps all
+// three letters).
+TEST_F(GridDropDesktop, EscapeOnTheListTypingOpenedGivesBackWhatWasTyped) {
+  struct TWay {
+    const char* Name;
+    const char* Before;  // keys before the typing
+    const char* Typed;
+    const char* OpenText;  // the field while the list is open
+  };
+  const TWay ways[] = {{"fresh", "", "Li", "Berlin"},
+                       {"opened and left first", "alt+Down Escape", "Li", "Berlin"},
+                       {"a letter leaving no row", "", "Lix", "Lix"}};
+  const QRect edit = RectOf(Grid().value(QStringLiteral("rect")));
+  ASSERT_TRUE(Display->Click(QPoint(edit.left() + 30, edit.center().y())));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("focused")).toBool(); }));
+  int shot = 0;
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.Name);
+    if (*way.Before) {
+      for (const QString& k : QString::fromLatin1(way.Before).split(u' ')) {
+        ASSERT_TRUE(Display->Keys(k));
+        const bool open = k.startsWith(QStringLiteral("alt"));
+        ASSERT_TRUE(WaitFor([open](const QJsonObject& s) {
+          return Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool() == open;
+        }));
+      }
+    }
+    ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a BackSpace")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("text")).toString().isEmpty(); }))
+        << GridText().toStdString();
+    const QString typed = QString::fromLatin1(way.Typed);
+    const QString openText = QString::fromLatin1(way.OpenText);
+    ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"), typed}));
+    ASSERT_TRUE(WaitFor([&openText](const QJsonObject& s) {
+      return Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool() &&
+             Edit(s, "grid").value(QStringLiteral("text")).toString() == openText;
+    })) << "rows: " << Rows(Grid()).join(u',').toStdString() << ", text " << GridText().toStdString();
+    // Give the last key time to arrive: the field stays as it is.
+    (void)WaitFor([&openText](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("text")).toString() != openText; }, 600);
+    Shot(QStringLiteral("typed-%1-open-%2").arg(typed).arg(++shot).toLatin1().constData());
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool(); }));
+    // Give a late write time to come: the field must stay what was typed.
+    (void)WaitFor([&typed](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("text")).toString() != typed; }, 1000);
+    Shot(QStringLiteral("typed-%1-escape-%2").arg(typed).arg(shot).toLatin1().constData());
+    const QJsonObject g = Grid();
+    const std::string now = QJsonDocument(g).toJson(QJsonDocument::Compact).toStdString();
+    EXPECT_EQ(g.value(QStringLiteral("text")).toString(), typed) << now;
+    EXPECT_EQ(g.value(QStringLiteral("itemIndex")).toInt(), -1) << now;
+    EXPECT_EQ(ListText(g.value(QStringLiteral("picks")).toArray()), ListText(QJsonArray())) << now;
+    EXPECT_TRUE(g.value(QStringLiteral("focused")).toBool()) << now;
+  }
+}
+
 namespace {
 
 // The same form with a drop-down that does not open as it is typed into.

@@ -17,8 +17,17 @@
 //   Down, Up, Page Down, Page Up, Home, End and the wheel on the closed edit
 //   step through the rows the narrowing shows, and the edit and OnChange
 //   tell only such rows.
+// - The grid drop-down that opens on the first character typed: Escape
+//   gives back what was typed, not the row the first character showed.
 // - The colour list: the arrows move the list's highlight a colour at a
 //   time and Enter takes the colour highlighted.
+// - The image picker and the colour picker's boxes, one column and three:
+//   the arrows, Home and End move the selection, Enter takes it.
+// - The colour list's and the image picker's type-ahead: letters typed at
+//   the pace go on one text until the half-second reset, the list selects
+//   what its lookup finds, Enter takes it.
+// - The track bar: the open track's Up and Down step it by its line within
+//   its range, Enter keeps the position, Escape gives back the opening's.
 // Bounded for CI; KIT_PACED_SEEDS adds rounds with further seeds.
 
 #include <QApplication>
@@ -31,6 +40,8 @@
 #include "dropdowns/KitColorSelectors.h"
 #include "dropdowns/KitDetailDropDown.h"
 #include "dropdowns/KitGridDropDown.h"
+#include "dropdowns/KitImagePickerDropDown.h"
+#include "dropdowns/KitMemberDropDowns.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 
 using namespace vcltest;
@@ -412,6 +423,152 @@ TEST_F(PacedWalk, GridNarrowedStepsThroughTheRowsShown) {
                                   << failures.mid(0, 30).join(u'\n').toStdString();
 }
 
+// ---------------------------------------------------------------------------
+// The grid drop-down that opens on the first character typed
+
+const char* const kTypedTowns[][3] = {
+    {"Madrid", "Spain", "28"},   {"Berlin", "Germany", "10"},        {"Malaga", "Spain", "29"},
+    {"Munich", "Germany", "80"}, {"Amsterdam", "Netherlands", "11"}, {"Bern", "Switzerland", "30"},
+    {"Lyon", "France", "69"},    {"Marseille", "France", "13"},      {"Basel", "Switzerland", "40"},
+};
+
+// What a person types into a field that narrows down: every town's first
+// one to three letters and its letters from the second or third on (the
+// narrowing holds them anywhere), as written and in small letters, and
+// letters no town holds.
+QStringList NarrowingEntries() {
+  QStringList entries;
+  auto add = [&entries](const QString& e) {
+    if (!e.isEmpty() && !entries.contains(e)) entries << e;
+  };
+  for (const auto& town : kTypedTowns) {
+    const QString name = QString::fromLatin1(town[0]);
+    for (int length = 1; length <= 3; ++length) {
+      add(name.left(length));
+      add(name.left(length).toLower());
+    }
+    for (int from = 1; from <= 2; ++from) add(name.mid(from, 2));
+  }
+  for (const char* none : {"Qx", "Lx", "Lxy", "Bex"}) add(QString::fromLatin1(none));
+  return entries;
+}
+
+// A grid drop-down with AutoShowDropDown, narrowing down, over items or
+// over rows the program fills: the entry typed at the pace from an empty
+// field or over an item chosen before (the first character opens the list,
+// the rest narrow it in the open grid), optionally after the list was
+// opened and left by Escape first; then Escape. The list opened by itself,
+// showing a row nobody chose: Escape gives back what was typed, no item
+// unless the typed text names one, nothing chosen.
+TEST_F(PacedWalk, GridOpenedByTypingEscapeGivesBackWhatWasTyped) {
+  const QStringList entries = NarrowingEntries();
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9124u + quint32(round));
+    for (TPace pace : kPaces) {
+      for (const bool useItems : {true, false}) {
+        for (const bool openedFirst : {false, true}) {
+          for (const int start : {-1, 1}) {
+            for (int e = 0; e < int(entries.size()); ++e) {
+              // Every entry at a person's pace; a third of them at each
+              // other pace (all of them in the further rounds).
+              if (round == 0 && pace != pcPerson && e % 3 != int(pace) % 3) continue;
+              const QString& typed = entries[e];
+              auto* d = new TKitGridDropDown(Form.get());
+              d->SetParent(Form.get());
+              d->SetBounds(80, 80, 220, 21);
+              d->SetTabStop(true);
+              d->SetUseItems(useItems);
+              for (const char* h : {"City", "Country", "Code"}) d->Columns()->Add()->SetHeader(QString::fromLatin1(h));
+              if (useItems) {
+                for (const auto& town : kTypedTowns) {
+                  auto* item = d->Items()->Add();
+                  for (const char* t : town) item->Text()->Add(QString::fromLatin1(t));
+                }
+              } else {
+                d->OnBeforeDropDown = [d](TObject*) {
+                  auto* g = d->GetGrid();
+                  g->SetColCount(3);
+                  g->SetRowCount(int(std::size(kTypedTowns)) + 1);
+                  for (int c = 0; c < 3; ++c) g->SetCells(c, 0, d->Columns()->Items(c)->Header());
+                  for (int r = 0; r < int(std::size(kTypedTowns)); ++r)
+                    for (int c = 0; c < 3; ++c) g->SetCells(c, r + 1, QString::fromLatin1(kTypedTowns[r][c]));
+                };
+              }
+              d->EndUpdate();
+              d->SetLookupMethod(lmNarrowDown);
+              d->SetAutoShowDropDown(true);
+              if (start >= 0) {
+                if (useItems) d->SetItemIndex(start);
+                else d->SetText(QString::fromLatin1(kTypedTowns[start][0]));
+              }
+              int selects = 0;
+              d->OnSelect = [&selects](TObject*) { ++selects; };
+              d->SetFocus();
+              Pump();
+              QStringList done;
+              if (openedFirst) {
+                Key(VK_DOWN, TShiftState{ssAlt});
+                Between(random, pace);
+                Key(VK_ESCAPE);
+                Between(random, pace);
+                done << u"Alt+Down, Escape"_qs;
+              }
+              // Typing replaces the whole field.
+              Key('A', TShiftState{ssCtrl});
+              Between(random, pace);
+              ++cases;
+              QStringList wrong;
+              for (QChar c : typed) {
+                Type(QString(c));
+                Between(random, pace);
+              }
+              done << QStringLiteral("\"%1\" typed").arg(typed);
+              if (!d->DroppedDown()) wrong << u"the list did not open"_qs;
+              const QString shownOpen = d->Text();
+              // While open the field shows the first row holding what was
+              // typed: the typed letters and the rest of a row they begin,
+              // else the whole row; with no row, what was typed.
+              QString wantOpen = typed;
+              for (const auto& town : kTypedTowns) {
+                const QString name = QString::fromLatin1(town[0]);
+                if (!name.contains(typed, Qt::CaseInsensitive)) continue;
+                wantOpen = name.startsWith(typed, Qt::CaseInsensitive) ? typed + name.mid(typed.size()) : name;
+                break;
+              }
+              if (shownOpen != wantOpen)
+                wrong << QStringLiteral("the open list's field shows \"%1\", want \"%2\"").arg(shownOpen, wantOpen);
+              Key(VK_ESCAPE);
+              Between(random, pace);
+              done << QStringLiteral("Escape (the field showed \"%1\")").arg(shownOpen);
+              int named = -1;
+              for (int i = 0; i < int(std::size(kTypedTowns)); ++i)
+                if (QString::fromLatin1(kTypedTowns[i][0]).compare(typed, Qt::CaseInsensitive) == 0) named = i;
+              if (d->DroppedDown()) wrong << u"the list stayed open"_qs;
+              if (d->Text() != typed) wrong << QStringLiteral("shows \"%1\", want \"%2\"").arg(d->Text(), typed);
+              if (d->ItemIndex() != named) wrong << QStringLiteral("item %1, want %2").arg(d->ItemIndex()).arg(named);
+              if (selects != 0) wrong << QStringLiteral("%1 OnSelect").arg(selects);
+              if (!wrong.isEmpty())
+                failures << QStringLiteral("%1, %2, from %3: %4: %5")
+                                .arg(QString::fromLatin1(PaceName(pace)),
+                                     useItems ? u"items"_qs : u"the program's rows"_qs,
+                                     start < 0 ? u"empty"_qs : QString::fromLatin1(kTypedTowns[start][0]),
+                                     done.join(u", "_qs), wrong.join(u"; "_qs));
+              if (d->DroppedDown()) d->HideDropDown(false);
+              Pump();
+              delete d;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
 // The colour list opened by each way, the arrows pressed at the pace: each
 // arrow moves the list's highlight one colour on (none past the ends), and
 // Enter takes the colour highlighted last and closes the list.
@@ -469,6 +626,379 @@ TEST_F(PacedWalk, ColourListArrowsMoveTheHighlightAndEnterTakesIt) {
           if (p->DroppedDown()) p->HideDropDown(false);
           Pump();
           delete p;
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// The pickers whose pop-up is a grid of boxes, opened by each way, keys
+// pressed at the pace: Left and Right move the selection a box at a time,
+// Up and Down a row of Columns boxes (not past the ends), Home and End to
+// the first and last box; Enter takes the box selected last, closes the
+// pop-up and tells OnSelect once when it moved. Rows: the image picker and
+// the colour picker's discrete style, one column and three.
+struct TBoxPicker {
+  QString Name;
+  std::function<TKitCustomDropDown*(TForm*, int Columns, int& Selects)> Make;
+  std::function<int(TKitCustomDropDown*)> Shown;   // the pop-up's selection (-2: no pop-up)
+  std::function<int(TKitCustomDropDown*)> Value;   // the picker's item
+  std::function<void(TKitCustomDropDown*, int)> Set;
+  std::function<int(TKitCustomDropDown*)> Count;
+  // The boxes in a row of the open pop-up, asked for Columns.
+  std::function<int(TKitCustomDropDown*, int Columns)> ColumnsOf;
+  // Left with no box selected selects none (the palette's own rule) rather
+  // than the first.
+  bool LeftFromNoneStays = false;
+};
+
+TEST_F(PacedWalk, BoxPickersKeysMoveTheSelectionAndEnterTakesIt) {
+  const std::vector<TBoxPicker> pickers = {
+      {u"the image picker"_qs,
+       [](TForm* F, int Columns, int& Selects) -> TKitCustomDropDown* {
+         auto* p = new TKitImagePickerDropDown(F);
+         p->SetParent(F);
+         p->SetBounds(80, 100, 200, 24);
+         p->SetTabStop(true);
+         auto* images = new TImageList(p);
+         TBitmap strip;
+         strip.SetPixelFormat(pf24bit);
+         strip.SetSize(16 * 11, 16);
+         for (int i = 0; i < 11; ++i) {
+           strip.Canvas()->Brush()->SetColor(TColor(0x101010 * (i + 1)));
+           strip.Canvas()->FillRect(TRect(i * 16, 0, i * 16 + 16, 16));
+         }
+         images->SetSize(16, 16);
+         images->Add(&strip, nullptr);
+         p->SetImages(images);
+         p->AddImagesFromImageList();
+         p->SetColumns(Columns);
+         p->OnSelect = [&Selects](TObject*) { ++Selects; };
+         return p;
+       },
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitImagePickerDropDown*>(D);
+         return p->DroppedDown() && p->List() ? p->List()->ItemIndex() : -2;
+       },
+       [](TKitCustomDropDown* D) { return static_cast<TKitImagePickerDropDown*>(D)->ItemIndex(); },
+       [](TKitCustomDropDown* D, int I) { static_cast<TKitImagePickerDropDown*>(D)->SetItemIndex(I); },
+       [](TKitCustomDropDown* D) { return static_cast<TKitImagePickerDropDown*>(D)->Items()->Count(); },
+       [](TKitCustomDropDown*, int Columns) { return Columns; }},
+      {u"the colour picker's boxes"_qs,
+       [](TForm* F, int Columns, int& Selects) -> TKitCustomDropDown* {
+         auto* p = new TKitColorPickerDropDown(F);
+         p->SetParent(F);
+         p->SetBounds(80, 100, 200, 24);
+         p->SetTabStop(true);
+         p->SetColorSelectionStyle(csDiscrete);
+         p->AddDefaultColors();
+         p->SetColumns(Columns);
+         p->OnSelect = [&Selects](TObject*) { ++Selects; };
+         return p;
+       },
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitColorPickerDropDown*>(D);
+         return p->DroppedDown() && p->ColorPanel() ? p->ColorPanel()->ItemIndex() : -2;
+       },
+       // The panel's box whose colour the picker took (-1: none).
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitColorPickerDropDown*>(D);
+         TCustomColorSelector* panel = p->ColorPanel();
+         if (!panel || panel->ItemIndex() < 0) return -1;
+         return panel->Items(panel->ItemIndex()).Color() == p->SelectedColor() ? panel->ItemIndex() : -3;
+       },
+       [](TKitCustomDropDown* D, int I) { static_cast<TKitColorPickerDropDown*>(D)->SetItemIndex(I); },
+       // The panel's own palette.
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitColorPickerDropDown*>(D);
+         return p->ColorPanel() ? p->ColorPanel()->Count() : 0;
+       },
+       [](TKitCustomDropDown* D, int) {
+         auto* p = static_cast<TKitColorPickerDropDown*>(D);
+         return p->ColorPanel() ? p->ColorPanel()->Columns() : 1;
+       },
+       true},
+  };
+  struct TMove {
+    const char* Name;
+    Word Key;
+  };
+  const TMove moves[] = {{"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Up", VK_UP},
+                         {"Down", VK_DOWN}, {"Home", VK_HOME},   {"End", VK_END}};
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9114u + quint32(round));
+    for (const TBoxPicker& picker : pickers) {
+      for (TPace pace : kPaces) {
+        for (TOpening opening : kOpenings) {
+          for (int columns : {1, 3}) {
+            for (int start : {-1, 0, 4}) {
+              int selects = 0;
+              TKitCustomDropDown* p = picker.Make(Form.get(), columns, selects);
+              if (start >= 0) picker.Set(p, start);
+              p->SetFocus();
+              Pump();
+              Open(p, opening);
+              Between(random, pace);
+              ++cases;
+              QStringList done, wrong;
+              if (picker.Shown(p) == -2) wrong << u"the pop-up did not open"_qs;
+              // The moves go from what the pop-up selects as it opened.
+              const int opened = picker.Shown(p);
+              int at = opened;
+              const int last = picker.Count(p) - 1;
+              const int rowStep = picker.ColumnsOf(p, columns);
+              for (int k = 0; wrong.isEmpty() && k < 3 + random.bounded(4); ++k) {
+                const TMove& m = moves[random.bounded(int(std::size(moves)))];
+                Key(m.Key);
+                Between(random, pace);
+                done << QString::fromLatin1(m.Name);
+                switch (m.Key) {
+                  case VK_LEFT: at = at < 0 ? (picker.LeftFromNoneStays ? -1 : 0) : std::max(at - 1, 0); break;
+                  case VK_RIGHT: at = at < 0 ? 0 : std::min(at + 1, last); break;
+                  case VK_UP: at = at < 0 ? 0 : (at - rowStep >= 0 ? at - rowStep : at); break;
+                  case VK_DOWN: at = at < 0 ? 0 : (at + rowStep <= last ? at + rowStep : at); break;
+                  case VK_HOME: at = 0; break;
+                  default: at = last; break;
+                }
+                const int shown = picker.Shown(p);
+                if (shown == -2) wrong << u"the pop-up closed"_qs;
+                else if (shown != at) wrong << QStringLiteral("the pop-up selects %1, want %2").arg(shown).arg(at);
+              }
+              if (wrong.isEmpty()) {
+                selects = 0;
+                Key(VK_RETURN);
+                Between(random, pace);
+                done << u"Enter"_qs;
+                if (p->DroppedDown()) wrong << u"Enter left the pop-up open"_qs;
+                if (picker.Value(p) != at) wrong << QStringLiteral("Enter took %1, want %2").arg(picker.Value(p)).arg(at);
+                if (at != opened && selects != 1) wrong << QStringLiteral("%1 OnSelect").arg(selects);
+              }
+              if (!wrong.isEmpty())
+                failures << QStringLiteral("%1, %2 columns, %3, opened by %4 on %5: %6: %7")
+                                .arg(picker.Name)
+                                .arg(columns)
+                                .arg(QString::fromLatin1(PaceName(pace)), QString::fromLatin1(OpeningName(opening)))
+                                .arg(start)
+                                .arg(done.join(u", "_qs), wrong.join(u"; "_qs));
+              if (p->DroppedDown()) p->HideDropDown(false);
+              Pump();
+              delete p;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// The lookup of a list pop-up: from the selected item (the first when none
+// is) to the last, the first item beginning with Text that is not the
+// selected one; else, when that search did not start at the first item,
+// from the first, the selected one included; else the selection stays.
+int ListLookup(const QStringList& Captions, const QString& Text, int Current) {
+  const int n = int(Captions.size());
+  const int start = Current >= 0 && Current < n ? Current : 0;
+  for (int i = start; i < n; ++i)
+    if (i != Current && Captions[i].trimmed().toUpper().startsWith(Text)) return i;
+  if (start > 0)
+    for (int i = 0; i < n; ++i)
+      if (Captions[i].trimmed().toUpper().startsWith(Text)) return i;
+  return Current;
+}
+
+// Letters typed at the pace into the open list of the colour picker and
+// the image picker: each letter goes on the type-ahead text unless the
+// half-second reset came since its first letter, the list selects what the
+// lookup finds from there, and Enter takes it. Letters come from the
+// items' own first letters (a caption's start, a letter typed again).
+TEST_F(PacedWalk, ListPickersTypeAheadAtThePace) {
+  const QStringList words = {u"Silver"_qs, u"Sky"_qs,   u"Silk"_qs,  u"Sand"_qs, u"Black"_qs,
+                             u"Blue"_qs,   u"Brown"_qs, u"Gray"_qs,  u"Green"_qs, u"Gold"_qs};
+  struct TListPicker {
+    QString Name;
+    std::function<TKitCustomDropDown*(TForm*)> Make;
+    std::function<QStringList(TKitCustomDropDown*)> Captions;
+    std::function<int(TKitCustomDropDown*)> Shown;
+    std::function<int(TKitCustomDropDown*)> Value;
+  };
+  const std::vector<TListPicker> pickers = {
+      {u"the colour list"_qs,
+       [](TForm* F) -> TKitCustomDropDown* {
+         auto* p = new TKitColorPickerDropDown(F);
+         p->SetParent(F);
+         p->SetBounds(80, 100, 200, 24);
+         p->SetTabStop(true);
+         p->AddDefaultColors();
+         return p;
+       },
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitColorPickerDropDown*>(D);
+         QStringList c;
+         for (int i = 0; i < p->Colors()->Count(); ++i) c << p->Colors()->Items(i)->Caption();
+         return c;
+       },
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitColorPickerDropDown*>(D);
+         return p->DroppedDown() && p->ListSelector() ? p->ListSelector()->ItemIndex() : -2;
+       },
+       [](TKitCustomDropDown* D) { return static_cast<TKitColorPickerDropDown*>(D)->ItemIndex(); }},
+      {u"the image picker"_qs,
+       [&words](TForm* F) -> TKitCustomDropDown* {
+         auto* p = new TKitImagePickerDropDown(F);
+         p->SetParent(F);
+         p->SetBounds(80, 100, 200, 24);
+         p->SetTabStop(true);
+         for (const QString& w : words) p->Items()->Add()->SetCaption(w);
+         return p;
+       },
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitImagePickerDropDown*>(D);
+         QStringList c;
+         for (int i = 0; i < p->Items()->Count(); ++i) c << p->Items()->Items(i)->Caption();
+         return c;
+       },
+       [](TKitCustomDropDown* D) {
+         auto* p = static_cast<TKitImagePickerDropDown*>(D);
+         return p->DroppedDown() && p->List() ? p->List()->ItemIndex() : -2;
+       },
+       [](TKitCustomDropDown* D) { return static_cast<TKitImagePickerDropDown*>(D)->ItemIndex(); }},
+  };
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9110u + quint32(round));
+    for (const TListPicker& picker : pickers) {
+      for (TPace pace : kPaces) {
+        for (TOpening opening : kOpenings) {
+          for (int n = 0; n < 6; ++n) {
+            TKitCustomDropDown* p = picker.Make(Form.get());
+            const QStringList captions = picker.Captions(p);
+            p->SetFocus();
+            Pump();
+            Open(p, opening);
+            Between(random, pace);
+            ++cases;
+            QStringList done, wrong;
+            int at = picker.Shown(p);
+            if (at == -2) wrong << u"the list did not open"_qs;
+            // Letters: a caption's first two to four, or its first letter
+            // typed again and again.
+            const QString caption = captions[random.bounded(int(captions.size()))].toUpper();
+            QString letters = caption.left(2 + random.bounded(3));
+            if (random.bounded(3) == 0) letters = QString(3, caption[0]);
+            QString text;
+            uint64_t sinceFirst = 0;
+            for (QChar c : letters) {
+              if (!wrong.isEmpty()) break;
+              // The reset came: the text starts again.
+              if (!text.isEmpty() && sinceFirst >= 500) text.clear();
+              if (text.isEmpty()) sinceFirst = 0;
+              text += c;
+              const uint64_t before = Clock->Now();
+              Key(Word(c.unicode()));
+              at = ListLookup(captions, text, at);
+              done << QString(c);
+              const int shown = picker.Shown(p);
+              if (shown == -2) wrong << u"the list closed"_qs;
+              else if (shown != at)
+                wrong << QStringLiteral("the list selects %1, want %2 (%3)").arg(shown).arg(at).arg(text);
+              Between(random, pace);
+              sinceFirst += Clock->Now() - before;
+            }
+            if (wrong.isEmpty()) {
+              Key(VK_RETURN);
+              Between(random, pace);
+              done << u"Enter"_qs;
+              if (p->DroppedDown()) wrong << u"Enter left the list open"_qs;
+              if (picker.Value(p) != at) wrong << QStringLiteral("Enter took %1, want %2").arg(picker.Value(p)).arg(at);
+            }
+            if (!wrong.isEmpty())
+              failures << QStringLiteral("%1, %2, opened by %3: %4: %5")
+                              .arg(picker.Name, QString::fromLatin1(PaceName(pace)),
+                                   QString::fromLatin1(OpeningName(opening)), done.join(u" "_qs), wrong.join(u"; "_qs));
+            if (p->DroppedDown()) p->HideDropDown(false);
+            Pump();
+            delete p;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// The track bar drop-down opened by each way, Up and Down pressed at the
+// pace with the track open: the open track steps itself by its line (one;
+// Frequency is the closed edit's step and the ticks'), Up down and Down up,
+// held within Min and Max, and the edit shows the position; Enter keeps
+// it, Escape gives back the position of the opening.
+TEST_F(PacedWalk, TrackBarArrowsStepTheOpenTrackByItsLine) {
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9105u + quint32(round));
+    for (TPace pace : kPaces) {
+      for (TOpening opening : kOpenings) {
+        for (int frequency : {1, 3}) {
+          for (const bool enter : {true, false}) {
+            auto* t = new TKitTrackBarDropDown(Form.get());
+            t->SetParent(Form.get());
+            t->SetBounds(80, 100, 120, 24);
+            t->SetTabStop(true);
+            t->SetMin(0);
+            t->SetMax(10);
+            t->SetFrequency(frequency);
+            const int start = random.bounded(11);
+            t->SetPosition(start);
+            t->SetFocus();
+            Pump();
+            Open(t, opening);
+            Between(random, pace);
+            ++cases;
+            QStringList done, wrong;
+            if (!t->DroppedDown()) wrong << u"the track did not open"_qs;
+            int at = start;
+            for (int k = 0; wrong.isEmpty() && k < 3 + random.bounded(4); ++k) {
+              const bool up = random.bounded(2) == 0;
+              Key(up ? VK_UP : VK_DOWN);
+              Between(random, pace);
+              done << (up ? u"Up"_qs : u"Down"_qs);
+              at = std::clamp(at + (up ? -1 : 1), 0, 10);
+              if (!t->DroppedDown()) wrong << u"the track closed"_qs;
+              if (t->Position() != at) wrong << QStringLiteral("position %1, want %2").arg(t->Position()).arg(at);
+              else if (t->Text() != QString::number(at))
+                wrong << QStringLiteral("the edit shows \"%1\", want %2").arg(t->Text()).arg(at);
+            }
+            if (wrong.isEmpty()) {
+              Key(enter ? VK_RETURN : VK_ESCAPE);
+              Between(random, pace);
+              done << (enter ? u"Enter"_qs : u"Escape"_qs);
+              const int want = enter ? at : start;
+              if (t->DroppedDown()) wrong << u"the track stayed open"_qs;
+              if (t->Position() != want) wrong << QStringLiteral("position %1, want %2").arg(t->Position()).arg(want);
+              if (t->Text() != QString::number(want))
+                wrong << QStringLiteral("the edit shows \"%1\", want %2").arg(t->Text()).arg(want);
+            }
+            if (!wrong.isEmpty())
+              failures << QStringLiteral("%1, opened by %2, frequency %3, from %4: %5: %6")
+                              .arg(QString::fromLatin1(PaceName(pace)), QString::fromLatin1(OpeningName(opening)))
+                              .arg(frequency)
+                              .arg(start)
+                              .arg(done.join(u", "_qs), wrong.join(u"; "_qs));
+            if (t->DroppedDown()) t->HideDropDown(false);
+            Pump();
+            delete t;
+          }
         }
       }
     }

@@ -1,8 +1,9 @@
 // A form with drop-down editors for the desktop tests, which drive it with
 // real X input: "top" (an item selector of colours in its pop-up, near the
 // top of the form), "bottom" (the same, at the form's bottom edge, which
-// the test puts near the bottom of the screen) and "number" (a numeric
-// drop-down). A pick in a selector sets the edit's text and closes the
+// the test puts near the bottom of the screen), "number" (a numeric
+// drop-down) and "colour" (a colour picker drop-down in its list style,
+// on its third colour). A pick in a selector sets the edit's text and closes the
 // pop-up. With TALLOWFINCH_DROPDOWN_STATE naming a file it keeps there
 // (JSON, written when it changes) each drop-down's text, whether it is
 // open, its rectangle and its pop-up's and the open selector's items, in
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "dropdowns/DropDownBars.h"
+#include "dropdowns/KitColorPickerDropDown.h"
 #include "dropdowns/KitItemSelector.h"
 #include "dropdowns/KitMemberDropDowns.h"
 #include "platform/rtl/SysUtils.h"
@@ -111,6 +113,13 @@ int main(int argc, char** argv) {
   number->SetEditType(etNumeric);
   number->SetDropDownHeight(80);
   const TColourPick bottom = MakePick(form.get(), QStringLiteral("bottom"), 170);
+  auto* colour = Create<TKitColorPickerDropDown>(form.get());
+  colour->SetName(QStringLiteral("colour"));
+  colour->SetParent(form.get());
+  colour->SetBounds(240, 100, 180, 24);
+  colour->SetTabStop(true);
+  colour->AddDefaultColors();
+  colour->SetItemIndex(2);
   form->Show();
 
   program.ReportState("TALLOWFINCH_DROPDOWN_STATE", [&] {
@@ -118,6 +127,20 @@ int main(int argc, char** argv) {
     state["top"] = Report(top.Edit, top.Selector);
     state["bottom"] = Report(bottom.Edit, bottom.Selector);
     state["number"] = Report(number, nullptr);
+    QJsonObject c = Report(colour, nullptr);
+    c["itemIndex"] = colour->ItemIndex();
+    if (colour->DroppedDown() && colour->ListSelector()) {
+      TKitCustomItemSelector* list = colour->ListSelector();
+      c["listIndex"] = list->ItemIndex();
+      TRect r;
+      if (list->ItemIndex() >= 0 && list->ItemSelectorPanel()) {
+        list->ItemSelectorPanel()->GetItemRect(list->ItemIndex(), r);
+        const QPoint origin = list->ItemSelectorPanel()->Widget()->mapToGlobal(QPoint(r.Left, r.Top));
+        c["listItem"] = Rect(QRect(origin, QSize(r.Width(), r.Height())));
+      }
+      c["listFocused"] = list->Focused() || (list->ItemSelectorPanel() && list->ItemSelectorPanel()->Focused());
+    }
+    state["colour"] = c;
     return state;
   });
   return program.Run(&form);
