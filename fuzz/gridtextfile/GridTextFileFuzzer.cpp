@@ -2,6 +2,8 @@
 // read from a file, and the grid's text stream (UTF-16 lines) read from the
 // same bytes. A refusal is the framework's exception; every load must leave
 // the grid's cells and merges consistent (the entry points check them).
+// The bytes, read as UTF-8, are also a cell text whose one-line form must
+// stay on one line and read back whole.
 //
 // Input: the file's bytes. --write-seeds=FOLDER writes the seed corpus
 // (files the grid saves) and ends.
@@ -12,6 +14,7 @@
 
 #include "fuzz/support/FuzzSupport.h"
 #include "grid/io/KitGridFuzzEntries.h"
+#include "grid/io/KitGridIOSupport.h"
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -32,7 +35,8 @@ void WriteSeeds(const QString& AFolder) {
   const QStringList texts = {QStringLiteral("plain"), QStringLiteral("a,b,,c"),
                              QStringLiteral("\"quoted\" and 'single'"), QString::fromUtf8("é ü € 漢字 😀"),
                              QStringLiteral("line1\r\nline2"), QStringLiteral("bare\nLF"),
-                             QStringLiteral("cw 3,5")};
+                             QStringLiteral("cw 3,5"), QStringLiteral("tab\tand\r\nbreak"),
+                             QStringLiteral("bare\rCR")};
   for (int i = 0; i < texts.size(); ++i) g->SetCells(i % 4, 1 + i / 4, texts[i]);
   g->SetCells(1, 0, QStringLiteral("x"));
   for (const bool unicode : {true, false}) {
@@ -63,5 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const QByteArray bytes = fuzz::Bytes(Data, Size);
   kitgridio::GridTextFileFromBytes(bytes);
   kitgridio::GridTextStreamFromBytes(bytes);
+
+  const QString text = QString::fromUtf8(bytes);
+  bool escaped = false;
+  const QString line = kitgridio::EncodeCellLine(text, escaped);
+  fuzz::Check(!line.contains(u'\r') && !line.contains(u'\n'), "a cell's one-line form broke its line");
+  fuzz::Check(kitgridio::DecodeCellLine(line, escaped, true) == text, "a cell's one-line form did not read back");
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridNode.h"
+#include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 
@@ -183,15 +184,49 @@ QStringList SplitLines(const QString& Text) {
   return lines;
 }
 
-QString EncodeCellLine(const QString& Text) {
-  if (!Text.contains(u'\r') && !Text.contains(u'\n')) return Text;
+QString EncodeCellLine(const QString& Text, bool& Escaped) {
+  Escaped = false;
+  // Without a line break or a #8 the text is its own plain form, and reads
+  // back as it is.
+  if (!Text.contains(u'\r') && !Text.contains(u'\n') && !Text.contains(QChar(8))) return Text;
   QString out = Text;
   for (QChar& ch : out) {
     if (ch == u'\r') ch = QChar(9);
     else if (ch == u'\n') ch = QChar(8);
     else if (ch == QChar(0)) ch = QChar(1);
   }
+  if (DecodeLineBreaks(out, true) == Text) return out;
+  Escaped = true;
+  out.clear();
+  out.reserve(Text.size() + 8);
+  for (const QChar ch : Text) {
+    const char16_t u = ch.unicode();
+    if (u == 9 || u == 8 || u == 1 || u == kCellLineEscape) out.append(QChar(kCellLineEscape)).append(ch);
+    else if (u == u'\r') out.append(QChar(9));
+    else if (u == u'\n') out.append(QChar(8));
+    else if (u == 0) out.append(QChar(1));
+    else out.append(ch);
+  }
   return out;
+}
+
+QString DecodeCellLine(const QString& Text, bool Escaped, bool Multiline) {
+  if (!Escaped) return DecodeLineBreaks(Text, Multiline);
+  QString out;
+  out.reserve(Text.size());
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const char16_t u = Text[i].unicode();
+    // An escape as the last character stands for itself.
+    if (u == kCellLineEscape && i + 1 < Text.size()) out.append(Text[++i]);
+    else if (u == 9) out.append(u'\r');
+    else if (u == 8) out.append(u'\n');
+    else if (u == 1) out.append(QChar(0));
+    else out.append(QChar(u));
+  }
+  if (Multiline) return out;
+  QString line;
+  ExtractFirstLine(out, false, line);
+  return line;
 }
 
 }  // namespace kitgridio

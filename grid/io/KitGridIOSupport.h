@@ -149,11 +149,20 @@ QStringList SplitLines(const QString& Text);
 // The line break the grid's text exports write.
 inline const QLatin1String kEol("\r\n");
 
-// The one-line form of a cell text: with a CR or an LF in the text, CR ->
-// U+0009, LF -> U+0008, U+0000 -> U+0001. Unlike EncodeLineBreaks a bare LF
-// is encoded as well, so that a cell never breaks its line. A TAB in a
-// multi-line text comes back as a CR: a limit of the format.
-QString EncodeCellLine(const QString& Text);
+// The one-line form of a cell text in the grid's text file and stream.
+// Plain form: with a CR or an LF in the text, CR -> U+0009, LF -> U+0008,
+// U+0000 -> U+0001 (unlike EncodeLineBreaks a bare LF is encoded as well, so
+// that a cell never breaks its line); read back by DecodeLineBreaks. The
+// plain form cannot carry a TAB, #1 or #8 of the text beside the marks, nor
+// a CR without an LF: such a text gets the escaped form, the same marks with
+// every U+0009, U+0001, U+0008 and U+0010 of the text itself written after a
+// U+0010, and Escaped is set (the writer puts a '+' before the line's
+// column, which no plain line has and an older reader takes as the same
+// number). Every text the plain form carries is written as before.
+inline constexpr char16_t kCellLineEscape = 0x10;
+QString EncodeCellLine(const QString& Text, bool& Escaped);
+// The text of a cell line, by its form; without Multiline its first line.
+QString DecodeCellLine(const QString& Text, bool Escaped, bool Multiline);
 
 }  // namespace kitgridio
 

@@ -4,7 +4,8 @@
 // a byte-order mark (or the ANSI code page); the stream flavour uses
 // coordinates relative to the saved area, UTF-16 LE without a byte-order
 // mark, and stops at the first line that is not part of the grid so that a
-// grid can be embedded in a larger stream. Both readers read all their lines
+// grid can be embedded in a larger stream. A cell text is written in its
+// one-line form (EncodeCellLine). Both readers read all their lines
 // before the grid changes: an input refused on the way leaves the grid as it
 // was.
 
@@ -27,7 +28,8 @@ namespace {
 
 // Column and row of a cell line: the text before the first comma and the
 // text between the first and the second; the text is the rest. False when
-// the line holds fewer than two commas.
+// the line holds fewer than two commas. A '+' before the column marks a text
+// in the escaped one-line form (EncodeCellLine).
 bool SplitCellLine(const QString& Line, QString& Col, QString& Row, QString& Text) {
   const qsizetype c1 = Line.indexOf(u',');
   if (c1 < 0) return false;
@@ -169,7 +171,10 @@ void TKitStringGrid::SaveToFile(const QString& FileName, bool Unicode) {
           const QString cell = SaveCell(realCol(c), r);
           if (!alive) return;
           if (cell.isEmpty()) continue;
-          text += QString::number(c) + u',' + QString::number(r) + u',' + EncodeCellLine(cell) + QLatin1String("\r\n");
+          bool escaped = false;
+          const QString line = EncodeCellLine(cell, escaped);
+          if (escaped) text += u'+';
+          text += QString::number(c) + u',' + QString::number(r) + u',' + line + QLatin1String("\r\n");
         }
       }
       progress.Step(r - area.StartRow, area.RowCount - 1);
@@ -226,7 +231,7 @@ void TKitStringGrid::LoadFromFile(const QString& FileName) {
     // (Without a header the rows are counted once contracted nodes are
     // open, below.)
     if (item.Col >= 0 && item.Col < cols + hidden && item.Row >= 0 && (!sized || item.Row < rows)) {
-      item.Text = DecodeLineBreaks(cell, Multilinecells());
+      item.Text = DecodeCellLine(cell, cs.startsWith(u'+'), Multilinecells());
       items.push_back(std::move(item));
     }
   }
@@ -281,8 +286,10 @@ void TKitStringGrid::SaveToStream(TStream* Stream) {
       const QString cell = SaveCell(DisplToRealCol(c), r);  // c is a display column
       if (!alive) return;
       if (cell.isEmpty()) continue;
-      WriteUtf16Line(Stream, QString::number(c - area.StartCol) + u',' + QString::number(r - area.StartRow) + u',' +
-                                 EncodeCellLine(cell));
+      bool escaped = false;
+      const QString line = EncodeCellLine(cell, escaped);
+      WriteUtf16Line(Stream, (escaped ? QStringLiteral("+") : QString()) + QString::number(c - area.StartCol) + u',' +
+                                 QString::number(r - area.StartRow) + u',' + line);
     }
   }
 }
@@ -326,7 +333,7 @@ void TKitStringGrid::LoadFromStream(TStream* Stream) {
     item.Row = StrToInt(rs) + area.StartRow;
     // Cells outside the grid are skipped, never stored.
     if (item.Col >= 0 && item.Col < cols && item.Row >= 0 && item.Row < rows) {
-      item.Text = DecodeLineBreaks(cell, Multilinecells());
+      item.Text = DecodeCellLine(cell, cs.startsWith(u'+'), Multilinecells());
       items.push_back(std::move(item));
     }
   }

@@ -40,8 +40,10 @@ void TBaseGrid::MoveToBaseCell() {
   if (rec == nullptr) return;
   const TPoint base = rec->BaseCellOf(realCol, row);
   const int baseCol = DisplColIndex(base.X);
+  // Each move asks the program's SelectCell, which may free the grid.
+  const TComponentGuard alive(this);
   if (baseCol != col) SetRawCol(baseCol);
-  if (base.Y != row) SetRawRow(base.Y);
+  if (alive && base.Y != row) SetRawRow(base.Y);
 }
 
 TPoint TBaseGrid::CellSpan(int ACol, int ARow) const {
@@ -378,7 +380,11 @@ void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 bool TBaseGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  // The wheel's handlers and the step's SelectCell may free the grid: the
+  // turn ends there, taken.
+  const TComponentGuard alive(this);
   const bool result = TObjStringGrid::DoMouseWheelDown(Shift, MousePos);
+  if (!alive) return true;
   if (FHideLastRow && RawRow() < RowCount() - 1 && RawRow() - TopRow() > VisibleRowCount() &&
       TopRow() + 1 <= RowCount() - 1)
     SetRawTopRow(TopRow() + 1);
@@ -387,7 +393,9 @@ bool TBaseGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
 }
 
 bool TBaseGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  const TComponentGuard alive(this);
   const bool result = TObjStringGrid::DoMouseWheelUp(Shift, MousePos);
+  if (!alive) return true;
   MoveToBaseCell();
   return result;
 }

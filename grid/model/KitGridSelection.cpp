@@ -3,6 +3,7 @@
 // states of rows. Every row and column index is checked.
 
 #include <algorithm>
+#include <vector>
 
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/ComponentGuard.h"
@@ -138,11 +139,15 @@ void TKitStringGrid::SelectRows(int RowIndex, int RCount) {
   if (RowIndex < 0) GridError(kInvalidRowAccessed);
   RCount = std::min(RCount, RowCount() - RowIndex);
   if (RCount <= 0) return;
+  // Each pick is told to the program, whose handler may free the grid (or
+  // its form): the call ends there.
+  const TComponentGuard alive(this);
   if (!FMouseActions->DisjunctRowSelect()) {
     SetSelection(MakeGridRect(RawFixedCols(), RowIndex, ColCount() - 1, RowIndex + RCount - 1));
   } else {
-    for (int r = RowIndex; r < RowIndex + RCount && r < RowCount(); ++r) SetRowSelect(RowSelectIndex(r), true);
+    for (int r = RowIndex; alive && r < RowIndex + RCount && r < RowCount(); ++r) SetRowSelect(RowSelectIndex(r), true);
   }
+  if (!alive) return;
   if (!FRowIndicator->Empty()) RepaintCol(0);
 }
 
@@ -150,7 +155,8 @@ void TKitStringGrid::UnSelectRows(int RowIndex, int RCount) {
   if (!FMouseActions->DisjunctRowSelect()) return;
   if (RowIndex < 0) GridError(kInvalidRowAccessed);
   RCount = std::min(RCount, RowCount() - RowIndex);
-  for (int r = RowIndex; r < RowIndex + RCount; ++r) SetRowSelect(RowSelectIndex(r), false);
+  const TComponentGuard alive(this);
+  for (int r = RowIndex; alive && r < RowIndex + RCount; ++r) SetRowSelect(RowSelectIndex(r), false);
 }
 
 void TKitStringGrid::SelectAll() { SelectRows(FixedRows(), RowCount() - FixedRows()); }
@@ -158,7 +164,10 @@ void TKitStringGrid::SelectAll() { SelectRows(FixedRows(), RowCount() - FixedRow
 void TKitStringGrid::ClearRowSelectList() {
   // Each row let go is told to the program, whose handler may free the grid
   // (or its form): the clearing ends there.
+  // A handler may also pick a row again: the list of picked rows then keeps
+  // the rows picked while the clearing ran that are still picked, each once.
   const TComponentGuard alive(this);
+  const int before = FSelectedRows->Count();
   for (int r = 0; r < FRowSelect->Count(); ++r) {
     if (!FlagOf(FRowSelect->Items(r))) continue;
     const int display = RowSelectDisplayRow(r);
@@ -167,7 +176,15 @@ void TKitStringGrid::ClearRowSelectList() {
     if (OnRowDisjunctSelected) OnRowDisjunctSelected(this, r);
     if (!alive) return;
   }
+  std::vector<int> kept;
+  for (int i = std::min(before, FSelectedRows->Count()); i < FSelectedRows->Count(); ++i) {
+    const int r = FSelectedRows->Items(i);
+    if (r >= 0 && r < FRowSelect->Count() && FlagOf(FRowSelect->Items(r)) &&
+        std::find(kept.begin(), kept.end(), r) == kept.end())
+      kept.push_back(r);
+  }
   FSelectedRows->Clear();
+  for (const int r : kept) FSelectedRows->Add(r);
 }
 
 void TKitStringGrid::ClearRowSelect() {
@@ -230,10 +247,13 @@ bool TKitStringGrid::GetColSelect(int ACol) {
 void TKitStringGrid::SetColSelect(int ACol, bool Value) {
   if (ACol < 0 || ACol >= ColCount()) GridError(kInvalidColumnAccessed);
   const bool previous = ACol < FColSelect->Count() && FlagOf(FColSelect->Items(ACol));
+  // The pick is asked of the program, then told: a handler may free the
+  // grid (or its form), and the pick ends there.
+  const TComponentGuard alive(this);
   if (Value != previous && OnColDisjunctSelect) {
     bool allow = true;
     OnColDisjunctSelect(this, ACol, Value, allow);
-    if (!allow) return;
+    if (!alive || !allow) return;
   }
   GrowTo(FColSelect.get(), ACol + 1);
   FColSelect->SetItems(ACol, Flag(Value));
@@ -249,7 +269,8 @@ void TKitStringGrid::SelectCols(int ColIndex, int CCount) {
   if (!FMouseActions->DisjunctColSelect()) {
     SetSelection(MakeGridRect(ColIndex, RawFixedRows(), ColIndex + CCount - 1, RowCount() - 1));
   } else {
-    for (int c = ColIndex; c < ColIndex + CCount && c < ColCount(); ++c) SetColSelect(c, true);
+    const TComponentGuard alive(this);
+    for (int c = ColIndex; alive && c < ColIndex + CCount && c < ColCount(); ++c) SetColSelect(c, true);
   }
 }
 
@@ -257,15 +278,18 @@ void TKitStringGrid::UnSelectCols(int ColIndex, int CCount) {
   if (!FMouseActions->DisjunctColSelect()) return;
   if (ColIndex < 0) GridError(kInvalidColumnAccessed);
   CCount = std::min(CCount, ColCount() - ColIndex);
-  for (int c = ColIndex; c < ColIndex + CCount; ++c) SetColSelect(c, false);
+  const TComponentGuard alive(this);
+  for (int c = ColIndex; alive && c < ColIndex + CCount; ++c) SetColSelect(c, false);
 }
 
 void TKitStringGrid::ClearColSelect() {
+  const TComponentGuard alive(this);
   for (int c = 0; c < FColSelect->Count(); ++c) {
     if (!FlagOf(FColSelect->Items(c))) continue;
     if (c < ColCount()) RepaintCol(c);
     FColSelect->SetItems(c, Flag(false));
     if (OnColDisjunctSelected) OnColDisjunctSelected(this, c);
+    if (!alive) return;
   }
   if (!FMouseActions->DisjunctColSelect()) HideSelection();
   Invalidate();
@@ -273,7 +297,8 @@ void TKitStringGrid::ClearColSelect() {
 
 void TKitStringGrid::SelectionToColSelect(bool ClearOthers) {
   const TGridRect s = GetSelection();
-  for (int c = FixedCols(); c < ColCount(); ++c) {
+  const TComponentGuard alive(this);
+  for (int c = FixedCols(); alive && c < ColCount(); ++c) {
     const bool inside = c >= s.Left && c <= s.Right;
     if (inside || ClearOthers) SetColSelect(c, inside);
   }

@@ -572,15 +572,20 @@ bool TCustomGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePo
 }
 
 bool TCustomGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  // A handler that frees the grid takes the wheel with it.
+  const TComponentGuard alive(this);
   bool handled = false;
   if (OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, handled);
+  if (!alive) return true;
   if (!handled && RawRow() < RowCount() - 1) SetRawRow(RawRow() + 1);
   return true;
 }
 
 bool TCustomGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  const TComponentGuard alive(this);
   bool handled = false;
   if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, handled);
+  if (!alive) return true;
   if (!handled && RawRow() > FFixedRows) SetRawRow(RawRow() - 1);
   return true;
 }

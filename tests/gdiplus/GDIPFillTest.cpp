@@ -12,6 +12,7 @@
 
 #include "gdiplus/GDIPFill.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/win32/Clipboard.h"
 #include "tests/gdiplus/GdipFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -66,6 +67,45 @@ TEST(GDIPFill, ChangesAreSignalledUnlessAnUpdateIsOpen) {
   EXPECT_TRUE(fill.Picture()->Empty());
   EXPECT_FALSE(fill.Focus()) << "Focus is not copied";
   EXPECT_EQ(changes, 3);
+}
+
+// Every published setting of a fill: given the value it holds, no change
+// is told; given another (negative numbers among them), one change is
+// told and the setting reads the value given.
+TEST(GDIPFill, EverySettingTellsAChangeOnlyWhenItsValueChanges) {
+  const TGDIPFill probe;
+  int checked = 0;
+  for (const TPropInfo* p : GetPropList(&probe)) {
+    const TTypeKind kind = p->Kind();
+    if (kind != tkInteger && kind != tkEnumeration && kind != tkInt64) continue;
+    const bool boolean = p->TypeName() == QLatin1String("Boolean");
+    const int enumCount = kind == tkEnumeration ? int(p->PropType()->EnumNames().size()) : 0;
+    std::vector<Int64> others;
+    if (boolean || enumCount > 0) {
+      for (Int64 v = 0; v < (boolean ? 2 : enumCount); ++v) others.push_back(v);
+    } else {
+      // Values the property's type holds (a negative one where it can).
+      for (const Int64 v : {Int64(0), Int64(1), Int64(7), Int64(-3), Int64(200)})
+        if (v >= p->PropType()->MinValue() && v <= p->PropType()->MaxValue()) others.push_back(v);
+    }
+    for (const Int64 value : others) {
+      TGDIPFill fill;
+      int changes = 0;
+      fill.OnChange = [&](TObject*) { ++changes; };
+      const Int64 before = p->GetOrd(&fill);
+      p->SetOrd(&fill, before);
+      EXPECT_EQ(changes, 0) << p->Name().toStdString() << " given the value it holds, " << before;
+      if (value == before) continue;
+      p->SetOrd(&fill, value);
+      const Int64 after = p->GetOrd(&fill);
+      EXPECT_EQ(changes, after == before ? 0 : 1) << p->Name().toStdString() << " given " << value;
+      changes = 0;
+      p->SetOrd(&fill, after);
+      EXPECT_EQ(changes, 0) << p->Name().toStdString() << " given again " << after;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 60);
 }
 
 TEST(GDIPFill, TheShadowTakesItsShareOfTheRectangle) {

@@ -524,6 +524,231 @@ TEST_F(GridSelectCellFrees, ASpinStepWhoseEditChangeFreesTheGridEndsThere) {
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
 
+// The wheel the grid leaves to the framework's wheel steps (a grid whose
+// FixedRowAlways keeps a header over a single row, or a turn over a control
+// placed in a cell, which hands it to the grid): a program's OnMouseWheelDown
+// or OnMouseWheelUp, or the OnSelectCell of the step, that frees the grid or
+// its form ends the turn there; nothing of the grid is read afterwards.
+TEST_F(GridSelectCellFrees, AWheelHandlerOnTheFrameworksWheelStepsThatFreesTheGridEndsThere) {
+  enum class TWheelPath { SingleRowKept, ControlInACell };
+  enum class TWheelHandler { WheelDown, WheelUp, SelectCell };
+  int cases = 0;
+  for (const TWheelPath path : {TWheelPath::SingleRowKept, TWheelPath::ControlInACell})
+    for (const TWheelHandler handler : {TWheelHandler::WheelDown, TWheelHandler::WheelUp, TWheelHandler::SelectCell})
+      for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
+        // With a single row the step has nowhere to move.
+        if (path == TWheelPath::SingleRowKept && handler == TWheelHandler::SelectCell) continue;
+        const std::string name = std::string(path == TWheelPath::SingleRowKept ? "one row kept" : "control in a cell") +
+                                 (handler == TWheelHandler::WheelDown ? ", OnMouseWheelDown"
+                                  : handler == TWheelHandler::WheelUp ? ", OnMouseWheelUp"
+                                                                      : ", OnSelectCell") +
+                                 (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form");
+        Build(false);
+        TKitStringGrid* grid = Grid();
+        TEdit* inCell = nullptr;
+        if (path == TWheelPath::SingleRowKept) {
+          grid->SetFixedRowAlways(true);
+          grid->SetRowCount(2);
+        } else {
+          inCell = new TEdit(Form());
+          grid->SetCellControls(4, 5, inCell);
+        }
+        ASSERT_TRUE(ShowOn(2, path == TWheelPath::SingleRowKept ? 1 : 6)) << name;
+        int asked = 0;
+        auto doFree = [this, what, &asked] {
+          if (asked++ > 0) return;
+          if (what == TSelectFreesWhat::Grid) delete Grid();
+          else delete Form();
+        };
+        switch (handler) {
+          case TWheelHandler::WheelDown:
+            grid->OnMouseWheelDown = [doFree](TObject*, TShiftState, TPoint, bool&) { doFree(); };
+            break;
+          case TWheelHandler::WheelUp:
+            grid->OnMouseWheelUp = [doFree](TObject*, TShiftState, TPoint, bool&) { doFree(); };
+            break;
+          case TWheelHandler::SelectCell:
+            grid->OnSelectCell = [doFree](TObject*, int, int, bool&) { doFree(); };
+            break;
+        }
+        const int notch = handler == TWheelHandler::WheelUp ? 1 : -1;
+        if (inCell) {
+          ASSERT_EQ(inCell->Parent(), grid) << name;
+          vcltest::Wheel(inCell, notch, 5, 5);
+        } else {
+          vcltest::Wheel(grid, notch, 100, 30);
+        }
+        Pump();
+        EXPECT_EQ(asked, 1) << name;
+        EXPECT_EQ(Grid(), nullptr) << name;
+        if (TEdit* other = Other(); other && other->CanFocus()) {
+          other->SetFocus();
+          Pump();
+          vcltest::Type(QStringLiteral("ok"));
+          Pump();
+          EXPECT_EQ(other->Text(), QStringLiteral("ok")) << name;
+        }
+        ++cases;
+        delete Form();
+        Pump();
+        for (void* block : SelectFreesQuarantine()) std::free(block);
+        SelectFreesQuarantine().clear();
+      }
+  EXPECT_EQ(cases, 10);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// A wheel handler on the framework's wheel steps that merges an area around
+// the current cell: the turn ends on the area's base cell. When the
+// program's OnSelectCell frees the grid or its form on that move to the
+// base cell, the move ends there.
+TEST_F(GridSelectCellFrees, AWheelHandlerThatMovesIntoAMergedAreaEndsOnItsBaseCell) {
+  for (const int freeOn : {0, 1, 2})  // never; the grid; the form
+    for (const int notch : {-1, 1}) {
+      const std::string name = std::string(notch < 0 ? "down" : "up") +
+                               (freeOn == 0 ? "" : freeOn == 1 ? ", frees the grid" : ", frees the form");
+      Build(false);
+      TKitStringGrid* grid = Grid();
+      auto* inCell = new TEdit(Form());
+      grid->SetCellControls(6, 5, inCell);
+      ASSERT_TRUE(ShowOn(1, 2)) << name;
+      bool armed = false;
+      int asked = 0;
+      grid->OnSelectCell = [this, &armed, &asked, freeOn](TObject*, int, int, bool&) {
+        if (!armed || freeOn == 0 || asked++ > 0) return;
+        if (freeOn == 1) delete Grid();
+        else delete Form();
+      };
+      auto into = [grid, &armed](TObject*, TShiftState, TPoint, bool& Handled) {
+        grid->SetCol(3);
+        grid->SetRow(11);
+        grid->MergeCells(2, 10, 3, 3);
+        armed = true;  // the next move is the grid's own
+        Handled = true;
+      };
+      if (notch < 0) grid->OnMouseWheelDown = into;
+      else grid->OnMouseWheelUp = into;
+      vcltest::Wheel(inCell, notch, 5, 5);
+      Pump();
+      if (freeOn == 0) {
+        ASSERT_NE(Grid(), nullptr) << name;
+        EXPECT_EQ(Grid()->Col(), 2) << name;
+        EXPECT_EQ(Grid()->Row(), 10) << name;
+      } else {
+        EXPECT_EQ(asked, 1) << name;
+        EXPECT_EQ(Grid(), nullptr) << name;
+      }
+      delete Form();
+      Pump();
+      for (void* block : SelectFreesQuarantine()) std::free(block);
+      SelectFreesQuarantine().clear();
+    }
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// The program's calls that pick or let go of many rows or columns one after
+// another tell each one to the program (OnRowDisjunctSelect and
+// OnRowDisjunctSelected, OnColDisjunctSelect and OnColDisjunctSelected): a
+// handler that frees the grid or its form the first time it runs ends the
+// call there, the handler asked no more.
+TEST_F(GridSelectCellFrees, AHandlerOfAPickedRowOrColumnThatFreesTheGridEndsTheCall) {
+  struct TPickCall {
+    const char* Name;
+    bool Rows;                                   // rows, else columns
+    std::function<void(TKitStringGrid*)> Before;  // may be empty
+    std::function<void(TKitStringGrid*)> Run;
+  };
+  const std::vector<TPickCall> calls = {
+      {"SelectRows", true, {}, [](TKitStringGrid* G) { G->SelectRows(2, 5); }},
+      {"SelectAll", true, {}, [](TKitStringGrid* G) { G->SelectAll(); }},
+      {"UnSelectRows", true, [](TKitStringGrid* G) { G->SelectRows(2, 5); },
+       [](TKitStringGrid* G) { G->UnSelectRows(2, 5); }},
+      {"ClearRowSelectList", true, [](TKitStringGrid* G) { G->SelectRows(2, 5); },
+       [](TKitStringGrid* G) { G->ClearRowSelectList(); }},
+      {"ClearRowSelect", true, [](TKitStringGrid* G) { G->SelectRows(2, 5); },
+       [](TKitStringGrid* G) { G->ClearRowSelect(); }},
+      {"SelectCols", false, {}, [](TKitStringGrid* G) { G->SelectCols(2, 4); }},
+      {"UnSelectCols", false, [](TKitStringGrid* G) { G->SelectCols(2, 4); },
+       [](TKitStringGrid* G) { G->UnSelectCols(2, 4); }},
+      {"ClearColSelect", false, [](TKitStringGrid* G) { G->SelectCols(2, 4); },
+       [](TKitStringGrid* G) { G->ClearColSelect(); }},
+      {"SetColSelect", false, {}, [](TKitStringGrid* G) { G->SetColSelect(3, true); }},
+      {"SelectionToColSelect", false,
+       [](TKitStringGrid* G) { G->SetSelection(TGridRect{2, 2, 5, 4}); },
+       [](TKitStringGrid* G) { G->SelectionToColSelect(true); }},
+  };
+  int cases = 0;
+  for (const TPickCall& call : calls)
+    for (const bool asking : {true, false})  // the Select event, else the Selected one
+      for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
+        const std::string name = std::string(call.Name) + (asking ? ", the asking event" : ", the telling event") +
+                                 (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form");
+        Build(false);
+        TKitStringGrid* grid = Grid();
+        grid->MouseActions()->SetDisjunctRowSelect(call.Rows);
+        grid->MouseActions()->SetDisjunctColSelect(!call.Rows);
+        ASSERT_TRUE(ShowOn(1, 1)) << name;
+        if (call.Before) call.Before(grid);
+        int asked = 0;
+        auto doFree = [this, what, &asked] {
+          if (asked++ > 0) return;
+          if (what == TSelectFreesWhat::Grid) delete Grid();
+          else delete Form();
+        };
+        if (call.Rows && asking) grid->OnRowDisjunctSelect = [doFree](TObject*, int, bool, bool&) { doFree(); };
+        if (call.Rows && !asking) grid->OnRowDisjunctSelected = [doFree](TObject*, int) { doFree(); };
+        if (!call.Rows && asking) grid->OnColDisjunctSelect = [doFree](TObject*, int, bool, bool&) { doFree(); };
+        if (!call.Rows && !asking) grid->OnColDisjunctSelected = [doFree](TObject*, int) { doFree(); };
+        call.Run(grid);
+        Pump();
+        // (The clearing calls do not ask.)
+        const bool asks = !(asking && QByteArray(call.Name).startsWith("Clear"));
+        if (asks) {
+          ++cases;
+          EXPECT_EQ(asked, 1) << name;
+          EXPECT_EQ(Grid(), nullptr) << name;
+        } else {
+          EXPECT_EQ(asked, 0) << name;
+        }
+        delete Form();
+        Pump();
+        for (void* block : SelectFreesQuarantine()) std::free(block);
+        SelectFreesQuarantine().clear();
+      }
+  EXPECT_EQ(cases, 2 * (int(calls.size()) * 2 - 3));
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// A program that picks a row again while the grid lets go of every picked
+// row (OnRowDisjunctSelected re-picking it) keeps that row picked when the
+// clearing has passed it (a row still ahead is let go with the others), and
+// the picked rows the grid lists are the rows that read as picked.
+TEST_F(GridSelectCellFrees, ARowPickedAgainWhileThePicksAreClearedStaysListed) {
+  for (const int again : {3, 5, 7}) {  // before, at and after the row being let go
+    Build(false);
+    TKitStringGrid* grid = Grid();
+    grid->MouseActions()->SetDisjunctRowSelect(true);
+    ASSERT_TRUE(ShowOn(1, 1));
+    grid->SelectRows(4, 3);  // rows 4, 5, 6
+    bool once = false;
+    grid->OnRowDisjunctSelected = [grid, again, &once](TObject*, int ARow) {
+      if (ARow != 5 || once) return;
+      once = true;
+      grid->SetRowSelect(again, true);
+    };
+    grid->ClearRowSelectList();
+    EXPECT_TRUE(once) << again;
+    std::vector<int> picked, listed;
+    for (int r = 0; r < grid->RowCount(); ++r)
+      if (grid->RowSelect(r)) picked.push_back(r);
+    for (int i = 0; i < grid->SelectedRowCount(); ++i) listed.push_back(grid->GetSelectedRow(i));
+    EXPECT_EQ(picked, again <= 5 ? std::vector<int>{again} : std::vector<int>{}) << again;
+    EXPECT_EQ(listed, picked) << again;
+    delete Form();
+    Pump();
+  }
+}
+
 std::vector<std::pair<int, TSelectFreesWhat>> EditorPropFreesCases() {
   std::vector<std::pair<int, TSelectFreesWhat>> cases;
   for (int p = 0; p < int(EditorPropPaths().size()); ++p)

@@ -83,6 +83,77 @@ TEST_F(TextGridFile, AwkwardTextsSurviveFileAndStream) {
   }
 }
 
+// Texts whose characters the one-line form uses for its marks: a TAB beside
+// a line break, a CR without an LF, #1 and #8 of the text itself, with and
+// without line breaks, and the escape character the form uses for them.
+TEST_F(TextGridFile, TextsHoldingTheLineFormsMarksComeBackWhole) {
+  const QString dle(QChar(0x10));
+  const QStringList texts = {
+      u"x\ty\r\nz"_qs,                            // a TAB and a line break
+      u"\t\r\n\t"_qs,                             // TABs at both ends
+      u"a\rb"_qs,                                 // a CR without LF
+      u"a\r\nb\rc\nd"_qs,                         // every kind of break
+      u"a"_qs + QChar(1) + u"\r\nb"_qs,           // #1 beside a line break
+      u"a"_qs + QChar(8) + u"b"_qs,               // #8 without a line break
+      u"t\tb"_qs + QChar(8) + u"c"_qs,            // #8 and a TAB, no line break
+      u"n"_qs + QChar(0) + u"\r\n"_qs + QChar(1),  // NUL and #1 in one text
+      dle + u"\t\r\n"_qs + dle,                   // the escape itself
+      u"\r\n"_qs + dle,                           // the escape last
+  };
+  for (int way = 0; way < 3; ++way) {  // UTF-8 file, ANSI file, stream
+    auto src = NewGrid();
+    src->SetMultilinecells(true);
+    src->SetColCount(2);
+    src->SetRowCount(static_cast<int>(texts.size()) + 1);
+    for (int i = 0; i < texts.size(); ++i) src->SetCells(1, i + 1, texts[i]);
+    auto dst = NewGrid();
+    dst->SetMultilinecells(true);
+    if (way == 2) {
+      TMemoryStream ms;
+      src->SaveToStream(&ms);
+      ms.SetPosition(0);
+      dst->LoadFromStream(&ms);
+    } else {
+      src->SaveToFile(Path("marks.txt"), way == 0);
+      dst->LoadFromFile(Path("marks.txt"));
+    }
+    for (int i = 0; i < texts.size(); ++i)
+      EXPECT_EQ(dst->Cells(1, i + 1).toStdU16String(), texts[i].toStdU16String()) << "text " << i << " way " << way;
+  }
+}
+
+// Files written before the escaped cell lines existed read as they always
+// did, and the texts the plain form carries are still written byte for byte
+// as before; a text it cannot carry gets a '+' before its column, which an
+// older reader takes as the same number.
+TEST_F(TextGridFile, PlainCellLinesAreWrittenAndReadAsBefore) {
+  const QByteArray old = QByteArray("\xEF\xBB\xBF" "2,3\r\n1,0,x\x09y\x09\x08z\r\n1,1,a\x09" "b\r\n1,2,c\x08" "d\r\n");
+  testsupport::WriteBytes(Path("old.txt"), old);
+  auto grid = NewGrid();
+  grid->SetMultilinecells(true);
+  grid->SetSaveFixedCells(true);
+  grid->LoadFromFile(Path("old.txt"));
+  EXPECT_EQ(grid->Cells(1, 0), u"x\ry\r\nz"_qs);
+  EXPECT_EQ(grid->Cells(1, 1), u"a\tb"_qs);
+  EXPECT_EQ(grid->Cells(1, 2), u"c\nd"_qs);
+
+  auto src = NewGrid();
+  src->SetColCount(2);
+  src->SetRowCount(3);
+  src->SetFixedCols(0);
+  src->SetFixedRows(0);
+  src->SetColWidths(0, 40);
+  src->SetColWidths(1, 50);
+  src->SetCells(0, 0, u"a\r\nb\tc"_qs);
+  src->SetCells(1, 0, u"a\tb"_qs);
+  src->SetCells(0, 1, u"a\r\nb"_qs);
+  src->SetCells(1, 1, u"bare\nLF"_qs);
+  src->SaveToFile(Path("new.txt"));
+  EXPECT_EQ(testsupport::ReadBytes(Path("new.txt")),
+            QByteArray("\xEF\xBB\xBF" "2,3\r\ncw 0,40\r\ncw 1,50\r\n+0,0,a\x09\x08" "b\x10\x09" "c\r\n1,0,a\x09" "b\r\n"
+                       "0,1,a\x09\x08" "b\r\n1,1,bare\x08" "LF\r\n"));
+}
+
 TEST_F(TextGridFile, MultiLineCellKeepsFirstLineWithoutMultilinecells) {
   auto src = NewGrid();
   src->SetCells(1, 1, "a\r\nb");
