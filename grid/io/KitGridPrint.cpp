@@ -10,6 +10,7 @@
 #include "grid/io/KitGridPrintEngine.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Printers.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Printing.h"
@@ -97,7 +98,12 @@ int TKitStringGrid::MapFontHeight(double pointsize) const {
 int TKitStringGrid::MapFontSize(int Height) const { return int(std::trunc(Height * 72.0 / 254.0)); }
 
 void TKitStringGrid::PrintRange(const TGridRect& Range, bool SelectedOnly) {
+  // The program's handlers run all through (the start, each page, cell and
+  // row): one that frees the grid ends the print there, the document it had
+  // begun dropped, not ended as if the grid were all on it.
+  const TComponentGuard alive(this);
   ExportNotification(esExportStart, -1);
+  if (!alive) return;
   FPrintRect = Range;
   TPrinter* prn = Printer();
   if (!prn->Printing() && !FPrintSettings->UseDefaultOrientation()) prn->SetOrientation(FPrintSettings->Orientation());
@@ -114,6 +120,7 @@ void TKitStringGrid::PrintRange(const TGridRect& Range, bool SelectedOnly) {
     TLoMetric lm(&mc.canvas);
     TKitGridPrinter counter(*this, &mc.canvas, 2, SelectedOnly, -1);
     total = counter.Run();
+    if (!alive) return;
     FUseCacheRowHeights = true;
     if (counter.NoRoom()) {
       ExportNotification(esExportFail, -1);
@@ -125,6 +132,7 @@ void TKitStringGrid::PrintRange(const TGridRect& Range, bool SelectedOnly) {
   FPrintNrOfPages = total;
   if (OnPrintStart) {
     OnPrintStart(this, total, FPrintPageFrom, FPrintPageTo);
+    if (!alive) return;
     if (FPrintPageFrom == 0 || FPrintPageTo == 0 || FPrintPageTo < FPrintPageFrom) {
       ExportNotification(esExportDone, -1);
       return;
@@ -140,6 +148,7 @@ void TKitStringGrid::PrintRange(const TGridRect& Range, bool SelectedOnly) {
   if (begun) prn->BeginDoc();
   try {
     TCanvas* pc = prn->Canvas();
+    bool freed = false, finished = false;
     {
       TLoMetric lm(pc);
       const TColor oldBrush = pc->Brush()->Color();
@@ -149,12 +158,25 @@ void TKitStringGrid::PrintRange(const TGridRect& Range, bool SelectedOnly) {
       FPrintNrOfPages = FPrintPageTo;
       TKitGridPrinter printer(*this, pc, 1, SelectedOnly, total);
       printer.Run();
-      if (printer.NoRoom()) throw EKitGridError(kNoRoom);
+      freed = printer.GridFreed();
+      finished = printer.Finished();
+      if (!freed && printer.NoRoom()) throw EKitGridError(kNoRoom);
+    }
+    if (freed) {
+      // Freed once every page was out (told it was done): the document
+      // ends as it would have. Freed before: half a grid on paper, and the
+      // document this print began is dropped (the printer tells
+      // Aborted()). One the program began itself is its own to end.
+      if (begun && prn->Printing()) {
+        if (finished) prn->EndDoc();
+        else prn->Abort();
+      }
+      return;
     }
     if (begun) prn->EndDoc();
   } catch (...) {
     if (begun && prn->Printing()) prn->Abort();
-    ExportNotification(esExportFail, -1);
+    if (alive) ExportNotification(esExportFail, -1);
     throw;
   }
   ExportNotification(esExportDone, -1);
@@ -162,28 +184,35 @@ void TKitStringGrid::PrintRange(const TGridRect& Range, bool SelectedOnly) {
 
 void TKitStringGrid::PreviewRange(TCanvas* Canvas, const TRect& Displayrect, bool SelectedOnly,
                                   const TGridRect& Range) {
+  // A handler that frees the grid ends the preview there.
+  const TComponentGuard alive(this);
   ExportNotification(esExportStart, -1);
+  if (!alive) return;
   FPrintRect = Range;
   FPrevRect = Displayrect;
   struct TDone {
     TKitStringGrid* g;
+    const TComponentGuard& alive;
     ~TDone() {
+      if (!alive) return;
       g->ExportNotification(esExportDone, -1);
-      g->FIsPrintPreview = false;
+      if (alive) g->FIsPrintPreview = false;
     }
-  } done{this};
+  } done{this, alive};
   TLoMetric lm(Canvas, QPoint(Displayrect.Left, Displayrect.Top));
   FUseCacheRowHeights = false;
   int total = 1;
   if (!FFastPrint) {
     TKitGridPrinter counter(*this, Canvas, 3, SelectedOnly, -1);
     total = counter.Run();
+    if (!alive) return;
     FPrintNrOfPages = total;
     FUseCacheRowHeights = true;
   }
   FIsPrintPreview = true;
   int from = 1, to = total;
   if (OnPrintStart) OnPrintStart(this, total, from, to);
+  if (!alive) return;
   if (from > 0 && to > 0 && to >= from) {
     FPrevRect = Displayrect;
     TKitGridPrinter printer(*this, Canvas, 0, SelectedOnly, total);
@@ -206,13 +235,21 @@ void TKitStringGrid::PrintDrawRect(TCanvas* Canvas, const TRect& DrawRect, const
 // The engine: set-up and layout
 
 TKitGridPrinter::TKitGridPrinter(TKitStringGrid& Grid, TCanvas* Canvas, int Mode, bool SelectedOnly, int PageTotal)
-    : G(Grid), PS(*Grid.PrintSettings()), C(Canvas), FMode(Mode), FSelOnly(SelectedOnly), FPageTotal(PageTotal) {
+    : G(Grid),
+      FAlive(&Grid),
+      PS(*Grid.PrintSettings()),
+      C(Canvas),
+      FMode(Mode),
+      FSelOnly(SelectedOnly),
+      FPageTotal(PageTotal) {
   FCellFont = std::make_unique<TFont>();
   FCellBrush = std::make_unique<TBrush>();
   FSavedPen = std::make_unique<TPen>();
 }
 
-TKitGridPrinter::~TKitGridPrinter() { G.FFontscalefactor = 1; }
+TKitGridPrinter::~TKitGridPrinter() {
+  if (FAlive) G.FFontscalefactor = 1;
+}
 
 TPoint* TKitGridPrinter::Measured(int Col, int Row) {
   const TGridRect& R = G.FPrintRect;
@@ -311,6 +348,7 @@ void TKitGridPrinter::Fit() {
   if (PS.FitToPage() == fpCustom && m != 1 && G.OnFitToPage) {
     bool allow = true;
     G.OnFitToPage(&G, m, allow);
+    Check();
     if (!allow) m = 1;
   }
   if (m <= 0) {
@@ -410,6 +448,7 @@ void TKitGridPrinter::StartNextPage() {
       }
     }
     if (Drawing() && G.OnPrintPage) G.OnPrintPage(&G, C, p + 2, W, Hp);
+    Check();
   }
 }
 
@@ -440,6 +479,7 @@ int TKitGridPrinter::RowPrintHeight(int Row) {
     if (hmax == 0) hmax = last;
     h = hmax + hmax / 8;
     if (G.OnPrintSetRowHeight) G.OnPrintSetRowHeight(&G, Row, h);
+    Check();
   }
   lastRowAsked = Row;
   lastRowHeight = h;
@@ -451,6 +491,15 @@ int TKitGridPrinter::RowPrintHeight(int Row) {
 }
 
 int TKitGridPrinter::Run() {
+  try {
+    return RunPages();
+  } catch (const TGridGone&) {
+    // The grid is gone, and the canvas may have gone with its form.
+    return 0;
+  }
+}
+
+int TKitGridPrinter::RunPages() {
   const TGridRect R = G.FPrintRect;
   const HDC h = C->Handle();
   // 1. Pen.
@@ -516,7 +565,10 @@ int TKitGridPrinter::Run() {
   ColumnWidths();
   Fit();
   if (G.OnPrintSetColumnWidth)
-    for (int c = R.Left; c <= R.Right; ++c) G.OnPrintSetColumnWidth(&G, c, MaxWidths[size_t(c)]);
+    for (int c = R.Left; c <= R.Right; ++c) {
+      G.OnPrintSetColumnWidth(&G, c, MaxWidths[size_t(c)]);
+      Check();
+    }
   const TGridExportState es =
       R.Top > G.FixedRows() || R.Bottom < G.RowCount() - G.FixedFooters() - 1 ? esExportSelRow : esExportNewRow;
 
@@ -581,14 +633,17 @@ int TKitGridPrinter::Run() {
     G.FPrintColEnd = end;
     Areas(false);
     if (Drawing() && G.OnPrintPage) G.OnPrintPage(&G, C, p + 1, W, Hp);
+    Check();
 
     bool firstOfPage = true, justEnded = false;
     int y = 0;
     for (int row = R.Top; row <= R.Bottom; ++row) {
       G.ExportNotification(es, row);
+      Check();
       if (firstOfPage) {
         int hq = q, hf = f;
         if (G.OnPrintPageTopBottomSize) G.OnPrintPageTopBottomSize(&G, C, p + 1, hq, hf);
+        Check();
         q = hq;
         f = hf;
         y = q;
@@ -614,11 +669,14 @@ int TKitGridPrinter::Run() {
           row + 1 < G.RowCount() ? 2 * gap + RowPrintHeight(row + 1) + kitgrid::RoundEven(PS.RowSpacing() * 1.0) : 0;
       bool newPage = false;
       if (G.OnPrintNewPage) G.OnPrintNewPage(&G, row + 1, newPage);
+      Check();
       const bool full = y + next > Hp - f;
       if (exhausted || full || newPage) {
         if (Drawing() && G.OnPrintPageDone) G.OnPrintPageDone(&G, C, row + 1, y, p + 1, W, Hp);
+        Check();
         bool cancel = false;
         if (G.OnPrintCancel) G.OnPrintCancel(&G, p + 1, cancel);
+        Check();
         if (cancel) cancelled = true;
       }
       if (!exhausted && (full || newPage)) {
@@ -647,6 +705,7 @@ int TKitGridPrinter::Run() {
   G.FPrintColOffsets = Indents;
   C->Pen()->Assign(FSavedPen.get());
   G.FFontscalefactor = 1;
+  FFinished = true;
   if (G.OnPrintDone) G.OnPrintDone(&G);
   return p;
 }

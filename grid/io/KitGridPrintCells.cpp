@@ -141,12 +141,18 @@ void TKitGridPrinter::StretchScreenPaint(const TRect& R, TGraphic* Graphic, TCol
 }
 
 QString TKitGridPrinter::CellText(int c, int Row, int& Kind) {
+  // The cell's text asks the program (its display text, value, password).
   QString text = G.IsDataCell(c, Row) ? QString() : G.GetFormattedCell(c, Row);
+  Check();
   Kind = GetCellTextKind(text, G.EnableHTML());
   if (Kind != 1 && Kind != 2) {
-    if (G.GetCellType(c, Row) == ctValue) text = G.GetCellValue(c, Row);
+    const bool value = G.GetCellType(c, Row) == ctValue;
+    Check();
+    if (value) text = G.GetCellValue(c, Row);
+    Check();
     bool pw = false;
     G.IsPasswordCell(c, Row, pw);
+    Check();
     if (pw) MaskText(text, G.PasswordChar());
   }
   return text;
@@ -204,7 +210,9 @@ TPoint TKitGridPrinter::MeasurePrintCell(int ACol, int ARow) {
   TCellGradientDirection gd{};
   G.GetVisualProperties(ACol, ARow, st, true, false, true, FCellBrush.get(), to, mir, mirTo, FCellFont.get(), ha, va,
                         ww, gd);
+  Check();
   G.GetWordWrap(c, ARow, ww);
+  Check();
   TPoint size;
   if (kind == 1) {
     // Mini-HTML: measured in device units at the print font's size.
@@ -229,17 +237,20 @@ TPoint TKitGridPrinter::MeasurePrintCell(int ACol, int ARow) {
     // Rich text: the rich editor's size for the column's screen width, on
     // paper.
     const TSize need = G.MeasureRichText(c, ARow, TRect(0, 0, G.ColWidths(ACol) + 4, 0), true, FCellFont.get());
+    Check();
     size = TPoint(kitgrid::RoundEven(need.cx * pixel * G.FFontscalefactor),
                   kitgrid::RoundEven(need.cy * pixel * G.FFontscalefactor));
   } else {
     SetPrintFont(FCellFont.get(), G.FFontscalefactor);
     TCellGraphic* gr = G.GetCellGraphic(c, ARow);
+    Check();
     const bool rotated = gr && gr->CellType() == ctRotated;
     const int angle = rotated ? gr->CellAngle() : 0;
     if (rotated) C->Font()->SetOrientation(angle * 10);
     TPoint gsz;
     if (PS.PrintGraphics() && gr && !rotated && gr->CellType() != ctNone && gr->CellType() != ctEmpty) {
       const TPoint e = G.CalcPrintCellTextExtent(c, ARow, G.ColWidths(ACol), G.RowHeights(ARow), 1.0);
+      Check();
       gsz = TPoint(kitgrid::RoundEven(e.X * pixel), kitgrid::RoundEven(e.Y * pixel));
     }
     if (text.isEmpty()) text = QStringLiteral("gh");
@@ -271,6 +282,7 @@ TPoint TKitGridPrinter::MeasurePrintCell(int ACol, int ARow) {
     size.Y = std::max(size.Y, gsz.Y);
   }
   if (G.OnCustomCellSize) G.OnCustomCellSize(&G, C, c, ARow, size, true);
+  Check();
   return size;
 }
 
@@ -315,6 +327,7 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
   pen.SetWidth(1);
   pen.SetColor(PS.BorderColor());
   G.GetCellPrintBorder(c, Row, &pen, flags);
+  Check();
 
   TCanvas* cv = C;
   const HDC h = cv->Handle();
@@ -328,7 +341,9 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
     TCellGradientDirection gd{};
     G.GetVisualProperties(B, Row, st, true, false, true, FCellBrush.get(), to, mir, mirTo, FCellFont.get(), ha, va, ww,
                           gd);
+    Check();
     G.GetWordWrap(c, Row, ww);
+    Check();
     TFont savedFont;
     savedFont.Assign(cv->Font());
     TBrush savedBrush;
@@ -357,9 +372,11 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
       }
     }
     G.GetCellAlignment(c, Row, ha, va);
+    Check();
     const int t = TextH(QStringLiteral("gh")) + PS.RowSpacing();
     const int M = t + t / 8;
     TCellGraphic* gr = G.GetCellGraphic(c, Row);
+    Check();
     const TCellType kindG = gr ? gr->CellType() : ctEmpty;
     const bool rotated = kindG == ctRotated;
     const int angle = rotated ? gr->CellAngle() : 0;
@@ -370,6 +387,7 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
     if (drawGraphic && kindG != ctNone) {
       const TPoint e =
           G.CalcPrintCellTextExtent(c, Row, kitgrid::RoundEven(w / pixel), kitgrid::RoundEven(Step / pixel), 1.0);
+      Check();
       const int gw = kitgrid::RoundEven(e.X * pixel), gh = kitgrid::RoundEven(e.Y * pixel);
       TCellHAlign hal = gr->CellHAlign();
       if ((kindG == ctCheckBox || kindG == ctDataCheckBox || kindG == ctRadioButton) && text.isEmpty()) {
@@ -410,6 +428,7 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
       rr.Left += 4;
       rr.Bottom += 40;
       DrawRichText(rr, c, Row);
+      Check();
     } else if (!text.isEmpty()) {
       if (G.URLShow() && !G.URLFull()) StripUrlScheme(text);
       if (rotated) {
@@ -589,6 +608,7 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
             StretchScreenPaint(
                 grect, nullptr, bc == clNone ? clWhite : bc,
                 [&](TCanvas* bc2, const TRect& r2) { cellObject->Draw(bc2, r2, &G, false, Row, c); }, ow, oh);
+            Check();  // the program's object drew itself
           }
           break;
         case ctShape: {
@@ -657,6 +677,7 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
           TColor fgText = gr->CellBoolean() ? TColor(gr->CellIndex()) : TColor(ColorToRGB(fg) ^ 0xFFFFFF);
           TColor bkText = gr->CellBoolean() ? TColor(gr->CellAngle()) : TColor(ColorToRGB(bk) ^ 0xFFFFFF);
           G.GetProgressColor(c, Row, fg, bk, fgText, bkText);
+          Check();
           const int minimum = gr->CellErrFrom(), maximum = gr->CellErrLen();
           const int divider = std::max(1, kitgrid::RoundEven(gr->CellValue() == 0 ? 1 : gr->CellValue()));
           TControlLook* look = G.ControlLook();
@@ -709,6 +730,7 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
       SetMapMode(h, MM_TEXT);
       SetViewportOrgEx(h, 0, 0, &oldVp);
       G.OnCustomCellDraw(&G, cv, c, Row, st, TRect(pts[0].x, pts[0].y, pts[1].x, pts[1].y), true);
+      Check();
       SetMapMode(h, mode);
       SetViewportOrgEx(h, oldVp.x, oldVp.y, nullptr);
     }
@@ -762,6 +784,7 @@ QString TKitGridPrinter::PageNumberText() {
     text = QString::number(p + 1 + PS.PageNumberOffset());
   }
   G.PrintGetPageNum(num, bandNr + 1, text);
+  Check();
   return text;
 }
 

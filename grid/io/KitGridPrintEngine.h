@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 
 class TKitGridPrinter {
  public:
@@ -21,7 +22,15 @@ class TKitGridPrinter {
   TKitGridPrinter(TKitStringGrid& Grid, TCanvas* Canvas, int Mode, bool SelectedOnly, int PageTotal);
   ~TKitGridPrinter();
   // Lays out (and in the drawing modes draws) the pages; the page count.
+  // A program's handler may free the grid (or its form) on any step: the run
+  // ends there, touching neither the grid nor the canvas again, answers 0,
+  // and GridFreed() says so; the caller must not touch the grid either.
   int Run();
+  bool GridFreed() const { return FAlive.Freed(); }
+  // The run laid out every page it was to (a cancel included) before it
+  // told the program it was done: a handler that freed the grid there left
+  // nothing half done.
+  bool Finished() const { return FFinished; }
   // The page's printable area is empty (margins, a zero-size page): Run
   // lays out nothing and answers 0.
   bool NoRoom() const { return FNoRoom; }
@@ -34,6 +43,14 @@ class TKitGridPrinter {
   int RowPrintHeight(int Row);
 
  private:
+  // Thrown by Check() where a handler freed the grid; Run catches it.
+  struct TGridGone {};
+  // After each call that may run a program's handler: ends the run when the
+  // handler freed the grid.
+  void Check() const {
+    if (FAlive.Freed()) throw TGridGone{};
+  }
+  int RunPages();
   bool Drawing() const { return FMode == 0 || FMode == 1; }
   bool PageInRange(int page0) const { return page0 + 1 >= G.FPrintPageFrom && page0 + 1 <= G.FPrintPageTo; }
   bool RowPrinted(int Row);
@@ -61,12 +78,14 @@ class TKitGridPrinter {
   QString HeaderPart(int Pos, const QString& Text, const QString& Part);
 
   TKitStringGrid& G;
+  const TComponentGuard FAlive;
   TPrintSettings& PS;
   TCanvas* C;
   int FMode;
   bool FSelOnly;
   int FPageTotal;
   bool FNoRoom = false;
+  bool FFinished = false;
   int W = 0, Hp = 0, s = 0;
   double m = 1;
   double pixel = 254.0 / 96;

@@ -3,6 +3,7 @@
 
 #include "platform/win32/Printing.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -206,9 +207,13 @@ int AbortDoc(HDC hdc) {
   if (!dc) return SP_ERROR;
   PrinterPage& pp = *dc->printer;
   if (!pp.inDoc) return SpoolError();
-  pp.printer->abort();
+  const bool dropped = pp.printer->abort();
   pp.painter->end();
   pp.painter.reset();
+  // A printer to a file cannot take a begun document back (Qt's PDF engine
+  // refuses the abort and ends the file when the painter ends): the file
+  // goes, so that half a document never stays behind as a whole one.
+  if (!dropped && !pp.printer->outputFileName().isEmpty()) QFile::remove(pp.printer->outputFileName());
   pp.text.clear();
   pp.inDoc = false;
   pp.inPage = false;

@@ -499,7 +499,8 @@ TFamily GridFamily() {
   unswept({"OnFitToPage", "OnGetCellPrintBorder", "OnGetCellPrintColor", "OnPrintCancel", "OnPrintDone",
            "OnPrintGetPageNum", "OnPrintNewPage", "OnPrintPage", "OnPrintPageDone", "OnPrintPageTopBottomSize",
            "OnPrintSetColumnWidth", "OnPrintSetRowHeight", "OnPrintStart", "OnCustomCellSize"},
-          QStringLiteral("printing and its preview, which no gesture starts"));
+          QStringLiteral("printing and its preview, which no gesture starts (the string grid printing family "
+                         "frees the grid in each such handler)"));
   unswept({"OnFileProgress", "OnLoadCell"},
           QStringLiteral("files loaded and saved, which no gesture does (the grid's file tests free the grid in "
                          "each such handler)"));

@@ -2,15 +2,23 @@
 // image canvases (page counts, the page a preview shows, pictures of a
 // preview page, merged cells, cell colours), the page-number and header
 // events, the measuring helpers, and bad input (no room on the page, empty
-// display rectangles).
+// display rectangles); and prints to a PDF file whose handlers free the grid.
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPageSize>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "grid/model/KitGrid.h"
+#include "platform/vcl/Printers.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Printing.h"
 #include "tests/grid/GridTestSupport.h"
@@ -899,5 +907,86 @@ TEST(GridPrintBadInput, FittingSelectedColumnsToThePageCountsOnlyTheirSpacing) {
     EXPECT_EQ(cols, (std::set<int>{2, 3})) << int(fit);
     EXPECT_GT(g->PrintNrOfPages(), 0) << int(fit);
     if (fit != fpGrow) EXPECT_LE(g->PrintColWidth(2) + g->PrintColWidth(3), g->PrintPageRect().Right) << int(fit);
+  }
+}
+
+// The process printer, for a test's life: a PDF file in a folder of its own.
+struct TPdfPrinter {
+  TPdfPrinter() {
+    pdf = QDir(folder.path()).filePath(QStringLiteral("grid.pdf"));
+    auto* prn = new TPrinter;
+    prn->QtPrinter()->setOutputFormat(QPrinter::PdfFormat);
+    prn->QtPrinter()->setOutputFileName(pdf);
+    prn->QtPrinter()->setPageSize(QPageSize(QPageSize::A4));
+    previous = SetPrinter(prn);
+  }
+  ~TPdfPrinter() { delete SetPrinter(previous); }
+  // The pages of a whole document written to the file; -1 for no file or
+  // one that is not a whole document.
+  int Pages() const {
+    QFile f(pdf);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QString data = QString::fromLatin1(f.readAll());
+    if (!data.trimmed().endsWith(QStringLiteral("%%EOF"))) return -1;
+    return int(data.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"))));
+  }
+  QTemporaryDir folder;
+  QString pdf;
+  TPrinter* previous = nullptr;
+};
+
+// A program's handler that frees the grid while it prints (its form closed
+// at a page's end, say) ends the print there: the document the print began
+// is dropped, not ended as if the grid were all on paper. Freed when told
+// the print is done, every page is out and the document ends whole.
+TEST(GridPrintToAPrinter, AHandlerThatFreesTheGridEndsThePrintAndOnlyAWholeDocumentIsKept) {
+  struct TFreeing {
+    const char* Where;
+    std::function<void(TKitStringGrid*)> Set;
+    bool Begun, Whole;
+  };
+  const TFreeing freeings[] = {
+      {"the start", [](TKitStringGrid* g) { g->OnPrintStart = [g](TObject*, int, int&, int&) { delete g; }; }, false,
+       false},
+      {"the second page's end",
+       [](TKitStringGrid* g) {
+         g->OnPrintPageDone = [g](TObject*, TCanvas*, int, int, int Page, int, int) {
+           if (Page == 2) delete g;
+         };
+       },
+       true, false},
+      {"a row's page break asked in the printing pass",
+       [](TKitStringGrid* g) {
+         auto asked = std::make_shared<int>(0);
+         g->OnPrintNewPage = [g, asked](TObject*, int Row, bool&) {
+           if (Row == 70 && ++*asked == 2) delete g;
+         };
+       },
+       true, false},
+      {"the end of the print (after the count's end)",
+       [](TKitStringGrid* g) {
+         auto told = std::make_shared<int>(0);
+         g->OnPrintDone = [g, told](TObject*) {
+           if (++*told == 2) delete g;
+         };
+       },
+       true, true},
+  };
+  int wholePages = -1;
+  {
+    TPdfPrinter printer;
+    NumberedGrid(300, 3)->Print();
+    wholePages = printer.Pages();
+  }
+  ASSERT_GT(wholePages, 2);
+  for (const TFreeing& f : freeings) {
+    SCOPED_TRACE(f.Where);
+    TPdfPrinter printer;
+    TKitStringGrid* g = NumberedGrid(300, 3).release();
+    f.Set(g);
+    EXPECT_NO_THROW(g->Print());
+    EXPECT_FALSE(Printer()->Printing());
+    EXPECT_EQ(Printer()->Aborted(), f.Begun && !f.Whole);
+    EXPECT_EQ(printer.Pages(), f.Whole ? wholePages : -1);
   }
 }
