@@ -9,6 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
@@ -151,6 +152,23 @@ inline bool IsListMoveKey(unsigned Key) { return (Key >= 0x21 && Key <= 0x28) ||
 inline QChar TypeAheadChar(unsigned Key) {
   return Key >= 0x60 && Key <= 0x69 ? QChar(char16_t(u'0' + (Key - 0x60))) : QChar(char16_t(Key));
 }
+
+// Sets Flag for the length of a scope and clears it when the scope ends,
+// also when a handler raises an error on the way, while Owner lives (a
+// handler may free it meanwhile).
+class TFlagWhile {
+ public:
+  TFlagWhile(TComponent* Owner, bool& Flag) : FAlive(Owner), FFlag(Flag) { FFlag = true; }
+  ~TFlagWhile() {
+    if (FAlive) FFlag = false;
+  }
+  TFlagWhile(const TFlagWhile&) = delete;
+  TFlagWhile& operator=(const TFlagWhile&) = delete;
+
+ private:
+  TComponentGuard FAlive;
+  bool& FFlag;
+};
 
 // Windows version probes: this system is never Windows.
 inline bool IsWindows10() { return false; }

@@ -281,10 +281,11 @@ void TKitDetailDropDown::ListIndex(int Index) {
   Index = std::clamp(Index, 0, FItems->Count() - 1);
   // The pick runs OnChange and OnSelect: either may free the drop-down.
   const TComponentGuard alive(this);
-  FInternalCall = true;
-  FList->SetItemIndex(Index);
+  {
+    const dropdowns::TFlagWhile internal(this, FInternalCall);
+    FList->SetItemIndex(Index);
+  }
   if (!alive) return;
-  FInternalCall = false;
   FList->ScrollItemInView(Index);
   Invalidate();
 }
@@ -397,25 +398,25 @@ void TKitDetailDropDown::Complete() {
     if (covered < 0) continue;
     // The whole rest of the caption, however long, in its own characters.
     const QString completed = typed + caption.mid(covered);
-    FInternalCall = true;
-    // The completed text runs OnChange, which may free the drop-down.
-    if (completed != text) SetTextDirect(completed);
-    if (!alive) return;
-    // From the end back to the typed part: the caret stays after what
-    // was typed.
-    SetSelStart(int(completed.size()));
-    SetSelLength(-(int(completed.size()) - int(typed.size())));
-    FInternalCall = false;
+    {
+      const dropdowns::TFlagWhile internal(this, FInternalCall);
+      // The completed text runs OnChange, which may free the drop-down.
+      if (completed != text) SetTextDirect(completed);
+      if (!alive) return;
+      // From the end back to the typed part: the caret stays after what
+      // was typed.
+      SetSelStart(int(completed.size()));
+      SetSelLength(-(int(completed.size()) - int(typed.size())));
+    }
     FItemIndex = i;
     FCompleting = true;
     return;
   }
-  FInternalCall = true;
+  const dropdowns::TFlagWhile internal(this, FInternalCall);
   if (typed != text) SetTextDirect(typed);
   if (!alive) return;
   SetSelStart(int(typed.size()));
   SetSelLength(0);
-  FInternalCall = false;
 }
 
 void TKitDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
@@ -509,10 +510,9 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
     case VK_END:
     case VK_HOME:
       if (open) {
-        FInternalCall = true;
+        const dropdowns::TFlagWhile internal(this, FInternalCall);
         key == VK_END ? FList->SelectLast() : FList->SelectFirst();
         if (!alive) return;
-        FInternalCall = false;
       } else if (!EditorEnabled()) {
         key == VK_END ? SelectLast() : SelectFirst();
       }
@@ -520,10 +520,9 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
     case VK_LEFT:
     case VK_RIGHT:
       if (open && !EditorEnabled()) {
-        FInternalCall = true;
+        const dropdowns::TFlagWhile internal(this, FInternalCall);
         key == VK_LEFT ? FList->SelectPrevious() : FList->SelectNext();
         if (!alive) return;
-        FInternalCall = false;
       }
       break;
     case VK_UP:
@@ -548,10 +547,11 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
             (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex))
           ApplyListSettings();
         FLookup += dropdowns::TypeAheadChar(key);
-        FInternalCall = true;
-        FList->LookupItem(FLookup);
+        {
+          const dropdowns::TFlagWhile internal(this, FInternalCall);
+          FList->LookupItem(FLookup);
+        }
         if (!alive) return;
-        FInternalCall = false;
         if (!FLookupTimer->Enabled()) FLookupTimer->SetEnabled(true);
       }
       break;

@@ -256,10 +256,11 @@ void TKitImagePickerDropDown::ListIndex(int Index) {
   if (!FList || FList->Items()->Count() == 0) return;
   Index = std::clamp(Index, 0, FList->Items()->Count() - 1);
   const TComponentGuard alive(this);
-  FInternalCall = true;
-  FList->SetItemIndex(Index);
+  {
+    const dropdowns::TFlagWhile internal(this, FInternalCall);
+    FList->SetItemIndex(Index);
+  }
   if (!alive) return;
-  FInternalCall = false;
   FList->ScrollItemInView(Index);
 }
 
@@ -345,10 +346,9 @@ void TKitImagePickerDropDown::ImageKeyDown(TMessage& Message) {
     case VK_END:
     case VK_HOME:
       if (nowOpen) {
-        FInternalCall = true;
+        const dropdowns::TFlagWhile internal(this, FInternalCall);
         key == VK_END ? FList->SelectLast() : FList->SelectFirst();
         if (!alive) return;
-        FInternalCall = false;
       } else {
         key == VK_END ? SelectLast() : SelectFirst();
       }
@@ -356,10 +356,9 @@ void TKitImagePickerDropDown::ImageKeyDown(TMessage& Message) {
     case VK_LEFT:
     case VK_RIGHT:
       if (nowOpen) {
-        FInternalCall = true;
+        const dropdowns::TFlagWhile internal(this, FInternalCall);
         key == VK_LEFT ? FList->SelectPrevious() : FList->SelectNext();
         if (!alive) return;
-        FInternalCall = false;
       }
       break;
     case VK_UP:
@@ -369,19 +368,19 @@ void TKitImagePickerDropDown::ImageKeyDown(TMessage& Message) {
         const int to = from < 0 ? 0 : (key == VK_UP ? from - FColumns : from + FColumns);
         if (to >= 0 && to < FList->Items()->Count()) ListIndex(to);
       } else {
-        FInternalCall = true;
+        const dropdowns::TFlagWhile internal(this, FInternalCall);
         key == VK_UP ? SelectPrevious() : SelectNext();
         if (!alive) return;
-        FInternalCall = false;
       }
       break;
     default:
       if (FList && GetKeyState(VK_CONTROL) >= 0 && dropdowns::IsTypeAheadKey(key)) {
         FLookup += dropdowns::TypeAheadChar(key);
-        FInternalCall = true;
-        FList->LookupItem(FLookup);
+        {
+          const dropdowns::TFlagWhile internal(this, FInternalCall);
+          FList->LookupItem(FLookup);
+        }
         if (!alive) return;
-        FInternalCall = false;
         if (!FLookupTimer->Enabled()) FLookupTimer->SetEnabled(true);
       }
       break;
@@ -395,10 +394,8 @@ void TKitImagePickerDropDown::MouseWheelDown() {
   } else {
     if (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex) ApplyListSettings();
     // The pick writes the text (OnChange): a handler may free the drop-down.
-    const TComponentGuard alive(this);
-    FInternalCall = true;
+    const dropdowns::TFlagWhile internal(this, FInternalCall);
     FList->SelectNext();
-    if (alive) FInternalCall = false;
   }
 }
 
@@ -409,10 +406,8 @@ void TKitImagePickerDropDown::MouseWheelUp() {
   } else {
     if (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex) ApplyListSettings();
     // The pick writes the text (OnChange): a handler may free the drop-down.
-    const TComponentGuard alive(this);
-    FInternalCall = true;
+    const dropdowns::TFlagWhile internal(this, FInternalCall);
     FList->SelectPrevious();
-    if (alive) FInternalCall = false;
   }
 }
 

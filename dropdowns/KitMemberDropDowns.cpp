@@ -188,8 +188,10 @@ void TKitTrackBarDropDown::WMKeyDownTrack(TMessage& Message) {
   const TComponentGuard alive(this);
   Inherited<TKitCustomDropDown>(Message);
   if (!alive || Message.WParam != key) return;
-  if (key == VK_UP && FPosition - FFrequency >= FMin) SetPosition(FPosition - FFrequency);
-  if (key == VK_DOWN && FPosition + FFrequency <= FMax) SetPosition(FPosition + FFrequency);
+  // Reckoned wide: a step past either end of the integers is no step.
+  const long long up = (long long)FPosition - FFrequency, down = (long long)FPosition + FFrequency;
+  if (key == VK_UP && up >= FMin) SetPosition(int(up));
+  if (key == VK_DOWN && down <= FMax) SetPosition(int(down));
 }
 
 void TKitTrackBarDropDown::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

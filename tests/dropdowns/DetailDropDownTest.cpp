@@ -764,3 +764,69 @@ TEST_F(DetailDropDownTest, CancelledPopupTellsTheTextWithItsItem) {
     delete d;
   }
 }
+
+// An OnSelect that raises an error (the program refuses the item loudly)
+// while the open list is stepped, clicked or typed into: once the error is
+// told, the drop-down works as before: a pick in the list closes it and
+// typing completes again.
+TEST_F(DetailDropDownTest, AnOnSelectThatRaisesLeavesPicksAndCompletionWorking) {
+  const TExceptionEvent previous = Application->OnException;
+  QStringList errors;
+  Application->OnException = [&](TObject*, const Exception& E) { errors << E.Message(); };
+  struct TCase {
+    const char* Name;
+    bool EditorDisabled;
+    WORD Key;
+  };
+  const TCase cases[] = {
+      {"Down in the open list", false, VK_DOWN},
+      {"End in the open list", false, VK_END},
+      {"Page Down in the open list", false, VK_NEXT},
+      {"Right in the open list", true, VK_RIGHT},
+      {"a letter in the open list", false, 'T'},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    errors.clear();
+    TKitDetailDropDown* d =
+        Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four")});
+    d->SetEditorEnabled(!k.EditorDisabled);
+    d->SetFocus();
+    Pump();
+    Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    bool refuse = true;
+    d->OnSelect = [&](TObject*) {
+      if (!refuse) return;
+      refuse = false;
+      throw Exception(QStringLiteral("not this one"));
+    };
+    try {
+      Key(k.Key);
+    } catch (const Exception& E) {
+      errors << E.Message();
+    }
+    Pump();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("not this one")});
+    // A click on an item is a pick: it closes the pop-up.
+    ASSERT_TRUE(d->DroppedDown());
+    TCustomItemSelector* panel = d->List()->ItemSelectorPanel();
+    const TRect r = panel->Items()->Items(2)->ItemRect;
+    Click(panel, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->ItemIndex(), 2);
+    EXPECT_EQ(d->Text(), QStringLiteral("Three"));
+    if (!k.EditorDisabled) {
+      d->SelectAll();
+      Type(QStringLiteral("Fo"));
+      EXPECT_EQ(d->Text(), QStringLiteral("Four"));
+      EXPECT_EQ(d->ItemIndex(), 3);
+    }
+    delete d;
+    Pump();
+  }
+  Application->OnException = previous;
+}

@@ -370,3 +370,49 @@ TEST_F(ImagePickerTest, OpeningWithManyItemsLaysTheListOutOnce) {
   Pump();
   items->OnChange = layout;
 }
+
+// An OnSelect that raises an error while the open list is stepped or typed
+// into: once the error is told, a click on an image still picks it and
+// closes the pop-up.
+TEST_F(ImagePickerTest, AnOnSelectThatRaisesLeavesPicksWorking) {
+  const TExceptionEvent previous = Application->OnException;
+  QStringList errors;
+  Application->OnException = [&](TObject*, const Exception& E) { errors << E.Message(); };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const WORD key : {WORD(VK_DOWN), WORD(VK_END), WORD(VK_RIGHT)}) {
+    SCOPED_TRACE(key);
+    errors.clear();
+    TKitImagePickerDropDown* p = Make();
+    p->SetImages(MakeImages(6));
+    p->AddImagesFromImageList();
+    p->SetItemIndex(0);
+    p->SetFocus();
+    Pump();
+    Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(p->DroppedDown());
+    bool refuse = true;
+    p->OnSelect = [&](TObject*) {
+      if (!refuse) return;
+      refuse = false;
+      throw Exception(QStringLiteral("not this one"));
+    };
+    try {
+      Key(key);
+    } catch (const Exception& E) {
+      errors << E.Message();
+    }
+    Pump();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("not this one")});
+    ASSERT_TRUE(p->DroppedDown());
+    TCustomItemSelector* panel = p->List()->ItemSelectorPanel();
+    const TRect r = panel->Items()->Items(2)->ItemRect;
+    Click(panel, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Pump();
+    EXPECT_FALSE(p->DroppedDown());
+    EXPECT_EQ(p->ItemIndex(), 2);
+    delete p;
+    Pump();
+  }
+  Application->OnException = previous;
+}

@@ -5,6 +5,8 @@
 // cancelled close bringing back the opening lines, not a summary of
 // them), and the content hand-over.
 
+#include <limits>
+
 #include "dropdowns/KitCalculatorDropDown.h"
 #include "dropdowns/KitDetailDropDown.h"
 #include "dropdowns/KitImagePickerDropDown.h"
@@ -66,6 +68,40 @@ TEST_F(MemberTest, TrackBarKeysStepByFrequencyWithinTheRange) {
     Key(c.Key);
     Pump();
     EXPECT_EQ(GetFocus(), t->Handle());
+    EXPECT_EQ(t->Position(), c.Expected);
+    EXPECT_EQ(t->Text(), QString::number(c.Expected));
+  }
+}
+
+// A range reaching the ends of the integers: a step past an end stays at
+// that end instead of wrapping round to the other one.
+TEST_F(MemberTest, TrackBarStepsAtTheEndsOfTheIntegersStayThere) {
+  constexpr int lowest = std::numeric_limits<int>::min();
+  constexpr int highest = std::numeric_limits<int>::max();
+  struct TCase {
+    const char* Name;
+    int Min, Max, Position, Frequency;
+    WORD Key;
+    int Expected;
+  };
+  const TCase cases[] = {
+      {"down at the highest integer", 0, highest, highest, 1, VK_DOWN, highest},
+      {"up at the lowest integer", lowest, 0, lowest, 1, VK_UP, lowest},
+      {"down by a huge frequency", 0, 10, 5, highest, VK_DOWN, 5},
+      {"up by a huge frequency", -10, 0, -5, highest, VK_UP, -5},
+  };
+  auto* t = Make<TKitTrackBarDropDown>(QStringLiteral("track"), 100);
+  t->SetFocus();
+  Pump();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    t->SetMin(c.Min);
+    t->SetMax(c.Max);
+    t->SetPosition(c.Position);
+    t->SetFrequency(c.Frequency);
+    ASSERT_EQ(t->Position(), c.Position);
+    Key(c.Key);
+    Pump();
     EXPECT_EQ(t->Position(), c.Expected);
     EXPECT_EQ(t->Text(), QString::number(c.Expected));
   }
