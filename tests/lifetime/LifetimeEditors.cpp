@@ -186,6 +186,9 @@ TFamily SpinFamily() {
   const QString covered = QStringLiteral("the up and down buttons cover the pair: the mouse never reaches it");
   for (const char* e : {"OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"})
     f.Unswept.insert(QStringLiteral("TKsgSpinButton.") + QLatin1String(e), covered);
+  for (const char* e : {"OnDragDrop", "OnDragOver", "OnEndDrag", "OnStartDrag"})
+    f.Unswept.insert(QLatin1String(e),
+                     QStringLiteral("no gesture drags: their DragMode stays manual (the grid drag family sweeps drags)"));
   f.Gestures = CommonGestures();
   // A time and a date step by the field under the caret, which each step
   // puts back after the new text: the typing gesture reaches only the
@@ -263,6 +266,9 @@ TFamily EditButtonFamily() {
   const QString covered = QStringLiteral("the speed button inside covers it: the mouse never reaches it");
   for (const char* e : {"OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"})
     f.Unswept.insert(QStringLiteral("TKsgEditButton.") + QLatin1String(e), covered);
+  for (const char* e : {"OnDragDrop", "OnDragOver", "OnEndDrag", "OnStartDrag"})
+    f.Unswept.insert(QLatin1String(e),
+                     QStringLiteral("no gesture drags: their DragMode stays manual (the grid drag family sweeps drags)"));
   f.Prepare = [](TCase& c) {
     if (auto* u = c.As<TKsgUnitEditBtn>()) {
       u->Units()->Add(QStringLiteral("cm"));
