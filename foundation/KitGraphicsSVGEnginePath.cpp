@@ -69,7 +69,9 @@ class TNumberScanner {
           End();
           break;
         case u'+': case u'-':
-          if (!FExponent) End();
+          // The exponent's own sign follows its letter at once; any other
+          // sign starts the next number ("1e-5-2" is 1e-5 and -2).
+          if (FBuffer.empty() || (FBuffer.back() != 'e' && FBuffer.back() != 'E')) End();
           FBuffer.push_back(char(c));
           break;
         case u'.':
@@ -384,7 +386,8 @@ void TKitGraphicsSVGImport::ParsePathData(TKitGraphicsSVGElement* AElement, QStr
 }
 
 void TKitGraphicsSVGImport::ParsePoints(TKitGraphicsSVGElement* AElement, QStringView AText, bool AClose) {
-  // Commas are blanks, and a minus sign starts a new number.
+  // Commas are blanks, and a minus sign starts a new number unless it is
+  // the sign of an exponent ("1e-5").
   std::vector<double> numbers;
   qsizetype i = 0;
   const qsizetype n = AText.size();
@@ -393,7 +396,7 @@ void TKitGraphicsSVGImport::ParsePoints(TKitGraphicsSVGElement* AElement, QStrin
     while (i < n && blank(AText[i])) ++i;
     if (i >= n) break;
     qsizetype j = i + 1;
-    while (j < n && !blank(AText[j]) && AText[j] != u'-') ++j;
+    while (j < n && !blank(AText[j]) && (AText[j] != u'-' || AText[j - 1] == u'e' || AText[j - 1] == u'E')) ++j;
     double v = 0;
     if (!TryReadNumber(AText.mid(i, j - i), v)) v = 0;
     numbers.push_back(v);

@@ -688,7 +688,9 @@ TDateTime TKsgSpinEdit::StepDate(TDateTime Value, int Sign) {
   const qsizetype mAt = fmt.indexOf(u'M'), dAt = fmt.indexOf(u'D');
   FUsDates = mAt >= 0 && dAt >= 0 && mAt < dAt;
   const int caret = SelStart();
-  const int field = caret < p1 ? 0 : caret < p2 ? 1 : 2;
+  // A date typed without its year (or without a separator yet) has no
+  // later field: the caret stays in the last field there is.
+  const int field = (caret < p1 || p1 == 0) ? 0 : (caret < p2 || p2 == 0) ? 1 : 2;
   // The fields in the order the short date format writes them: a year
   // first ("yyyy/mm/dd") is the first field, not the last.
   // (A format without all three: day and month as FUsDates says, the year
@@ -723,8 +725,10 @@ TDateTime TKsgSpinEdit::StepTime(TDateTime Value, int Sign) {
   const int t1 = NthPos(text, sep, 1), t2 = NthPos(text, sep, 2);
   const int caret = SelStart();
   double span = 0;
-  if (caret < t1) span = FIncrementHours / 24.0;
-  else if (FShowSeconds && caret >= t2) span = FIncrementSeconds / 86400.0;
+  // A time typed without seconds (or without a separator yet) steps the
+  // field the caret is in, not one the text does not have.
+  if (caret < t1 || t1 == 0) span = FIncrementHours / 24.0;
+  else if (FShowSeconds && t2 > 0 && caret >= t2) span = FIncrementSeconds / 86400.0;
   else span = FIncrementMinutes / 1440.0;
   if (Sign > 0) return Value + span;
   const double x = Value + 1 - span;

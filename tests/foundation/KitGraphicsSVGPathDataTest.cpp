@@ -58,6 +58,11 @@ TEST(KitSVGPathData, TokensAndRepeatRules) {
       {"M10px 5", {"M", "10", "5"}},
       {"M1e-5,2", {"M", "1e-5", "2"}},
       {"M1e5e3 2", {"M", "1e5", "e3", "2"}},
+      // A sign joins a number only right after its exponent letter: one
+      // further on starts the next number, as written without separators.
+      {"M-1e-5-2", {"M", "-1e-5", "-2"}},
+      {"M1e5-3", {"M", "1e5", "-3"}},
+      {"M1.5E+2+.5", {"M", "1.5E+2", "+.5"}},
       {"M0,0L1,1z 5 5", {"M", "0", "0", "L", "1", "1", "z"}},
       {"H 1 2 3", {"H", "1", "H", "2", "H", "3"}},
       {"M 0 0 1", {"M", "0", "0", "1"}},  // n mod 2 = 1: no repeat
@@ -235,6 +240,10 @@ TEST(KitSVGPathData, PointLists) {
       {"1 2", false, {""}},
       {"", false, {""}},
       {"a,b 1,1", false, {"M0,0 L1,1"}},
+      // Exponents as programs write them: the sign after the exponent
+      // letter belongs to the number, a sign after its digits starts one.
+      {"0,0 1e-5,10 2E+1,0", false, {"M0,0 L0,10 L0,10 L20,0"}},
+      {"0,0 1e1-5 2e-1-3", false, {"M0,0 L10,-5 L10,-5 L0.2,-3"}},
   };
   for (const auto& c : cases) {
     TKitGraphicsSVGElement e;

@@ -5,6 +5,7 @@
 
 #include "grid/interaction/KsgSpin.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/grid/interaction/EditorTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -178,6 +179,36 @@ TEST_F(SpinTest, StepsByKind) {
   }
   EXPECT_FALSE(Spin->UsDates());
   EXPECT_TRUE(Seams.Shell.MessageBeeps.isEmpty());
+}
+
+// A value typed without its last field (a time without seconds, a date
+// without its year): the caret in the last field typed steps that field,
+// not the one missing.
+TEST_F(SpinTest, ATypedValueWithoutItsLastFieldStepsTheFieldUnderTheCaret) {
+  Word year = 0, month = 0, day = 0;
+  DecodeDate(::Date(), year, month, day);
+  const struct {
+    const char* Name;
+    TKsgSpinType Type;
+    const char* Text;
+    int Caret;
+    QString After;
+  } cases[] = {
+      {"minutes of a time without seconds", sptTime, "10:30", 4, QStringLiteral("10:31:00")},
+      {"month of a date without its year", sptDate, "05.03", 4, DateToStr(EncodeDate(year, 4, 5))},
+  };
+  Spin->SetFocus();
+  Pump();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Spin->SetSpinType(c.Type);
+    Spin->SetText(QString::fromLatin1(c.Text));
+    Spin->SetSelStart(c.Caret);
+    Spin->SetSelLength(0);
+    Key(VK_UP);
+    Pump();
+    EXPECT_EQ(Spin->Text(), c.After);
+  }
 }
 
 TEST_F(SpinTest, UsDatesStepTheMonthFirst) {
