@@ -131,10 +131,13 @@ TEST_F(DropDownDesktop, TheSizeGripStopsThePopupAtItsLeastSize) {
   const QPoint grip(footer.right() - 4, footer.bottom() - 4);
   // To a few pixels inside the pop-up's top-left corner (on the screen).
   ASSERT_TRUE(Display->Drag(grip, popup.topLeft() + QPoint(10, 10), 8));
+  // The drag's motions reach the pop-up one by one: wait for the last of
+  // them rather than for the first size that differs.
   ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
     const QRect r = RectOf(Edit(s, "top").value(QStringLiteral("popup")));
-    return r.isValid() && r.size() != popup.size();
-  })) << "the drag did not size the pop-up";
+    return r.isValid() && r.size() == QSize(80, 50);
+  })) << "size after the drag: " << RectOf(Edit(State(), "top").value(QStringLiteral("popup"))).width() << "x"
+      << RectOf(Edit(State(), "top").value(QStringLiteral("popup"))).height();
   s = State();
   QRect small = RectOf(Edit(s, "top").value(QStringLiteral("popup")));
   Shot("grip-dragged-past-the-least-size");
