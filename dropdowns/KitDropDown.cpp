@@ -790,7 +790,9 @@ void TKitCustomDropDown::SetDropDownHeight(int Value) {
 
 void TKitCustomDropDown::SetDropDownEnabled(bool Value) {
   FDropDownEnabled = Value;
-  if (FButton) FButton->SetEnabled(Value);
+  // A disabled edit keeps its button disabled (as enabling the edit and
+  // loading do: the button follows both).
+  if (FButton) FButton->SetEnabled(Value && Enabled());
 }
 
 void TKitCustomDropDown::SetDropDownButtonWidth(int Value) {

@@ -702,8 +702,9 @@ void TCustomKitGridDropDown::LoadFromDropDown() {
   g->SetImages(Images());
   double scale = GetFormDpiScale(this);
   if (scale <= 0) scale = 1.0;
-  g->SetDefaultRowHeight(int(std::lround(FDropDownRowHeight * scale)));
-  g->SetRowHeights(0, int(std::lround(scale * FHeaderHeight)));
+  // Scaled lengths round a half to the even number (34.5 is 34).
+  g->SetDefaultRowHeight(dropdowns::RoundEven(FDropDownRowHeight * scale));
+  g->SetRowHeights(0, dropdowns::RoundEven(scale * FHeaderHeight));
   TGridOptions o = g->Options();
   auto set = [&o](TGridOption opt, bool on) { on ? o.Include(opt) : o.Exclude(opt); };
   set(goColSizing, FColumnSizing);
@@ -884,7 +885,7 @@ void TCustomKitGridDropDown::WireGridEvents() {
       const TColor keep = AFont->Color();
       AFont->Assign(col->Font());
       double scale = GetFormDpiScale(this);
-      if (scale > 0) AFont->SetHeight(int(std::lround(col->Font()->Height() * scale)));
+      if (scale > 0) AFont->SetHeight(dropdowns::RoundEven(col->Font()->Height() * scale));
       if (AState.Contains(gdSelected)) AFont->SetColor(keep);
     }
     if (OnGridGetCellColor) OnGridGetCellColor(S, ARow, ACol, AState, ABrush, AFont);

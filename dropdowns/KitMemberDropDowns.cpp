@@ -2,6 +2,9 @@
 
 #include "dropdowns/KitMemberDropDowns.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/DropDownPublished.h"
 #include "platform/rtl/ComponentGuard.h"
@@ -212,8 +215,12 @@ void TKitTrackBarDropDown::MouseMove(TShiftState Shift, int X, int Y) {
   // A page size of 0 or less gives no step: the drag changes nothing.
   if (FPageSize > 0) {
     const int steps = (X - FLastX) / FPageSize;
+    // Reckoned wide: a drag past either end of the integers stops there
+    // (the track bar then holds the position in its range).
+    const long long to = std::clamp((long long)FPosition + steps, (long long)std::numeric_limits<int>::min(),
+                                    (long long)std::numeric_limits<int>::max());
     // The new position runs OnChange, which may free the drop-down.
-    if (steps != 0) SetPosition(FPosition + steps);
+    if (steps != 0) SetPosition(int(to));
     if (!alive) return;
   }
   FLastX = X;

@@ -168,8 +168,10 @@ void TKsgCustomCombo::ApplyColor() {
 
 void TKsgCustomCombo::SetColor(TColor Value) {
   // The colour given, at any time: a flat combo on its parent's colour
-  // takes it back when it is no longer flat.
+  // takes it back when it is no longer flat, and leaving the combo puts it
+  // back after the focus colour (as Init does).
   FLoadedColor = Value;
+  FNormalColor = Value;
   FColor = Value;
   FParentColor = false;
   ApplyColor();

@@ -358,6 +358,48 @@ TEST_F(GridDropDownTest, ThePopupHeightSnapsToWholeRows) {
   }
 }
 
+// At 144 dots per inch (scale 1.5) the rows, the header and the columns'
+// fonts are scaled and rounded a half to the even number: 23 rows are 34
+// high (34.5), 25 are 38 (37.5); a column font 11 pixels high is 16
+// (16.5), one 13 high is 20 (19.5).
+TEST_F(GridDropDownTest, ScaledRowsHeaderAndColumnFontsRoundAHalfToEven) {
+  struct TRestore {
+    ~TRestore() {
+      for (int i = 0; i < Screen->MonitorCount(); ++i) Screen->SetMonitorPixelsPerInch(i, 0);
+    }
+  } restore;
+  for (int i = 0; i < Screen->MonitorCount(); ++i) Screen->SetMonitorPixelsPerInch(i, 144);
+  struct TCase {
+    int RowHeight, HeaderHeight, FontHeight;
+    int Row, Header, Font;
+  };
+  const TCase cases[] = {{23, 25, -11, 34, 38, -16}, {25, 23, -13, 38, 34, -20}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.RowHeight);
+    TKitGridDropDown* d = Make();
+    ASSERT_DOUBLE_EQ(GetFormDpiScale(d), 1.5);
+    d->SetDropDownRowHeight(k.RowHeight);
+    d->SetHeaderHeight(k.HeaderHeight);
+    d->Columns()->Items(0)->Font()->SetHeight(k.FontHeight);
+    QList<int> fonts;  // the first column's data cells, as painted
+    d->OnGridGetCellColor = [&](TObject*, int ARow, int ACol, TGridDrawState, TBrush*, TFont* AFont) {
+      if (ACol == 0 && ARow >= 1 && !fonts.contains(AFont->Height())) fonts << AFont->Height();
+    };
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    d->GetGrid()->Repaint();
+    Pump();
+    EXPECT_EQ(d->GetGrid()->DefaultRowHeight(), k.Row);
+    EXPECT_EQ(d->GetGrid()->RowHeights(0), k.Header);
+    EXPECT_EQ(fonts, QList<int>{k.Font});
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
 // The closed edit steps through the items with the arrow and page keys;
 // Home and End only in the list style. No step raises OnSelect.
 TEST_F(GridDropDownTest, KeysStepThroughTheItems) {

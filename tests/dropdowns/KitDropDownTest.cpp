@@ -626,6 +626,35 @@ TEST_F(DropDownTest, APressOnTheSelectionKeepsItAndTheReleasePlacesTheCaret) {
   }
 }
 
+// The button is enabled exactly while the edit and DropDownEnabled both
+// are, whichever of the two was set last (also through Assign).
+TEST_F(DropDownTest, TheButtonIsEnabledOnlyWithTheEditAndDropDownEnabled) {
+  for (int order = 0; order < 3; ++order) {
+    for (bool editEnabled : {false, true}) {
+      for (bool dropEnabled : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "order " << order << " edit " << editEnabled << " drop " << dropEnabled);
+        auto* d = new TKitDropDown(Form.get());
+        d->SetParent(Form.get());
+        d->SetDropDownEnabled(!dropEnabled);
+        if (order == 0) {
+          d->SetEnabled(editEnabled);
+          d->SetDropDownEnabled(dropEnabled);
+        } else if (order == 1) {
+          d->SetDropDownEnabled(dropEnabled);
+          d->SetEnabled(editEnabled);
+        } else {
+          TKitDropDown source(nullptr);
+          source.SetDropDownEnabled(dropEnabled);
+          d->SetEnabled(editEnabled);
+          d->Assign(&source);
+        }
+        EXPECT_EQ(d->Button()->Enabled(), editEnabled && dropEnabled);
+        delete d;
+      }
+    }
+  }
+}
+
 // --- the label's font and enabled state at load time ---------------------------------
 
 TEST_F(DropDownTest, LoadingGivesTheLabelTheEnabledStateUnlessAlwaysEnabled) {

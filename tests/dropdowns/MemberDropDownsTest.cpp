@@ -135,6 +135,40 @@ TEST_F(MemberTest, TrackBarDragOnTheEditMovesByDistanceOverPageSize) {
   }
 }
 
+// A drag past either end of the integers stops at the limit there (the
+// step is reckoned wide, as the arrow keys reckon theirs).
+TEST_F(MemberTest, TrackBarDragNearTheEndsOfTheIntegersStopsAtTheLimit) {
+  struct TCase {
+    const char* Name;
+    int Position;
+    int MoveTo;  // X after the press at 50
+    int Expected;
+  };
+  constexpr int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+  const TCase cases[] = {
+      {"right from one below the greatest", most - 1, 55, most},
+      {"left from one above the least", least + 1, 45, least},
+  };
+  auto* t = Make<TKitTrackBarDropDown>(QStringLiteral("track"), 100);
+  t->SetFrequency(1 << 30);  // a few ticks over the whole range
+  t->SetMin(least);
+  t->SetMax(most);
+  t->SetPageSize(1);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    t->SetPosition(c.Position);
+    ASSERT_EQ(t->Position(), c.Position);
+    MouseDown(t, 50, 10);
+    MouseMove(t, c.MoveTo, 10, TShiftState{ssLeft});
+    MouseUp(t, c.MoveTo, 10);
+    Pump();
+    t->HideDropDown(false);
+    Pump();
+    EXPECT_EQ(t->Position(), c.Expected);
+    Clock->Advance(1000);
+  }
+}
+
 TEST_F(MemberTest, TrackBarTextThatIsNoIntegerLeavesThePosition) {
   auto* t = Make<TKitTrackBarDropDown>(QStringLiteral("track"), 100);
   t->SetMin(2);

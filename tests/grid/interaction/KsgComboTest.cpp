@@ -239,6 +239,29 @@ TEST_F(ComboTest, TheFocusColourLastsWhileFocused) {
   EXPECT_FALSE(Combo->ComboLabel()->Font()->Style().Contains(fsBold));
 }
 
+// A colour the program gives (without Init) is the one leaving puts back,
+// whether it was given before the focus came or while it was there.
+TEST_F(ComboTest, LeavingPutsBackTheColourTheProgramGave) {
+  struct TCase {
+    const char* Name;
+    bool WhileFocused;
+  };
+  const TCase cases[] = {{"given before the focus", false}, {"given while focused", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Combo->SetFocusColor(clAqua);
+    if (!c.WhileFocused) Combo->SetColor(clYellow);
+    Combo->SetFocus();
+    Pump();
+    if (c.WhileFocused) Combo->SetColor(clYellow);
+    else EXPECT_EQ(Combo->Color(), clAqua);
+    Next->SetFocus();
+    Pump();
+    EXPECT_EQ(Combo->Color(), clYellow);
+    Combo->SetColor(clWindow);
+  }
+}
+
 TEST_F(ComboTest, SelectItemFindsTheEqualText) {
   struct TCase {
     const char* Text;
