@@ -869,13 +869,18 @@ int TKitGridPrinter::PrintHeaderFooter() {
   // Footer.
   SetPrintFont(PS.FooterFont(), m);
   SetTextColor(h, COLORREF(ColorToRGB(PS.FooterFont()->Color())));
-  const int fy = Hp - (ftrH + gap + ftrSz);
+  // Title lines at the bottom follow the footer's first line downwards: the
+  // block starts as far up as they need (the footer area holds their room)
+  // so that the last one ends where a single footer line would.
+  const bool bottomLines = !tTop && PS.Title() != P::ppNone && !extraLines.isEmpty();
+  const int lineH = TextH(QStringLiteral("gh"));
+  const int fy = Hp - (ftrH + gap + ftrSz) - (bottomLines ? int(extraLines.size()) * lineH : 0);
   for (int pos = int(P::ppBottomLeft); pos <= int(P::ppBottomCenter); ++pos)
     if (!texts[pos].isEmpty()) C->TextOut(xFor(pos, C->TextWidth(texts[pos])), Ly(fy), texts[pos]);
-  if (!tTop && PS.Title() != P::ppNone && !extraLines.isEmpty()) {
+  if (bottomLines) {
     int yy = fy;
     for (const QString& l : extraLines) {
-      yy += TextH(QStringLiteral("gh"));
+      yy += lineH;
       C->TextOut(xFor(tp, C->TextWidth(l)), Ly(yy), l);
     }
   }
