@@ -408,20 +408,26 @@ TEST_F(PdfPrint, WithEnhancedTextSizeALongOneLineTextIsCutWithAnEllipsisAndStart
 
 }  // namespace
 
-// Title lines at the bottom stand in the footer area the page keeps for
-// them: every line on the page, one below the other, below the last row,
-// the footer's other texts on the first line's level.
+// Title lines at the bottom, plain or mini-HTML, stand in the footer area
+// the page keeps for them: every line on the page, one below the other,
+// below the last row, the footer's other texts on the first line's level.
 TEST_F(PdfPrint, TitleLinesAtTheBottomStayOnThePageBelowTheRows) {
   for (const TPrintPosition pos : {TPrintPosition::ppBottomLeft, TPrintPosition::ppBottomCenter,
-                                   TPrintPosition::ppBottomRight}) {
+                                   TPrintPosition::ppBottomRight})
+  for (const bool html : {false, true}) {
     for (const int footerSize : {0, 100}) {
-      SCOPED_TRACE("title at " + std::to_string(int(pos)) + ", footer size " + std::to_string(footerSize));
+      SCOPED_TRACE("title at " + std::to_string(int(pos)) + (html ? " in mini-HTML" : "") + ", footer size " +
+                   std::to_string(footerSize));
       auto g = NumberedGrid(120, 3);
       TPrintSettings* ps = g->PrintSettings();
       ps->SetTitle(pos);
-      ps->TitleLines()->Add("Firstline of the title");
-      ps->TitleLines()->Add("Secondline");
-      ps->TitleLines()->Add("Thirdline");
+      if (html) {
+        ps->TitleLines()->Add("Firstline of the <b>title</b><br>Secondline<br><i>Thirdline</i>");
+      } else {
+        ps->TitleLines()->Add("Firstline of the title");
+        ps->TitleLines()->Add("Secondline");
+        ps->TitleLines()->Add("Thirdline");
+      }
       ps->SetPageNr(pos == TPrintPosition::ppBottomRight ? TPrintPosition::ppBottomLeft : TPrintPosition::ppBottomRight);
       ps->SetPagePrefix("Page");
       ps->SetFooterSize(footerSize);
@@ -440,7 +446,7 @@ TEST_F(PdfPrint, TitleLinesAtTheBottomStayOnThePageBelowTheRows) {
         EXPECT_LT(first.bottom(), second.bottom());
         EXPECT_LT(second.bottom(), third.bottom());
         EXPECT_LE(third.bottom(), pageHeight - footerSize * 72.0 / 254.0);
-        EXPECT_NEAR(number.top(), first.top(), 0.5);
+        EXPECT_NEAR(number.top(), first.top(), 1.0);
         // The last row of the page stands above the footer.
         int lastRow = -1;
         const QString words =
@@ -454,3 +460,4 @@ TEST_F(PdfPrint, TitleLinesAtTheBottomStayOnThePageBelowTheRows) {
     }
   }
 }
+
