@@ -352,13 +352,21 @@ void TKitCustomWebBrowser::DeleteCookies() {
 }
 
 void TKitCustomWebBrowser::Navigate() {
-  FReady = false;
+  NewPage();
   if (FWebBrowser) FWebBrowser->Navigate();
 }
 
 void TKitCustomWebBrowser::Navigate(const QString& AURL) {
-  FReady = false;
+  NewPage();
   if (FWebBrowser) FWebBrowser->Navigate(AURL);
+}
+
+void TKitCustomWebBrowser::NewPage() {
+  // The page is not ready until the poller hears so of the new one: an
+  // answer to a query asked before is stale, and the next round asks anew.
+  FReady = false;
+  ++FNavigation;
+  FReadyStatePending = false;
 }
 
 void TKitCustomWebBrowser::LoadHTML(const QString& AHTML) {
@@ -567,8 +575,9 @@ void TKitCustomWebBrowser::CheckApplicationInitialized() {
   if (!*FAlive || FReadyStatePending) return;
   FReadyStatePending = true;
   const std::weak_ptr<bool> alive = FAlive;
-  ExecuteJavaScript(QStringLiteral("document.readyState"), [this, alive](const QString& AValue) {
-    if (auto a = alive.lock(); a && *a) DoCheckReadyState(AValue);
+  const int navigation = FNavigation;
+  ExecuteJavaScript(QStringLiteral("document.readyState"), [this, alive, navigation](const QString& AValue) {
+    if (auto a = alive.lock(); a && *a && navigation == FNavigation) DoCheckReadyState(AValue);
   });
   // Before initialization the script was dropped at once.
   if (!FInitialized) FReadyStatePending = false;
@@ -584,9 +593,10 @@ void TKitCustomWebBrowser::DoCheckReadyState(const QString& AValue) {
   }
   FReadyStatePending = true;
   const std::weak_ptr<bool> alive = FAlive;
-  ExecuteJavaScript(QStringLiteral("window.VDXLumoriaClientIdentifier"), [this, alive](const QString& AResult) {
+  const int navigation = FNavigation;
+  ExecuteJavaScript(QStringLiteral("window.VDXLumoriaClientIdentifier"), [this, alive, navigation](const QString& AResult) {
     auto a = alive.lock();
-    if (!a || !*a) return;
+    if (!a || !*a || navigation != FNavigation) return;
     FReadyStatePending = false;
     QString result = AResult;
     if (result.remove(QLatin1Char('"')).toLower() == QLatin1String("unknown")) FReady = true;

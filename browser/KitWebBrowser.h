@@ -376,6 +376,8 @@ class TKitCustomWebBrowser : public TKitCustomControl {
   // The poller's steps on the user-interface thread.
   void CheckApplicationInitialized();
   void DoCheckReadyState(const QString& AValue);
+  // A navigation begins: the page is not ready, earlier answers are stale.
+  void NewPage();
   void StopDocumentReadyStateThread();
   void ExecuteNextScript(TObject* Sender);
   // Drops every queued script (their completions never run).
@@ -412,6 +414,7 @@ class TKitCustomWebBrowser : public TKitCustomControl {
   TKitWebBrowserPump FSyncPump = KitWebBrowserPumpOneRound;
   bool FReadyStatePending = false;  // a poller query is queued and unanswered
   int FQueueGeneration = 0;         // bumped when the queue is emptied
+  int FNavigation = 0;              // bumped by each navigation: older readiness answers are stale
   bool FChangingParent = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 
 #include "foundation/KitGDIPlusClasses.h"
@@ -50,6 +51,25 @@ void MapPath(TKitGraphicsPath& APath, const TKitGraphicsMatrix& AMatrix) {
     }
   }
   APath.Assign(&safe);
+}
+
+// Narrows the clip to APath (in device space). SVG clips nest: a clip
+// inside a clipped group keeps within the group's clip. The GDI context
+// intersects by itself; the native one replaces its clip, so its graphics
+// object is asked to intersect instead.
+void IntersectSVGClip(TKitGraphics* AGraphics, TKitGraphicsPath& APath) {
+  TKitGraphicsContext* context = AGraphics->Context();
+  auto* graphics =
+      AGraphics->Native() ? static_cast<KitGDIPlusClasses::TGPGraphics*>(context->GetNativeCanvas()) : nullptr;
+  if (graphics == nullptr) {
+    context->ClipPath(&APath);
+    return;
+  }
+  std::unique_ptr<KitGDIPlusClasses::TGPGraphicsPath> path(
+      static_cast<KitGDIPlusClasses::TGPGraphicsPath*>(context->ConvertToPath(&APath, 0.25f)));
+  if (!path) return;
+  if (APath.FillRule() == pfrWinding) path->SetFillMode(FillModeWinding);
+  graphics->SetClip(path.get(), CombineModeIntersect);
 }
 
 bool IsSentinel(const TRectF& R) {
@@ -619,7 +639,7 @@ void TKitGraphicsSVGImport::DrawImageElement(E* AElement, TKitGraphics* AGraphic
       TKitGraphicsPath clip;
       clip.AddRectangle(box);
       MapPath(clip, AMatrix);
-      AGraphics->Context()->ClipPath(&clip);
+      IntersectSVGClip(AGraphics, clip);
     }
   }
   const TKitGraphicsMatrix saved = AGraphics->GetMatrix();
@@ -655,7 +675,7 @@ void TKitGraphicsSVGImport::RenderElements(const TKitGraphicsSVGElementList& ALi
         MapPath(clipPath, matrix);
         E* rule = Inherited(clip, [](E* x) { return x->ClipRuleValue() != E::DefaultValue(); });
         clipPath.SetFillRule(rule->ClipRuleValue() == QLatin1String("evenodd") ? pfrAlternate : pfrWinding);
-        AGraphics->Context()->ClipPath(&clipPath);
+        IntersectSVGClip(AGraphics, clipPath);
       }
       switch (e->Type()) {
         case etContainer:

@@ -383,7 +383,9 @@ void TKitGridPrinter::Areas(bool FirstOfRun) {
   }
   if (bottom(PS.Time()) || bottom(PS.Date()) || bottom(PS.PageNr()) || bottom(PS.Title())) {
     f = 2 * (gap + ftrH) + ftrSz;
-    if (titleLines && bottom(PS.Title())) f += (lines - 1) * ftrH;
+    // The title's lines after the first (a mini-HTML title: all it needs
+    // beyond one line) stand below the footer's first line.
+    if (titleLines && bottom(PS.Title())) f += htmlTitleH > 0 ? std::max(0, htmlTitleH - ftrH) : (lines - 1) * ftrH;
   } else {
     f = gap + ftrH + ftrSz;
   }
@@ -572,11 +574,15 @@ int TKitGridPrinter::RunPages() {
   const TGridExportState es =
       R.Top > G.FixedRows() || R.Bottom < G.RowCount() - G.FixedFooters() - 1 ? esExportSelRow : esExportNewRow;
 
-  // A mini-HTML title takes its measured height.
+  // A mini-HTML title takes its measured height, in the font of the header
+  // or the footer it stands in.
   if (PS.TitleText().isEmpty() && PS.TitleLines()->Count() > 0 && PS.Title() != TPrintPosition::ppNone) {
     const QString t = PS.TitleLines()->Text();
     if (GetCellTextKind(t, true) == 1 /* mini-HTML */) {
-      SetPrintFont(PS.HeaderFont(), m);
+      const TPrintPosition tp = PS.Title();
+      const bool atTop =
+          tp == TPrintPosition::ppTopLeft || tp == TPrintPosition::ppTopRight || tp == TPrintPosition::ppTopCenter;
+      SetPrintFont(atTop ? PS.HeaderFont() : PS.FooterFont(), m);
       htmlTitleH =
           kitgrid::RoundEven(MeasureMiniHtml(C, t, TRect(0, 0, std::max(1, W - PS.RightSize() - 20), 1000)).cy);
       SetPrintFont(PS.Font(), 1);

@@ -869,18 +869,26 @@ int TKitGridPrinter::PrintHeaderFooter() {
   // Footer.
   SetPrintFont(PS.FooterFont(), m);
   SetTextColor(h, COLORREF(ColorToRGB(PS.FooterFont()->Color())));
-  const int fy = Hp - (ftrH + gap + ftrSz);
+  // Title lines at the bottom follow the footer's first line downwards: the
+  // block starts as far up as they need (the footer area holds their room)
+  // so that the last one ends where a single footer line would.
+  const bool bottomLines = !tTop && PS.Title() != P::ppNone && !extraLines.isEmpty();
+  const bool bottomHtml = !tTop && PS.Title() != P::ppNone && htmlTitle;
+  const int lineH = TextH(QStringLiteral("gh"));
+  const int below = bottomLines ? int(extraLines.size()) * lineH : bottomHtml ? std::max(0, htmlTitleH - ftrH) : 0;
+  const int fy = Hp - (ftrH + gap + ftrSz) - below;
   for (int pos = int(P::ppBottomLeft); pos <= int(P::ppBottomCenter); ++pos)
     if (!texts[pos].isEmpty()) C->TextOut(xFor(pos, C->TextWidth(texts[pos])), Ly(fy), texts[pos]);
-  if (!tTop && PS.Title() != P::ppNone && !extraLines.isEmpty()) {
+  if (bottomLines) {
     int yy = fy;
     for (const QString& l : extraLines) {
-      yy += TextH(QStringLiteral("gh"));
+      yy += lineH;
       C->TextOut(xFor(tp, C->TextWidth(l)), Ly(yy), l);
     }
   }
-  if (!tTop && PS.Title() != P::ppNone && htmlTitle)
-    DrawHtmlDevice(TRect(PS.LeftSize(), Hp - ftrSz - ftrH, W, Hp), PS.TitleLines()->Text(), PS.FooterFont(), true);
+  if (bottomHtml)
+    DrawHtmlDevice(TRect(PS.LeftSize(), fy, W - PS.RightSize() - 20, fy + std::max(htmlTitleH, ftrH)),
+                   PS.TitleLines()->Text(), PS.FooterFont(), true);
   C->Font()->Assign(&savedFont);
   C->Brush()->Assign(&savedBrush);
   G.FFontscalefactor = savedScale;

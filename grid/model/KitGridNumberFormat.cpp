@@ -5,6 +5,7 @@
 // runs of number codes (FormatFloat).
 
 #include "grid/model/KitGridNumberFormat.h"
+#include "platform/rtl/FloatPictures.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -31,6 +32,21 @@ const TFormatSettings& DateSettings() {
 }
 
 bool IsNaN(double v) { return std::isnan(v); }
+
+// The length of the character at I: two for a surrogate pair, so that an
+// escaped, filling or skipped character is never cut in half.
+qsizetype CharLength(QStringView s, qsizetype i) {
+  return i + 1 < s.size() && s[i].isHighSurrogate() && s[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
+// Whether the date renderer shows V as a day of the years 1 to 9999 (its
+// time of day rounded to the millisecond).
+bool DateShown(double v) {
+  if (!std::isfinite(v)) return false;
+  Word year = 0, month = 0, day = 0;
+  DecodeDate(v, year, month, day);
+  return year != 0;
+}
 
 // A decimal number with the point as separator, optional leading blanks,
 // sign and exponent; nothing else.
@@ -214,9 +230,11 @@ class TSectionRenderer {
     const QString whole = m.captured(first ? 1 : 5), blanks = m.captured(first ? 2 : 6);
     const QString num = m.captured(first ? 3 : 7), den = m.captured(first ? 4 : 8);
     const bool negative = V < 0 && !Suppress;
-    double a = std::fabs(V);
-    if (!std::isfinite(a) || a >= 1e15) return false;
-    double ip = whole.isEmpty() ? 0 : std::floor(a);
+    const double a = std::fabs(V);
+    if (!std::isfinite(a)) return false;
+    // The closest fraction is sought for the part below 1; without a
+    // whole-number part, the whole number joins the numerator afterwards.
+    double ip = std::floor(a);
     const double frac = a - ip;
     // The closest fraction with a denominator of at most as many digits as
     // the pattern has, or of the fixed denominator.
@@ -235,7 +253,9 @@ class TSectionRenderer {
         if (err == 0) break;
       }
     }
-    if (!whole.isEmpty() && p == q && p != 0) ++ip, p = 0;
+    double numerator = double(p);
+    if (whole.isEmpty()) numerator += ip * double(q), ip = 0;
+    else if (p == q && p != 0) ++ip, p = 0, numerator = 0;
     auto pad = [](const QString& pattern, const QString& digits, bool left) {
       // "?" pads with blanks, "0" with zeros, "#" not at all.
       QString out = digits;
@@ -248,9 +268,9 @@ class TSectionRenderer {
       return out;
     };
     QString text;
-    if (negative && (ip != 0 || p != 0)) text += u'-';
+    if (negative && (ip != 0 || numerator != 0)) text += u'-';
     if (!whole.isEmpty()) {
-      if (ip != 0) text += FormatFloat(whole, ip, Numbers);
+      if (ip != 0) text += FormatFloatAllDigits(whole, ip, Numbers);
       else if (p == 0) text += u'0';
       else text += pad(whole, QString(), true);
       text += blanks;
@@ -259,7 +279,7 @@ class TSectionRenderer {
       // A whole number: the fraction's place stays blank.
       text += QString(num.size() + 1 + den.size(), u' ');
     } else {
-      text += pad(num, QString::number(p), true);
+      text += pad(num, FormatFloatAllDigits(QStringLiteral("0"), numerator, Numbers), true);
       text += u'/';
       text += fixed ? den : pad(den, QString::number(q), false);
     }
@@ -324,11 +344,12 @@ class TSectionRenderer {
       Out += c;
       ++Pos;
     } else if (c == u'\\' || c == u'*') {
-      if (Pos + 1 < S.size()) Out += S[Pos + 1];
-      Pos += 2;
+      const qsizetype len = CharLength(S, Pos + 1);
+      if (Pos + 1 < S.size()) Out += S.mid(Pos + 1, len);
+      Pos += 1 + len;
     } else if (c == u'_') {
       if (Pos + 1 < S.size()) Out += u' ';
-      Pos += 2;
+      Pos += 1 + CharLength(S, Pos + 1);
     } else if (c == u'"') {
       qsizetype close = S.indexOf(u'"', Pos + 1);
       if (close < 0) close = S.size();
@@ -366,8 +387,9 @@ class TSectionRenderer {
           ++i;
           break;
         }
-        pattern += QuotedLiteral(S.mid(i + 1, 1));
-        i += 2;
+        const qsizetype len = CharLength(S, i + 1);
+        pattern += QuotedLiteral(S.mid(i + 1, len));
+        i += 1 + len;
         continue;
       }
       if (lc == u'a' && S.mid(i, 5).compare(u"am/pm", Qt::CaseInsensitive) == 0) {
@@ -405,7 +427,7 @@ class TSectionRenderer {
     }
     Pos = i;
     if (pattern.isEmpty()) return;
-    if (!(V >= MinDateTime && V < MaxDateTime + 1)) {
+    if (!DateShown(V)) {
       Out += QStringLiteral("##");
       return;
     }
@@ -447,14 +469,16 @@ class TSectionRenderer {
         pattern += c;
         literal += c;
       } else if (c == u'\\') {
-        if (i + 1 < S.size()) pattern += S[i + 1], literal += S[i + 1];
-        ++i;
+        const qsizetype len = CharLength(S, i + 1);
+        if (i + 1 < S.size()) pattern += S.mid(i + 1, len), literal += S.mid(i + 1, len);
+        i += len;
       } else if (c == u'?') {
         pattern += u'#';
         placeholders = true;
       } else if (c == u'*') {
-        if (i + 1 < S.size()) pattern += QuotedLiteral(S.mid(i + 1, 1)), literal += S[i + 1];
-        ++i;
+        const qsizetype len = CharLength(S, i + 1);
+        if (i + 1 < S.size()) pattern += QuotedLiteral(S.mid(i + 1, len)), literal += S.mid(i + 1, len);
+        i += len;
       } else {
         if (c == u'0' || c == u'#') placeholders = true;
         pattern += c;
@@ -472,7 +496,7 @@ class TSectionRenderer {
       return;
     }
     value /= ScaleCommas(pattern);
-    QString text = FormatFloat(pattern, value, Numbers);
+    QString text = FormatFloatAllDigits(pattern, value, Numbers);
     // The minus sign leads the section, before any literal text ("-$5").
     if (FirstNumber && !Out.isEmpty() && text.startsWith(u'-')) {
       Out.prepend(u'-');
@@ -563,11 +587,12 @@ QString RenderTextSection(QStringView s, const QString& text) {
         out += c;
         ++pos;
       } else if (c == u'\\' || c == u'*') {
-        if (pos + 1 < s.size()) out += s[pos + 1];
-        pos = std::min(pos + 2, s.size());
+        const qsizetype len = CharLength(s, pos + 1);
+        if (pos + 1 < s.size()) out += s.mid(pos + 1, len);
+        pos = std::min(pos + 1 + len, s.size());
       } else if (c == u'_') {
         if (pos + 1 < s.size()) out += u' ';
-        pos = std::min(pos + 2, s.size());
+        pos = std::min(pos + 1 + CharLength(s, pos + 1), s.size());
       } else if (c == u'"') {
         qsizetype close = s.indexOf(u'"', pos + 1);
         if (close < 0) close = s.size();
@@ -620,8 +645,12 @@ QString FormatNumber(double v, const QString& fmt, bool isDate, const TFormatSet
   }
   if (sec >= count) return kNoSection;
   const QString& s = sections[size_t(sec)];
-  if (s.contains(u"[$-F800]", Qt::CaseInsensitive)) return FormatDateTime(dates.LongDateFormat, v, dates);
-  if (s.contains(u"[$-F400]", Qt::CaseInsensitive)) return FormatDateTime(dates.LongTimeFormat, v, dates);
+  const bool longDate = s.contains(u"[$-F800]", Qt::CaseInsensitive);
+  if (longDate || s.contains(u"[$-F400]", Qt::CaseInsensitive)) {
+    // Beyond the date renderer's days the run fails as any date run does.
+    if (!DateShown(v)) return QStringLiteral("##");
+    return FormatDateTime(longDate ? dates.LongDateFormat : dates.LongTimeFormat, v, dates);
+  }
   if (isDate && v < 0) return kNoSection;
   return TSectionRenderer(s, v, suppress, numbers, dates).Run();
 }

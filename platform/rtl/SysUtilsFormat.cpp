@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/FloatPictures.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -574,14 +575,16 @@ QString FloatToStr(Extended value, const TFormatSettings& settings) {
 
 QString FloatToStr(Extended value) { return FloatToStr(value, FormatSettings); }
 
-QString FormatFloat(const QString& fmt, Extended value, const TFormatSettings& settings) {
+namespace {
+
+QString FormatPicture(const QString& fmt, Extended value, const TFormatSettings& settings, bool generalBeyond18) {
   if (fmt.isEmpty() || !std::isfinite(value)) return FloatToStr(value, settings);
   const std::vector<QStringView> sections = SplitSections(fmt);
   auto usable = [&sections](size_t i) { return i < sections.size() && !sections[i].isEmpty(); };
   const bool negative = value < 0;
   size_t index = negative && usable(1) ? 1 : 0;
   TPicture picture = ParsePicture(sections[index]);
-  if (!picture.Scientific && ShortestDecimal(value).Exponent > 18)
+  if (generalBeyond18 && !picture.Scientific && ShortestDecimal(value).Exponent > 18)
     return FloatToStrF(value, ffGeneral, 15, 0, settings);
   if (RoundsToZero(picture, value)) {
     // Zero, or a value that rounds to zero, shows in the zero section
@@ -591,6 +594,16 @@ QString FormatFloat(const QString& fmt, Extended value, const TFormatSettings& s
     return RenderPicture(picture, 0.0, false, settings);
   }
   return RenderPicture(picture, std::fabs(value), negative && index == 0, settings);
+}
+
+}  // namespace
+
+QString FormatFloat(const QString& fmt, Extended value, const TFormatSettings& settings) {
+  return FormatPicture(fmt, value, settings, true);
+}
+
+QString FormatFloatAllDigits(const QString& fmt, Extended value, const TFormatSettings& settings) {
+  return FormatPicture(fmt, value, settings, false);
 }
 
 QString FormatFloat(const QString& fmt, Extended value) { return FormatFloat(fmt, value, FormatSettings); }

@@ -196,6 +196,7 @@ LOGFONTW TFont::LogFont() const {
                      ? QString::fromUtf16(kDefaultFontName)
                      : FName;
   face.truncate(LF_FACESIZE - 1);
+  if (!face.isEmpty() && face.back().isHighSurrogate()) face.chop(1);  // never half a character
   std::copy_n(reinterpret_cast<const char16_t*>(face.utf16()), face.size(), lf.lfFaceName);
   return lf;
 }

@@ -456,6 +456,8 @@ HFONT CreateFontIndirectW(const LOGFONTW* lplf) {
   auto f = std::make_shared<FontObject>();
   f->lf = *lplf;
   f->lf.lfFaceName[LF_FACESIZE - 1] = 0;  // a face name always ends inside the record
+  // A character cut in half at the end goes whole.
+  if (QChar::isHighSurrogate(char16_t(f->lf.lfFaceName[LF_FACESIZE - 2]))) f->lf.lfFaceName[LF_FACESIZE - 2] = 0;
   return AsHandle<HFONT__>(Register(f));
 }
 

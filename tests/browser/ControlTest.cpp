@@ -324,6 +324,33 @@ TEST_F(ControlWithFakeEngine, ThePollerKeepsOneQueryAtATime) {
   EXPECT_EQ(Browser->ScriptQueueCount(), 1);
 }
 
+// The poller's query about the page that was there before a navigation
+// may be answered after it: that answer tells nothing of the new page, and
+// the poller goes on asking about the new one.
+TEST_F(ControlWithFakeEngine, AnAnswerAboutThePageBeforeANavigationLeavesTheNewPageNotReady) {
+  for (const bool viaURL : {false, true}) {
+    SCOPED_TRACE(viaURL ? "URL written" : "Navigate");
+    if (!Browser) Browser = CreateUnique<TTestBrowser>(nullptr);
+    GiveView();
+    int completes = 0;
+    Browser->OnDocumentComplete = [&](TObject*) { ++completes; };
+    Browser->StartDocumentReadyStateThread();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Fake().Scripts.empty(); }, 3000));
+    if (viaURL) Browser->SetURL(QStringLiteral("http://127.0.0.1/next"));
+    else Browser->Navigate(QStringLiteral("http://127.0.0.1/next"));
+    Fake().Answer(QStringLiteral("\"complete\""));  // about the old page
+    EXPECT_FALSE(Browser->IsReady());
+    ProcessEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(completes, 0);
+    // The poller asks about the new page, and its answer counts.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Fake().Scripts.empty(); }, 3000));
+    Fake().Answer(QStringLiteral("\"complete\""));
+    EXPECT_TRUE(Browser->IsReady());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return completes == 1; }, 3000));
+    Browser.reset();
+  }
+}
+
 TEST_F(ControlWithFakeEngine, ReadyStateAnswers) {
   GiveView();
   const struct {

@@ -108,6 +108,36 @@ TEST(KitWebBrowserEngine, NavigationRaisesItsEvents) {
   EXPECT_EQ(engine->Server->Http().RequestCount("/cancelled.html"), 0);
 }
 
+// The document-ready poller on the real engine: it tells of a loaded page
+// once, and after a navigation of the new page, whose document is then the
+// one the control shows.
+TEST(KitWebBrowserEngine, ThePollerTellsOfEachPageOnceItIsComplete) {
+  Engine* engine = Shared();
+  ASSERT_TRUE(engine);
+  TKitWebBrowser* browser = engine->Browser();
+  engine->Server->Http().AddPage("/poll-first.html", "<title>First</title><p>one</p>");
+  engine->Server->Http().AddPage("/poll-second.html", "<title>Second</title><p>two</p>");
+  const QString first = engine->Server->Url(QStringLiteral("/poll-first.html"));
+  const QString second = engine->Server->Url(QStringLiteral("/poll-second.html"));
+  ASSERT_TRUE(NavigateAndWait(browser, first).Success);
+  QStringList completed;
+  browser->OnDocumentComplete = [&](TObject*) { completed << browser->URL(); };
+  browser->StartDocumentReadyStateThread();
+  ASSERT_TRUE(PumpUntil([&] { return completed.size() == 1; }));
+  EXPECT_EQ(completed, QStringList({first}));
+  // A navigation right after: the poller, started again, waits for the
+  // new page.
+  browser->Navigate(second);
+  EXPECT_FALSE(browser->IsReady());
+  browser->StartDocumentReadyStateThread();
+  ASSERT_TRUE(PumpUntil([&] { return completed.size() == 2; }));
+  EXPECT_EQ(completed.last(), second);
+  EXPECT_EQ(browser->ExecuteJavaScriptSync(QStringLiteral("document.title")), QStringLiteral("\"Second\""));
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(completed.size(), 2) << "once per page";
+  browser->OnDocumentComplete = nullptr;
+}
+
 TEST(KitWebBrowserEngine, LoadsSmallAndLargeHtml) {
   Engine* engine = Shared();
   ASSERT_TRUE(engine);

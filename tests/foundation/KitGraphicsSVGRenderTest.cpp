@@ -186,6 +186,52 @@ TEST_P(SVGBackEnds, PaintServersWithoutStopsDrawNothingAmiss) {
   EXPECT_TRUE(Shows(image, 25, 5, 0x00FF00));
 }
 
+// Clips reached through class rules: a clip inside a clipped group keeps
+// within the group's clip (the two intersect), a sliced image inside a
+// clipped group too, on both back-ends; a clip names its target in the
+// element's own user space; a missing target clips nothing; no clip
+// outlives its element.
+TEST_P(SVGBackEnds, NestedClipsIntersect) {
+  const bool native = GetParam();
+  struct TClipCase {
+    const char* Name;
+    std::string Body;
+    std::vector<std::pair<int, int>> RedAt, WhiteAt;
+  };
+  const QString style = QStringLiteral(
+      "<style>.l { clip-path: url(#left) } .t { clip-path: url(#top) } .m { clip-path: url(#none) }</style>"
+      "<clipPath id='left'><rect width='32' height='64'/></clipPath>"
+      "<clipPath id='top'><rect width='64' height='32'/></clipPath>");
+  // A 4 x 4 picture, all red, for the image cases.
+  const QString redImage = QStringLiteral(
+      "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGP4z8AARwzEcQCukw/x0F8jngAAAABJRU5ErkJggg==");
+  const std::vector<TClipCase> cases = {
+      {"a clipped shape in a clipped group", "<g class='l'><rect class='t' width='64' height='64' fill='red'/></g>",
+       {{8, 8}}, {{56, 8}, {8, 56}, {56, 56}}},
+      {"a clipped group in a clipped group",
+       "<g class='t'><g class='l'><rect width='64' height='64' fill='red'/></g></g>", {{8, 8}},
+       {{56, 8}, {8, 56}, {56, 56}}},
+      {"a sliced image in a clipped group",
+       "<g class='l'><image class='t' width='64' height='64' preserveAspectRatio='xMidYMid slice' href='" +
+           redImage.toStdString() + "'/></g>",
+       {{8, 8}}, {{56, 8}, {8, 56}, {56, 56}}},
+      {"a clip under a transform", "<rect class='t' width='64' height='64' fill='red' transform='translate(0 16)'/>",
+       {{8, 24}, {56, 40}}, {{8, 8}, {8, 56}}},
+      {"a missing target", "<rect class='m' width='64' height='64' fill='red'/>", {{8, 8}, {56, 56}}, {}},
+      {"a sibling after clipped groups",
+       "<g class='l'><rect class='t' width='64' height='64' fill='blue'/></g><rect y='40' width='64' height='24' fill='red'/>",
+       {{8, 56}, {56, 56}}, {{56, 8}}},
+  };
+  for (const TClipCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = Load("<svg viewBox='0 0 64 64' xmlns='http://www.w3.org/2000/svg'>" + style + QString::fromStdString(c.Body) +
+                    "</svg>");
+    const QImage image = RenderSvg(*doc, native, TRectF(0, 0, 64, 64));
+    for (const auto& [x, y] : c.RedAt) EXPECT_TRUE(Shows(image, x, y, Red)) << x << "," << y;
+    for (const auto& [x, y] : c.WhiteAt) EXPECT_TRUE(Shows(image, x, y, White)) << x << "," << y;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(KitSVGRender, SVGBackEnds, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "GDIPlus" : "GDI"; });
 

@@ -36,7 +36,9 @@ QList<TPair> Pairs() {
     for (const QString& f : formats)
       for (const QVariant& v : values) pairs.append({v, f});
   };
-  const QList<QVariant> numbers{1234.5678, -1234.5678, 0.0, 0.5, 42.0};
+  // Beside everyday values: more integer digits than the number renderer's
+  // usual 18, and a negative value that rounds to zero.
+  const QList<QVariant> numbers{1234.5678, -1234.5678, 0.0, 0.5, 42.0, 1e20, -1.5e19, -0.001};
   add({"0", "0.00", "#,##0", "#,##0.00", "#,##0.00;(#,##0.00)", "0.00;-0.00;\"zero\"", "0%", "0.00%", "0.00E+00",
        "0.0E+0", "##0.0E+0", "\"$\"#,##0.00", "[Red]0.00", "[Blue]#,##0;[Red]-#,##0", "[>1000]\"big\";[<0]\"neg\";0.0",
        "[<=100]\"low\";\"high\"", "0 \"kg\"", "# ?/?", "# ?" "?/??", "?/?", "#,##0.0,", "000000", "#.##", "General",
@@ -113,6 +115,16 @@ const std::vector<TKnown> kKnown = {
     {"*", "hh:mm:ss AM/PM", "45356.588298611", "seconds rounded (ours) or truncated (LibreOffice)"},
     {"*", "mm:ss", "45356.588298611", "seconds rounded (ours) or truncated (LibreOffice)"},
     {"*", "yyyy-mm-dd hh:mm:ss", "45356.588298611", "seconds rounded (ours) or truncated (LibreOffice)"},
+    // "General" is the value's plain text, whose exponent has no sign and
+    // no leading zeros; LibreOffice writes three digits and a sign.
+    {"*", "General", "1e+20", "the plain text's exponent (E20) against LibreOffice's (E+020)"},
+    {"*", "General", "-1.5e+19", "the plain text's exponent (E19) against LibreOffice's (E+019)"},
+    // LibreOffice refuses fractions of values this large (#FMT); we show
+    // the whole number, which is exact.
+    {"*", "# ?/?", "1e+20", "LibreOffice shows #FMT for a fraction of a value this large"},
+    {"*", "# ??/??", "1e+20", "LibreOffice shows #FMT for a fraction of a value this large"},
+    {"*", "?/?", "1e+20", "LibreOffice shows #FMT for a fraction of a value this large"},
+    {"*", "?/?", "-1.5e+19", "LibreOffice shows #FMT for a fraction of a value this large"},
 };
 
 bool Matches(const char* pattern, const QString& text) {

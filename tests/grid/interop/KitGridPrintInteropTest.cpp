@@ -407,3 +407,57 @@ TEST_F(PdfPrint, WithEnhancedTextSizeALongOneLineTextIsCutWithAnEllipsisAndStart
 }
 
 }  // namespace
+
+// Title lines at the bottom, plain or mini-HTML, stand in the footer area
+// the page keeps for them: every line on the page, one below the other,
+// below the last row, the footer's other texts on the first line's level.
+TEST_F(PdfPrint, TitleLinesAtTheBottomStayOnThePageBelowTheRows) {
+  for (const TPrintPosition pos : {TPrintPosition::ppBottomLeft, TPrintPosition::ppBottomCenter,
+                                   TPrintPosition::ppBottomRight})
+  for (const bool html : {false, true}) {
+    for (const int footerSize : {0, 100}) {
+      SCOPED_TRACE("title at " + std::to_string(int(pos)) + (html ? " in mini-HTML" : "") + ", footer size " +
+                   std::to_string(footerSize));
+      auto g = NumberedGrid(120, 3);
+      TPrintSettings* ps = g->PrintSettings();
+      ps->SetTitle(pos);
+      if (html) {
+        ps->TitleLines()->Add("Firstline of the <b>title</b><br>Secondline<br><i>Thirdline</i>");
+      } else {
+        ps->TitleLines()->Add("Firstline of the title");
+        ps->TitleLines()->Add("Secondline");
+        ps->TitleLines()->Add("Thirdline");
+      }
+      ps->SetPageNr(pos == TPrintPosition::ppBottomRight ? TPrintPosition::ppBottomLeft : TPrintPosition::ppBottomRight);
+      ps->SetPagePrefix("Page");
+      ps->SetFooterSize(footerSize);
+      ps->SetBorders(TPrintBorders::pbAround);
+      g->Print();
+      ASSERT_GE(Pages(), 2);
+      const double pageHeight = PageSize().section(" x ", 1).toDouble();
+      ASSERT_GT(pageHeight, 800);
+      for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const QRectF first = WordBox(page, "Firstline"), second = WordBox(page, "Secondline"),
+                     third = WordBox(page, "Thirdline"), number = WordBox(page, "Page");
+        ASSERT_FALSE(first.isNull());
+        ASSERT_FALSE(second.isNull());
+        ASSERT_FALSE(third.isNull()) << PageText(page).right(300).toStdString();
+        EXPECT_LT(first.bottom(), second.bottom());
+        EXPECT_LT(second.bottom(), third.bottom());
+        EXPECT_LE(third.bottom(), pageHeight - footerSize * 72.0 / 254.0);
+        EXPECT_NEAR(number.top(), first.top(), 1.0);
+        // The last row of the page stands above the footer.
+        int lastRow = -1;
+        const QString words =
+            RunPoppler("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+        for (const QRegularExpressionMatch& mt : QRegularExpression(QStringLiteral(">R(\\d+)C0<")).globalMatch(words))
+          lastRow = std::max(lastRow, mt.captured(1).toInt());
+        const QRectF row = WordBox(page, QStringLiteral("R%1C0").arg(lastRow));
+        ASSERT_FALSE(row.isNull()) << lastRow;
+        EXPECT_LT(row.bottom(), first.top());
+      }
+    }
+  }
+}
+

@@ -63,6 +63,17 @@ const TNumberFormatCase kCases[] = {
     {"#,##0.00", 1234.5, u"1,234.50"},
     {"#,##0.00", 1234567.891, u"1,234,567.89"},
     {"#,##0", -1234567, u"-1,234,567"},
+    // Values of more than 18 integer digits still show every digit (the
+    // general form only where the code asks for an exponent).
+    {"0", 1e20, u"100000000000000000000"},
+    {"0", -1.5e19, u"-15000000000000000000"},
+    {"#,##0", 1e20, u"100,000,000,000,000,000,000"},
+    {"0.00", 1e18, u"1000000000000000000.00"},
+    {"0%", 1e17, u"10000000000000000000%"},
+    {"#,##0,", 1e22, u"10,000,000,000,000,000,000"},
+    {"0.00E+00", 1e20, u"1.00E+20"},
+    // A value that rounds to zero shows no minus sign.
+    {"0.00", -0.001, u"0.00"},
     {"0%", 0.25, u"25%"},
     {"0.0%", 0.1234, u"12.3%"},
     {"0.00%", -0.5, u"-50.00%"},
@@ -91,6 +102,12 @@ const TNumberFormatCase kCases[] = {
     {"?/?", 0, u"0/1"},
     {"# ?/8", 0.3, u" 2/8"},
     {"0/100", 0.25, u"25/100"},
+    // Fractions of values beyond the integers a double holds exactly.
+    {"# ?/?", 1e20, u"100000000000000000000    "},
+    {"# ?/?", -1e16, u"-10000000000000000    "},
+    {"# ?/?", 1e15, u"1000000000000000    "},
+    {"?/?", 1e20, u"100000000000000000000/1"},
+    {"?/????", 9.99e14, u"999000000000000/1   "},
     // Literals, quotes, currency and locale codes, colours.
     {"\"$\"#,##0.00", 1234.5, u"$1,234.50"},
     {"$#,##0", 99, u"$99"},
@@ -135,6 +152,21 @@ const TNumberFormatCase kCases[] = {
     {"yyyy\\-mm", kDate, u"2024-03"},
     {"mm/dd/yyyy", -1, u"12/29/1899"},
     {"mm/dd/yyyy", 1e9, u"##"},
+    // The date renderer's range is the years 1 to 9999, whole days from
+    // 1 January 1 00:00 to 31 December 9999 23:59:59.999.
+    {"yyyy", 2958466, u"##"},
+    {"yyyy-mm-dd", 2958465.5, u"9999-12-31"},
+    {"d mmm yyyy", -693593.5, u"1 Jan 0001"},
+    {"[$-F800]", 1e9, u"##"},
+    {"[$-F400]", 2958466.5, u"##"},
+    // An escaped, filling or skipped character outside the basic plane is
+    // one character: its surrogate pair is never split.
+    {"0\\\U0001F600", 5, u"5\U0001F600"},
+    {"0*\U0001F600", 5, u"5\U0001F600"},
+    {"0_\U0001F600", 5, u"5 "},
+    {"0_\U0001F600\\\U0001F600", 5, u"5 \U0001F600"},
+    {"d\\\U0001F600", kDate, u"5\U0001F600"},
+    {"\\\U0001F600 0", 5, u"\U0001F600 5"},
 };
 
 }  // namespace
@@ -170,6 +202,8 @@ TEST(ExcelNumberFormat, TextBooleanAndOtherValues) {
       {QVariant(QString("Smith")), "@ \"(x)\"", "Smith (x)"},
       // The unquoted "a" stops the rendering: the text itself.
       {QVariant(QString("Smith")), "@ abc", "Smith"},
+      {QVariant(QString("Smith")), "@\\\U0001F600", QString::fromUtf8("Smith\U0001F600")},
+      {QVariant(QString("Smith")), "@_\U0001F600*\U0001F600", QString::fromUtf8("Smith \U0001F600")},
       {QVariant(true), "0.00", "TRUE"},
       {QVariant(false), "@", "FALSE"},
       {QVariant(true), "", "True"},

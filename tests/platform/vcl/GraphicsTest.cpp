@@ -143,3 +143,47 @@ TEST(FontTest, PublishesItsPropertiesForStreaming) {
   EXPECT_FALSE(IsDefaultPropValue(&font, GetPropInfo(&font, "Style")));
   EXPECT_FALSE(IsDefaultPropValue(&font, GetPropInfo(&font, "Height")));
 }
+
+// A face name is cut at 31 UTF-16 units wherever it is kept in a LOGFONT;
+// a character outside the basic plane at the cut goes whole, never half.
+TEST(FontTest, AFaceNameCutToItsRecordKeepsItsSurrogatePairsWhole) {
+  auto face = [](const LOGFONTW& lf) {
+    int n = 0;
+    while (n < LF_FACESIZE && lf.lfFaceName[n]) ++n;
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(lf.lfFaceName), n);
+  };
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600, two units
+  for (int ascii = 0; ascii <= 3; ++ascii) {
+    QString name = QString(ascii, u'F');
+    while (name.size() < 40) name += emoji;
+    // The longest whole-character start of at most 31 units.
+    QString expected = name.left(LF_FACESIZE - 1);
+    if (expected.back().isHighSurrogate()) expected.chop(1);
+    SCOPED_TRACE(std::to_string(ascii) + " letters before the pairs");
+
+    TFont font;
+    font.SetName(name);
+    LOGFONTW lf{};
+    ASSERT_EQ(GetObjectW(font.Handle(), sizeof(lf), &lf), int(sizeof(lf)));
+    EXPECT_EQ(face(lf), expected) << "the font handle";
+
+    const HFONT made = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                   reinterpret_cast<LPCWSTR>(name.utf16()));
+    ASSERT_TRUE(made);
+    ASSERT_EQ(GetObjectW(made, sizeof(lf), &lf), int(sizeof(lf)));
+    EXPECT_EQ(face(lf), expected) << "CreateFontW";
+    DeleteObject(made);
+
+    // A record whose face fills all 32 units, without a terminator.
+    LOGFONTW full{};
+    full.lfHeight = -12;
+    std::copy_n(reinterpret_cast<const char16_t*>(name.utf16()), LF_FACESIZE, reinterpret_cast<char16_t*>(full.lfFaceName));
+    const HFONT indirect = CreateFontIndirectW(&full);
+    ASSERT_TRUE(indirect);
+    ASSERT_EQ(GetObjectW(indirect, sizeof(lf), &lf), int(sizeof(lf)));
+    EXPECT_EQ(face(lf), expected) << "CreateFontIndirectW";
+    TFont adopted;
+    adopted.SetHandle(indirect);  // the font takes the handle
+    EXPECT_EQ(adopted.Name(), expected) << "TFont::SetHandle";
+  }
+}
