@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -191,7 +192,18 @@ void Fired(bool Acting) {
       ReachWrite(s, QStringLiteral("acted\t") + s.Sites[size_t(i)].Key);
       made = true;
     }
-  if (Acting && !made) ReachWrite(s, QStringLiteral("unmade\t%1\t%2").arg(s.ArmedEvent, s.ArmedClass));
+  if (!Acting || made) return;
+  // No site of the handler's class or its bases made it: the sites of the
+  // event in other classes that ran since the handler was armed tell
+  // whether the class's chain misses a base (one of them made it) or the
+  // call is one the list does not know (none ran).
+  QStringList elsewhere;
+  for (const int i : s.ByEvent.value(s.ArmedEvent))
+    if (std::find(s.Candidates.begin(), s.Candidates.end(), i) == s.Candidates.end() &&
+        ReachValue(s, s.Sites[size_t(i)]) > s.Last[size_t(i)])
+      elsewhere << s.Sites[size_t(i)].Key;
+  ReachWrite(s, QStringLiteral("unmade\t%1\t%2\t%3")
+                    .arg(s.ArmedEvent, s.ArmedClass, elsewhere.isEmpty() ? QStringLiteral("-") : elsewhere.join(u',')));
 }
 
 void Disarmed() { ReachStateOfRun().Armed = false; }

@@ -20,7 +20,9 @@
 // forwarded by a lambda the same macro makes) share one count; reading it
 // at every firing, each firing takes only what grew since the last.
 // An acting firing no listed site made is recorded as "unmade" (a call the
-// list does not know of). Everywhere else (the plain and sanitizer builds,
+// list does not know of), with the sites of the event in other classes that
+// ran since the handler was armed (one of them made it when the class's
+// chain of bases misses the class that declares the site). Everywhere else (the plain and sanitizer builds,
 // or without the variables) every call here does nothing.
 
 #include <QString>
