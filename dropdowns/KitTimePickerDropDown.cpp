@@ -453,8 +453,11 @@ void TKitTimePickerDropDown::ClosePopup(bool Cancel) {
   // last set it, not as an earlier opening had it.
   if (!FKitWatch || !wasOpen) return;
   if (Cancel) {
-    // The opening text is back: it stands for the opening time whole.
+    // The opening text is back: it stands for the opening time whole. A
+    // text that shows no time (emptied) stands as it is, with the time held
+    // at the opening: the clock's moves are given back with the rest.
     if (TextShowsTimeOf(Text(), FOpeningTime)) SetTime(FOpeningTime);
+    else FTime = FOpeningTime;
     if (!alive) return;
     FKitWatch->OnChange = nullptr;
     FKitWatch->SetTime(FTime);
