@@ -159,11 +159,13 @@ void TKitTimePickerDropDown::Change() {
     if (formatted != text && m == 0 && sec == 0) {
       // Blanks shown as zeros: the caret stays where the typing is.
       const int caret = SelStart();
-      // (The text's change is told: its handler may free the drop-down.)
-      FRewriting = true;
-      SetText(formatted);
+      // (The text's change is told: its handler may free the drop-down or
+      // raise an error.)
+      {
+        const dropdowns::TFlagWhile rewriting(this, FRewriting);
+        SetText(formatted);
+      }
       if (!alive) return;
-      FRewriting = false;
       if (Focused()) SetSelStart(caret);
     }
     return;
@@ -172,9 +174,8 @@ void TKitTimePickerDropDown::Change() {
   if (FRewriting) return;
   // Hours above 23 or minutes or seconds above 59: the current time of day.
   const dropdowns::TTimeParts now = dropdowns::SplitTime(::Time());
-  FRewriting = true;
+  const dropdowns::TFlagWhile rewriting(this, FRewriting);
   SetText(FormatTimeText(now.H, now.M, now.S));
-  if (alive) FRewriting = false;
 }
 
 TDateTime TKitTimePickerDropDown::ReadText() const {
@@ -452,8 +453,11 @@ void TKitTimePickerDropDown::ClosePopup(bool Cancel) {
   // last set it, not as an earlier opening had it.
   if (!FKitWatch || !wasOpen) return;
   if (Cancel) {
-    // The opening text is back: it stands for the opening time whole.
+    // The opening text is back: it stands for the opening time whole. A
+    // text that shows no time (emptied) stands as it is, with the time held
+    // at the opening: the clock's moves are given back with the rest.
     if (TextShowsTimeOf(Text(), FOpeningTime)) SetTime(FOpeningTime);
+    else FTime = FOpeningTime;
     if (!alive) return;
     FKitWatch->OnChange = nullptr;
     FKitWatch->SetTime(FTime);

@@ -186,6 +186,13 @@ void TKsgCustomCombo::SetParentColor(bool Value) {
 }
 
 void TKsgCustomCombo::SetFlat(bool Value) {
+  const bool disabled = !Enabled() && !ComponentState().Contains(csLoading);
+  // A disabled flat combo shows its parent's colour and keeps its own for
+  // the enabling: the colours go on from its own.
+  if (disabled && FFlat) {
+    FColor = FOldColor;
+    FParentColor = FOldParentColor;
+  }
   FFlat = Value;
   FCtl3D = !Value;
   if (FFlatParentColor && Value) {
@@ -193,6 +200,14 @@ void TKsgCustomCombo::SetFlat(bool Value) {
     ApplyColor();
   } else {
     SetColor(FLoadedColor);
+  }
+  // Made flat while disabled: the colour just taken is the one the enabling
+  // brings back, and meanwhile the parent's shows, as when a flat combo is
+  // disabled.
+  if (Value && disabled) {
+    FOldColor = FColor;
+    FOldParentColor = FParentColor;
+    SetParentColor(true);
   }
   Invalidate();
 }

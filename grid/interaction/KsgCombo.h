@@ -17,8 +17,9 @@
 //   face.
 // - Colours: Color is the field's background. A flat combo takes its
 //   parent's colour (FlatParentColor) or the colour it was loaded with.
-//   Disabling a flat combo saves Color and ParentColor and takes the
-//   parent's colour; enabling brings both back. FocusColor is the
+//   Disabling a flat combo (or making a disabled combo flat) saves Color
+//   and ParentColor and takes the parent's colour; enabling brings both
+//   back. FocusColor is the
 //   background while focused; leaving puts the normal colour back.
 // - Focus and hover: entering and leaving repaint the border and make the
 //   label bold while focused (FocusLabel). The mouse over the control

@@ -152,23 +152,20 @@ void TTrackBar::TBMGet(TMessage& Message) {
     case TBM_GETPAGESIZE: Message.Result = FPageSize; break;
     case TBM_GETLINESIZE: Message.Result = FLineSize; break;
     case TBM_GETTHUMBLENGTH: Message.Result = FThumbLength; break;
-    case TBM_GETNUMTICS: Message.Result = TickPositions().size(); break;
+    case TBM_GETNUMTICS:
+      // Every tick, the ends included.
+      Message.Result = FTickStyle == tsNone ? 0 : LRESULT(1 + InnerTickCount() + (FMax != FMin ? 1 : 0));
+      break;
     case TBM_GETTIC: {
       // The ticks between the ends, in order (the ends themselves are not
       // counted here, as on Win32).
-      QList<int> inner = TickPositions();
-      inner.removeAll(FMin);
-      inner.removeAll(FMax);
-      const int i = int(Message.WParam);
-      Message.Result = i >= 0 && i < inner.size() ? inner[i] : -1;
+      const qint64 v = InnerTick(qint64(Message.WParam));
+      Message.Result = v;
       break;
     }
     case TBM_GETTICPOS: {
-      QList<int> inner = TickPositions();
-      inner.removeAll(FMin);
-      inner.removeAll(FMax);
-      const int i = int(Message.WParam);
-      Message.Result = i >= 0 && i < inner.size() ? PositionToPixel(inner[i]) : -1;
+      const qint64 v = InnerTick(qint64(Message.WParam));
+      Message.Result = v == -1 ? -1 : PositionToPixel(int(v));
       break;
     }
     default: break;
@@ -283,9 +280,10 @@ int TTrackBar::ThumbTop() const {
 }
 
 int TTrackBar::PositionToPixel(int Value) const {
-  const int range = FMax - FMin;
+  // (A range may be wider than the integers hold.)
+  const qint64 range = qint64(FMax) - FMin;
   if (range <= 0) return FirstPixel();
-  const double share = double(std::clamp(Value, FMin, FMax) - FMin) / range;
+  const double share = double(qint64(std::clamp(Value, FMin, FMax)) - FMin) / double(range);
   return FirstPixel() + int(std::lround(share * (LastPixel() - FirstPixel())));
 }
 
@@ -293,7 +291,8 @@ int TTrackBar::PixelToPosition(int Pixel) const {
   const int span = LastPixel() - FirstPixel();
   if (span <= 0 || FMax <= FMin) return FMin;
   const double share = double(Pixel - FirstPixel()) / span;
-  return std::clamp(FMin + int(std::lround(share * (FMax - FMin))), FMin, FMax);
+  const qint64 value = FMin + std::llround(share * double(qint64(FMax) - FMin));
+  return int(std::clamp<qint64>(value, FMin, FMax));
 }
 
 TRect TTrackBar::ChannelRect() const {
@@ -309,16 +308,53 @@ TRect TTrackBar::ThumbRect() const {
   return Oriented(Horizontal(), from, top, from + ThumbWidth(), top + FThumbLength);
 }
 
+qint64 TTrackBar::InnerTickCount() const {
+  if (FTickStyle == tsNone || FMax <= FMin) return 0;
+  if (FTickStyle == tsManual) {
+    qint64 n = 0;
+    for (int v : FTicks)
+      if (v > FMin && v < FMax) ++n;
+    return n;
+  }
+  return FFrequency > 0 ? (qint64(FMax) - FMin - 1) / FFrequency : 0;
+}
+
+qint64 TTrackBar::InnerTick(qint64 I) const {
+  if (I < 0 || I >= InnerTickCount()) return -1;
+  if (FTickStyle == tsAuto) return qint64(FMin) + (I + 1) * FFrequency;
+  for (int v : FTicks)
+    if (v > FMin && v < FMax && I-- == 0) return v;
+  return -1;
+}
+
 QList<int> TTrackBar::TickPositions() const {
   QList<int> ticks;
   if (FTickStyle == tsNone) return ticks;
   ticks << FMin;
-  if (FTickStyle == tsAuto) {
-    if (FFrequency > 0)
-      for (qint64 v = qint64(FMin) + FFrequency; v < FMax; v += FFrequency) ticks << int(v);
-  } else {
+  if (FTickStyle == tsManual) {
     for (int v : FTicks)
       if (v > FMin && v < FMax) ticks << v;
+  } else if (const qint64 inner = InnerTickCount(); inner > 0) {
+    const int first = FirstPixel(), last = LastPixel();
+    if (inner <= last - first + 1) {
+      for (qint64 i = 0; i < inner; ++i) ticks << int(InnerTick(i));
+    } else {
+      // Closer than a pixel apart: of the ticks of each pixel between the
+      // ends' pixels, the first (the pixels grow with the ticks: the first
+      // tick at or past each pixel is searched by halves).
+      auto pixelOf = [&](qint64 I) { return PositionToPixel(int(InnerTick(I))); };
+      qint64 from = 0;
+      for (int p = first + 1; p < last && from < inner; ++p) {
+        qint64 low = from, high = inner;
+        while (low < high) {
+          const qint64 mid = low + (high - low) / 2;
+          if (pixelOf(mid) < p) low = mid + 1;
+          else high = mid;
+        }
+        if (low < inner && pixelOf(low) == p) ticks << int(InnerTick(low));
+        from = low;
+      }
+    }
   }
   if (FMax != FMin) ticks << FMax;
   return ticks;

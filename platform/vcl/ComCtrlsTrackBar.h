@@ -43,7 +43,10 @@
 //   (TickStyle tsAuto) stand at Min, every Frequency (1) after it and at
 //   Max, on the side TickMarks says; tsManual shows Min, Max and the ticks
 //   set with SetTick; tsNone none. A Frequency of 0 or less leaves only
-//   the ticks at the ends. SelStart..SelEnd (ShowSelRange) is drawn in the
+//   the ticks at the ends. Ticks closer than a pixel apart are drawn one
+//   per pixel (the first of each), so that a range of any size draws as
+//   many as the bar has pixels; TBM_GETNUMTICS, TBM_GETTIC and
+//   TBM_GETTICPOS count and name every tick, reckoned without a list. SelStart..SelEnd (ShowSelRange) is drawn in the
 //   channel. SliderVisible off hides the thumb (clicks still page).
 // - A windowed control of its own painting (150 x 45, a tab stop), in the
 //   active style's colours; it takes the focus on a click and shows it
@@ -110,7 +113,8 @@ class TTrackBar : public TCustomControl {
   TRect ChannelRect() const;
   // The pixel along the channel where a position's thumb centre is.
   int PositionToPixel(int Value) const;
-  // The positions ticks are drawn at, in order.
+  // The positions ticks are drawn at, in order: one per pixel at most
+  // where the ticks stand closer.
   QList<int> TickPositions() const;
 
   // Read from a stream: the range checked and the position pulled in.
@@ -162,6 +166,9 @@ class TTrackBar : public TCustomControl {
   // Along the channel: the first and last thumb centre.
   int FirstPixel() const;
   int LastPixel() const;
+  // Every tick between the ends: how many, and the I-th (-1: none).
+  qint64 InnerTickCount() const;
+  qint64 InnerTick(qint64 I) const;
   int ThumbWidth() const { return FThumbLength / 2 + 1; }
   int ThumbTop() const;
   bool Horizontal() const { return FOrientation == trHorizontal; }

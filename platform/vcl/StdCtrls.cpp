@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <exception>
+#include <utility>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -82,6 +84,28 @@ class TEditValidator : public QValidator {
   QString FBefore;  // the text before the edit being validated
 };
 
+// An error raised by a handler of the text's change while the program
+// changes a line edit's text: kept here until the line edit's own code has
+// run to its end (an error thrown through it would leave it half done and
+// its strings unreleased), then raised on from ProgramEdit.
+thread_local std::exception_ptr* tProgramEditError = nullptr;
+
+// Runs the edit's text-change handling for the line edit's textChanged:
+// when the program changes the text, an error it raises waits for the line
+// edit's code to finish (the first one; the others are dropped).
+template <class F>
+void RunTextChanged(F&& Handling) {
+  if (!tProgramEditError) {
+    Handling();
+    return;
+  }
+  try {
+    Handling();
+  } catch (...) {
+    if (!*tProgramEditError) *tProgramEditError = std::current_exception();
+  }
+}
+
 // Runs a change of a line edit's text made by the program.
 template <class F>
 void ProgramEdit(QLineEdit* Edit, F&& Change) {
@@ -96,8 +120,17 @@ void ProgramEdit(QLineEdit* Edit, F&& Change) {
       if (V) --V->Program;
     }
   } done{validator};
-  const TWidgetInUse inUse(dynamic_cast<TWidgetHost*>(Edit));
-  Change();
+  std::exception_ptr error;
+  {
+    std::exception_ptr* const outer = std::exchange(tProgramEditError, &error);
+    struct TRestore {
+      std::exception_ptr* Outer;
+      ~TRestore() { tProgramEditError = Outer; }
+    } restore{outer};
+    const TWidgetInUse inUse(dynamic_cast<TWidgetHost*>(Edit));
+    Change();
+  }
+  if (error) std::rethrow_exception(error);
 }
 
 // The application's style with another password character.
@@ -337,7 +370,7 @@ QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params, QWidget* ParentW
     // The change runs the program's handlers, which may free this edit
     // while Qt's own code of the line edit runs on after the signal.
     const TWidgetInUse inUse(edit);
-    SendParentCommand(EN_CHANGE);
+    RunTextChanged([this] { SendParentCommand(EN_CHANGE); });
   });
   return edit;
 }
@@ -370,7 +403,7 @@ QWidget* TCustomEdit::CreateMultiLineWidget(const TCreateParams& Params, QWidget
     // The change runs the program's handlers, which may free this edit
     // while Qt's own code of the editor runs on after the signal.
     const TWidgetInUse inUse(edit);
-    SendParentCommand(EN_CHANGE);
+    RunTextChanged([this] { SendParentCommand(EN_CHANGE); });
   });
   return edit;
 }

@@ -5,6 +5,7 @@
 // cancelled close bringing back the opening lines, not a summary of
 // them), and the content hand-over.
 
+#include <QElapsedTimer>
 #include <limits>
 
 #include "dropdowns/KitCalculatorDropDown.h"
@@ -104,6 +105,45 @@ TEST_F(MemberTest, TrackBarStepsAtTheEndsOfTheIntegersStayThere) {
     Pump();
     EXPECT_EQ(t->Position(), c.Expected);
     EXPECT_EQ(t->Text(), QString::number(c.Expected));
+  }
+}
+
+// A track bar drop-down over the whole integers, every value a tick: its
+// pop-up opens and draws at once, with no more ticks than its track has
+// pixels, the thumb where the position is; Escape closes it as it was.
+TEST_F(MemberTest, TrackBarOverTheWholeIntegersOpensAtOnce) {
+  constexpr int lowest = std::numeric_limits<int>::min();
+  constexpr int highest = std::numeric_limits<int>::max();
+  struct TCase {
+    int Min, Max, Position, Frequency;
+  };
+  const TCase cases[] = {
+      {0, highest, highest / 2, 1}, {lowest, highest, 0, 1}, {lowest, 0, lowest / 2, 1}, {0, highest, 7, 2}};
+  auto* t = Make<TKitTrackBarDropDown>(QStringLiteral("track"), 100);
+  t->SetFocus();
+  Pump();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1..%2 every %3").arg(c.Min).arg(c.Max).arg(c.Frequency).toStdString());
+    t->SetMin(c.Min);
+    t->SetMax(c.Max);
+    t->SetPosition(c.Position);
+    t->SetFrequency(c.Frequency);
+    QElapsedTimer timer;
+    timer.start();
+    Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(t->DroppedDown());
+    TTrackBar* bar = t->TrackBar();
+    ASSERT_NE(bar, nullptr);
+    Grab(bar);
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LE(bar->TickPositions().size(), bar->Width());
+    const TRect thumb = bar->ThumbRect();
+    EXPECT_NEAR((thumb.Left + thumb.Right) / 2, bar->PositionToPixel(c.Position), 1);
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(t->DroppedDown());
+    EXPECT_EQ(t->Position(), c.Position);
   }
 }
 

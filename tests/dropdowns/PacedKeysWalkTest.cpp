@@ -28,6 +28,15 @@
 //   what its lookup finds, Enter takes it.
 // - The track bar: the open track's Up and Down step it by its line within
 //   its range, Enter keeps the position, Escape gives back the opening's.
+// - The time picker: the open clock's keys (Page Up and Page Down the hour,
+//   Home noon, Left and Right the minute, End the hour's start, A and P the
+//   half of the day) in every time shape, from an emptied text, midnight
+//   and a time: Enter takes the clock's time, Escape gives back the text
+//   and the time of the opening.
+// - The multi-column drop-down: Up, Down and letters in the open table at
+//   the pace, from no item, the first and a later one: the letters look up
+//   the lookup column (the typed text, else the letter alone), the arrows
+//   step the rows; Enter takes the row, Escape gives back the opening's.
 // Bounded for CI; KIT_PACED_SEEDS adds rounds with further seeds.
 
 #include <QApplication>
@@ -42,6 +51,9 @@
 #include "dropdowns/KitGridDropDown.h"
 #include "dropdowns/KitImagePickerDropDown.h"
 #include "dropdowns/KitMemberDropDowns.h"
+#include "dropdowns/KitMultiColumnDropDown.h"
+#include "dropdowns/KitTimePickerDropDown.h"
+#include "dropdowns/KitWatch.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 
 using namespace vcltest;
@@ -998,6 +1010,309 @@ TEST_F(PacedWalk, TrackBarArrowsStepTheOpenTrackByItsLine) {
             if (t->DroppedDown()) t->HideDropDown(false);
             Pump();
             delete t;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// The time picker's clock
+
+// A shape of the time: the separator, and the long and short formats of
+// twelve or twenty-four hours.
+struct TPacedTimeShape {
+  QChar Separator;
+  bool TwelveHours;
+  QString Name() const {
+    return QStringLiteral("[\"%1\", %2]").arg(Separator).arg(TwelveHours ? u"12 hours"_qs : u"24 hours"_qs);
+  }
+  void Apply() const {
+    FormatSettings.TimeSeparator = Separator;
+    FormatSettings.LongTimeFormat = TwelveHours ? QStringLiteral("h:nn:ss AMPM") : QStringLiteral("hh:nn:ss");
+    FormatSettings.ShortTimeFormat = TwelveHours ? QStringLiteral("h:nn AMPM") : QStringLiteral("hh:nn");
+    FormatSettings.TimeAMString = QStringLiteral("AM");
+    FormatSettings.TimePMString = QStringLiteral("PM");
+  }
+};
+const TPacedTimeShape kPacedTimeShapes[] = {{u':', false}, {u':', true}, {u'.', false},
+                                            {u'.', true},  {u'-', false}, {u'-', true}};
+
+// A key of the open clock and what it does to the hour and the minute.
+struct TClockKey {
+  const char* Name;
+  Word Key;
+  std::function<void(int& H, int& M)> Does;
+};
+
+// Keys at the pace on the open clock of the time picker, opened by each
+// way, in every time shape, with and without seconds, from an emptied
+// text, midnight and a time of the afternoon: the clock follows each key as
+// its rules say (seconds kept); Enter takes the clock's time into the edit
+// (a clock that never moved takes nothing); Escape gives back the text
+// and the time of the opening.
+TEST_F(PacedWalk, TimePickerClockKeysAtThePace) {
+  const TClockKey keys[] = {
+      {"Page Up", VK_PRIOR, [](int& H, int&) { H = (H + 1) % 24; }},
+      {"Page Down", VK_NEXT, [](int& H, int&) { H = (H + 23) % 24; }},
+      {"Home", VK_HOME, [](int& H, int&) { H = 12; }},
+      {"Left", VK_LEFT,
+       [](int& H, int& M) {
+         if (M > 0) {
+           --M;
+         } else {
+           H = (H + 23) % 24;
+           M = 59;
+         }
+       }},
+      {"Right", VK_RIGHT,
+       [](int& H, int& M) {
+         if (M < 59) {
+           ++M;
+         } else {
+           M = 0;
+           H = (H + 1) % 24;
+         }
+       }},
+      // The minute to 0: from past the half hour the hand goes on into the
+      // next hour.
+      {"End", VK_END,
+       [](int& H, int& M) {
+         if (M > 30) H = (H + 1) % 24;
+         M = 0;
+       }},
+      {"A", 'A', [](int& H, int&) { H = H > 11 ? H - 12 : H; }},
+      {"P", 'P', [](int& H, int&) { H = H < 12 ? H + 12 : H; }},
+  };
+  enum TStart { stEmptied, stMidnight, stSet };
+  const char* const startNames[] = {"emptied", "midnight", "a time"};
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9120u + quint32(round));
+    for (const TPacedTimeShape& shape : kPacedTimeShapes) {
+      shape.Apply();
+      for (const bool seconds : {true, false}) {
+        for (TPace pace : kPaces) {
+          for (TOpening opening : kOpenings) {
+            for (int start : {stEmptied, stMidnight, stSet}) {
+              for (const bool enter : {true, false}) {
+                auto* t = new TKitTimePickerDropDown(Form.get());
+                t->SetParent(Form.get());
+                t->SetBounds(80, 100, 120, 21);
+                t->SetTabStop(true);
+                t->SetAnimation(false);
+                t->SetShowSeconds(seconds);
+                const int sh = 13 + random.bounded(10), sm = random.bounded(60), ss = random.bounded(60);
+                if (start == stSet) t->SetTime(EncodeTime(Word(sh), Word(sm), Word(ss), 0));
+                if (start == stEmptied) {
+                  t->SetTime(EncodeTime(Word(sh), Word(sm), Word(ss), 0));
+                  t->SetText(QString());
+                }
+                const QString startText = t->Text();
+                const TDateTime startTime = t->Time();
+                t->SetFocus();
+                Pump();
+                Open(t, opening);
+                Between(random, pace);
+                ++cases;
+                QStringList done, wrong;
+                if (!t->DroppedDown() || !t->Watch()) wrong << u"the clock did not open"_qs;
+                // The clock opens on the text's time (midnight for none).
+                int h = start == stSet ? sh : 0, m = start == stSet ? sm : 0;
+                const int sec = start == stSet ? ss : 0;
+                auto clockAt = [&](int& H, int& M, int& S) {
+                  Word hh = 0, mm = 0, sss = 0, ms = 0;
+                  DecodeTime(t->Watch()->Time(), hh, mm, sss, ms);
+                  H = hh;
+                  M = mm;
+                  S = sss;
+                };
+                if (wrong.isEmpty()) {
+                  int ch = 0, cm = 0, cs = 0;
+                  clockAt(ch, cm, cs);
+                  if (ch != h || cm != m)
+                    wrong << QStringLiteral("the clock opened at %1:%2, want %3:%4").arg(ch).arg(cm).arg(h).arg(m);
+                  h = ch;
+                  m = cm;
+                }
+                bool moved = false;  // the clock went anywhere on the way
+                for (int k = 0; wrong.isEmpty() && k < 2 + random.bounded(5); ++k) {
+                  const TClockKey& key = keys[random.bounded(int(std::size(keys)))];
+                  Key(key.Key);
+                  Between(random, pace);
+                  done << QString::fromLatin1(key.Name);
+                  const int wasH = h, wasM = m;
+                  key.Does(h, m);
+                  moved = moved || h != wasH || m != wasM;
+                  if (!t->DroppedDown()) {
+                    wrong << u"the clock closed"_qs;
+                    break;
+                  }
+                  int ch = 0, cm = 0, cs = 0;
+                  clockAt(ch, cm, cs);
+                  if (ch != h || cm != m)
+                    wrong << QStringLiteral("the clock shows %1:%2, want %3:%4").arg(ch).arg(cm).arg(h).arg(m);
+                }
+                if (wrong.isEmpty()) {
+                  Key(enter ? VK_RETURN : VK_ESCAPE);
+                  Between(random, pace);
+                  done << (enter ? u"Enter"_qs : u"Escape"_qs);
+                  if (t->DroppedDown()) wrong << u"the clock stayed open"_qs;
+                  // A clock that never moved takes nothing: the edit stays
+                  // as it was, an emptied one too (a clock moved and back
+                  // shows its time in the edit, which Enter keeps).
+                  if (enter && (moved || start != stEmptied)) {
+                    const QString want = t->FormatTimeText(h, m, sec);
+                    Word hh = 0, mm = 0, sss = 0, ms = 0;
+                    DecodeTime(t->Time(), hh, mm, sss, ms);
+                    if (t->Text() != want) wrong << QStringLiteral("the edit shows \"%1\", want \"%2\"").arg(t->Text(), want);
+                    if (hh != h || mm != m)
+                      wrong << QStringLiteral("the time is %1:%2, want %3:%4").arg(hh).arg(mm).arg(h).arg(m);
+                  } else {
+                    if (t->Text() != startText)
+                      wrong << QStringLiteral("the edit shows \"%1\", want \"%2\"").arg(t->Text(), startText);
+                    if (t->Time() != startTime)
+                      wrong << QStringLiteral("the time is %1, want %2")
+                                   .arg(FormatDateTime(u"hh:nn:ss"_qs, t->Time()), FormatDateTime(u"hh:nn:ss"_qs, startTime));
+                  }
+                }
+                if (!wrong.isEmpty())
+                  failures << QStringLiteral("%1 %2, %3, opened by %4, from %5 \"%6\": %7: %8")
+                                  .arg(shape.Name(), seconds ? u"with seconds"_qs : u"no seconds"_qs,
+                                       QString::fromLatin1(PaceName(pace)), QString::fromLatin1(OpeningName(opening)),
+                                       QString::fromLatin1(startNames[start]), startText, done.join(u", "_qs),
+                                       wrong.join(u"; "_qs));
+                if (t->DroppedDown()) t->HideDropDown(false);
+                Pump();
+                delete t;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// The multi-column drop-down's open table
+
+// The open table's lookup: the first item whose text begins with what was
+// typed (case folded), else with the letter alone (the typed text starts
+// again from it), else nothing found and the typed text emptied.
+int MultiColumnLookup(const QStringList& Items, QString& Entry, QChar Ch, int At) {
+  auto find = [&](const QString& Text) {
+    for (int i = 0; i < Items.size(); ++i)
+      if (Items[i].toUpper().startsWith(Text.toUpper())) return i;
+    return -1;
+  };
+  Entry += Ch;
+  if (const int i = find(Entry); i >= 0) return i;
+  if (const int i = find(QString(Ch)); i >= 0) {
+    Entry = QString(Ch);
+    return i;
+  }
+  Entry.clear();
+  return At;
+}
+
+TEST_F(PacedWalk, MultiColumnTableKeysAtThePace) {
+  const QStringList towns = {u"Madrid"_qs, u"Munich"_qs, u"Marseille"_qs, u"Berlin"_qs,
+                             u"Bern"_qs,   u"Oslo"_qs,   u"Lyon"_qs,      u"Malaga"_qs};
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9122u + quint32(round));
+    for (TPace pace : kPaces) {
+      for (TOpening opening : kOpenings) {
+        for (int start : {-1, 0, 4}) {
+          for (const bool enter : {true, false}) {
+            for (int n = 0; n < 3; ++n) {
+              auto* d = new TKitMultiColumnDropDown(Form.get());
+              d->SetParent(Form.get());
+              d->SetBounds(80, 100, 200, 21);
+              d->SetTabStop(true);
+              for (const char* header : {"Town", "Note"}) {
+                auto* column = d->Columns()->Add();
+                column->SetHeader(QString::fromLatin1(header));
+                column->SetWidth(80);
+              }
+              for (const QString& town : towns) {
+                auto* item = d->Items()->Add();
+                item->Text()->Add(town);
+                item->Text()->Add(town.left(2));
+              }
+              d->EndUpdate();
+              d->SetItemIndex(start);
+              const QString startText = d->Text();
+              d->SetFocus();
+              Pump();
+              Open(d, opening);
+              Between(random, pace);
+              ++cases;
+              QStringList done, wrong;
+              if (!d->DroppedDown()) wrong << u"the table did not open"_qs;
+              // The table opens on the item, or on the first row for none.
+              int at = start < 0 ? 0 : start;
+              QString entry;
+              for (int k = 0; wrong.isEmpty() && k < 3 + random.bounded(5); ++k) {
+                const int what = random.bounded(4);
+                if (what == 0) {
+                  Key(VK_DOWN);
+                  done << u"Down"_qs;
+                  at = std::min(at + 1, int(towns.size()) - 1);
+                  entry.clear();
+                } else if (what == 1) {
+                  Key(VK_UP);
+                  done << u"Up"_qs;
+                  at = std::max(at - 1, 0);
+                  entry.clear();
+                } else {
+                  // A letter of a town (its next one after what was typed,
+                  // or a first one), or one no town holds.
+                  const QString town = towns[random.bounded(int(towns.size()))];
+                  QChar c = town[std::min<qsizetype>(entry.size(), town.size() - 1)];
+                  if (random.bounded(6) == 0) c = u'x';
+                  Type(QString(c.toLower()));
+                  done << QString(c.toLower());
+                  at = MultiColumnLookup(towns, entry, c, at);
+                }
+                Between(random, pace);
+                if (!d->DroppedDown()) {
+                  wrong << u"the table closed"_qs;
+                  break;
+                }
+                if (d->ColGrid()->Row() - 1 != at)
+                  wrong << QStringLiteral("the table shows %1, want %2").arg(d->ColGrid()->Row() - 1).arg(at);
+              }
+              if (wrong.isEmpty()) {
+                Key(enter ? VK_RETURN : VK_ESCAPE);
+                Between(random, pace);
+                done << (enter ? u"Enter"_qs : u"Escape"_qs);
+                const int want = enter ? at : start;
+                const QString wantText = enter ? towns[at] : startText;
+                if (d->DroppedDown()) wrong << u"the table stayed open"_qs;
+                if (d->ItemIndex() != want) wrong << QStringLiteral("item %1, want %2").arg(d->ItemIndex()).arg(want);
+                if (d->Text() != wantText)
+                  wrong << QStringLiteral("the edit shows \"%1\", want \"%2\"").arg(d->Text(), wantText);
+              }
+              if (!wrong.isEmpty())
+                failures << QStringLiteral("%1, opened by %2, from %3: %4: %5")
+                                .arg(QString::fromLatin1(PaceName(pace)), QString::fromLatin1(OpeningName(opening)))
+                                .arg(start)
+                                .arg(done.join(u", "_qs), wrong.join(u"; "_qs));
+              if (d->DroppedDown()) d->HideDropDown(false);
+              Pump();
+              delete d;
+            }
           }
         }
       }

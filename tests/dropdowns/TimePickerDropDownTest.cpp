@@ -439,3 +439,52 @@ TEST_F(TimePickerTest, ThePopupsTimePickerMovedKeepsWhatTheTextDoesNotShow) {
     }
   }
 }
+
+// An OnChange that raises an error while the picker writes its text (a
+// time set, blanks shown as zeros, a time out of range replaced by the time
+// of day): once the error is told, the next texts are read and rewritten as
+// before.
+TEST_F(TimePickerTest, AnOnChangeThatRaisesOnARewriteLeavesTheNextTextsRewritten) {
+  struct TCase {
+    const char* Name;
+    const char* First;  // a text given, its rewrite's OnChange raises; nullptr: a time set raises
+    const char* Next;   // given after the error
+    const char* Shown;  // nullptr: the time of day
+  };
+  const TCase cases[] = {
+      {"blanks, then blanks", " 7:  :  ", " 8:  :  ", "08:00:00"},
+      {"blanks, then out of range", " 7:  :  ", "25:00:00", nullptr},
+      {"out of range, then blanks", "25:00:00", " 9:  :  ", "09:00:00"},
+      {"out of range, then out of range", "25:00:00", "12:61:00", nullptr},
+      {"a time set, then blanks", nullptr, " 9:  :  ", "09:00:00"},
+      {"a time set, then a time", nullptr, "11:22:33", "11:22:33"},
+      {"a time set, then out of range", nullptr, "24:00:00", nullptr},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitTimePickerDropDown* t = Make();
+    int calls = 0;
+    bool raised = false;
+    // A text given tells its own change first and its rewrite second; a
+    // time set tells one.
+    const int raising = k.First ? 2 : 1;
+    t->OnChange = [&](TObject*) {
+      if (++calls == raising) {
+        raised = true;
+        throw Exception(QStringLiteral("not this time"));
+      }
+    };
+    try {
+      if (k.First) t->SetText(QString::fromLatin1(k.First));
+      else t->SetTime(At(13, 14, 15));
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message(), QStringLiteral("not this time"));
+    }
+    EXPECT_TRUE(raised);
+    t->SetText(QString::fromLatin1(k.Next));
+    if (k.Shown) EXPECT_EQ(t->Text().toStdString(), k.Shown);
+    else EXPECT_NE(t->Text().toStdString(), k.Next);
+    EXPECT_TRUE(Consistent(t)) << t->Text().toStdString() << " " << Hms(t->Time()).toStdString();
+    delete t;
+  }
+}

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QPainter>
+#include <functional>
 #include <random>
 
 #include "tests/grid/interaction/EditorTestSupport.h"
@@ -189,6 +190,59 @@ TEST_F(ComboTest, AFlatComboShowsItsParentsColourWhileDisabled) {
   Combo->SetFlat(true);
   EXPECT_EQ(Combo->Color(), TColor(0x00C0E0));
   EXPECT_FALSE(Combo->Ctl3D());
+}
+
+// Flat turned on or off, and a colour given, while the combo is disabled:
+// enabled again it has the colour a combo that went through the same
+// settings enabled has (its parent's when flat with FlatParentColor, else
+// the colour given), never a colour left from an earlier disabling; while
+// disabled and flat it shows its parent's colour. Generated over the
+// settings before the disabling and the changes made while disabled.
+TEST_F(ComboTest, EnabledAgainAComboHasTheColourOfItsSettings) {
+  Form->SetColor(TColor(0x00C0E0));
+  struct TChange {
+    const char* Name;
+    std::function<void(TKsgComboBox*)> Make;
+  };
+  const TChange changes[] = {
+      {"Flat on", [](TKsgComboBox* C) { C->SetFlat(true); }},
+      {"Flat off", [](TKsgComboBox* C) { C->SetFlat(false); }},
+  };
+  int cases = 0;
+  for (const bool parentColor : {true, false}) {
+    for (const bool flatBefore : {false, true}) {
+      for (int first = -1; first < int(std::size(changes)); ++first) {
+        for (int second = -1; second < int(std::size(changes)); ++second) {
+          QStringList steps;
+          steps << QStringLiteral("FlatParentColor %1, flat %2, disabled").arg(parentColor).arg(flatBefore);
+          auto* combo = Make<TKsgComboBox>(120, 100, 150, 24, "settled");
+          auto* twin = Make<TKsgComboBox>(120, 140, 150, 24, "twin");  // stays enabled
+          Pump();
+          for (TKsgComboBox* c : {combo, twin}) {
+            c->SetFlatParentColor(parentColor);
+            c->SetColor(clYellow);
+            c->SetFlat(flatBefore);
+          }
+          combo->SetEnabled(false);
+          for (int i : {first, second}) {
+            if (i < 0) continue;
+            steps << QString::fromLatin1(changes[i].Name);
+            changes[i].Make(combo);
+            changes[i].Make(twin);
+          }
+          SCOPED_TRACE(steps.join(u", "_qs).toStdString());
+          ++cases;
+          if (combo->Flat()) EXPECT_EQ(combo->Color(), TColor(0x00C0E0)) << "disabled";
+          combo->SetEnabled(true);
+          EXPECT_EQ(combo->Color(), twin->Color());
+          EXPECT_EQ(combo->ParentColor(), twin->ParentColor());
+          delete combo;
+          delete twin;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(cases, 36);
 }
 
 TEST_F(ComboTest, BordersByColourAndFocus) {

@@ -89,6 +89,39 @@ class EditMessagesTest : public StdFormTest {
   }
 };
 
+// --- an OnChange that raises ------------------------------------------------
+
+// The program sets the text and OnChange raises an error: the error reaches
+// the program, once the window has taken the text whole (it shows and holds
+// it); the next text set and a character typed are told as ever.
+TEST_F(EditMessagesTest, AnOnChangeThatRaisesReachesTheProgramWithTheTextTakenWhole) {
+  for (const bool multiLine : {false, true}) {
+    SCOPED_TRACE(multiLine ? "multi-line" : "single line");
+    TStyledEdit* e = MakeEdit(multiLine, QStringLiteral("old"));
+    int told = 0;
+    e->OnChange = [&](TObject*) {
+      if (++told == 1) throw EConvertError(QStringLiteral("refused"));
+    };
+    QString caught;
+    try {
+      e->SetText(QStringLiteral("new text"));
+    } catch (const Exception& E) {
+      caught = E.Message();
+    }
+    EXPECT_EQ(caught, QStringLiteral("refused"));
+    EXPECT_EQ(e->Text(), QStringLiteral("new text"));
+    if (QLineEdit* line = e->LineEdit()) EXPECT_EQ(line->displayText(), QStringLiteral("new text"));
+    e->SetText(QStringLiteral("again"));
+    EXPECT_EQ(e->Text(), QStringLiteral("again"));
+    e->SelectAll();
+    Type(QStringLiteral("x"));
+    EXPECT_EQ(e->Text(), QStringLiteral("x"));
+    EXPECT_EQ(told, 3);
+    delete e;
+    Pump();
+  }
+}
+
 // --- selection ---------------------------------------------------------------
 
 TEST_F(EditMessagesTest, SelectionMessagesCountALineBreakAsTwoCharacters) {

@@ -4,6 +4,10 @@
 
 #include "platform/vcl/ComCtrlsTrackBar.h"
 
+#include <QElapsedTimer>
+#include <QSet>
+#include <climits>
+
 #include "platform/vcl/Themes.h"
 #include "tests/platform/vcl/StdCtrlsTestSupport.h"
 #include "tests/platform/vcl/VclTestSupport.h"
@@ -191,6 +195,88 @@ TEST_F(TrackBarTest, TicksStandAtTheFrequencyAndTheEnds) {
     SCOPED_TRACE(v);
     EXPECT_LT(probe::Luminance(shown.pixel(Bar->PositionToPixel(v), below)), 80);
     EXPECT_GT(probe::Luminance(shown.pixel(Bar->PositionToPixel(v) + 3, below)), 150);
+  }
+}
+
+// Ranges with more ticks than the bar has pixels: the ticks drawn are one
+// per pixel, on each pixel some tick of the range stands on (the first of
+// it), and their list is never longer than the bar; painting one takes no
+// longer than a small one does. The messages still count and name every
+// tick. Where the ticks can be counted one by one here, the pixels drawn
+// are those of every tick; beyond, every pixel between the ends is.
+TEST_F(TrackBarTest, TicksCloserThanAPixelAreDrawnOnePerPixel) {
+  struct TCase {
+    int Min, Max, Frequency;
+    bool Counted;  // the ticks few enough to be gone through one by one
+  };
+  const TCase cases[] = {
+      {0, 400, 1, true},          {0, 1000, 3, true},         {-50000, 50000, 7, true},
+      {0, 333, 2, true},          {5, 100005, 1, true},       {0, 50000000, 1, false},
+      {0, INT_MAX, 1, false},     {INT_MIN, INT_MAX, 1, false}, {0, INT_MAX, 2, false},
+      {INT_MIN, 0, 1, false},
+  };
+  for (TTrackBarOrientation orientation : {trHorizontal, trVertical}) {
+    Bar->SetOrientation(orientation);
+    if (orientation == trVertical) Bar->SetBounds(20, 20, 45, 200);
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1..%2 every %3, %4")
+                       .arg(c.Min)
+                       .arg(c.Max)
+                       .arg(c.Frequency)
+                       .arg(orientation == trHorizontal ? u"horizontal"_qs : u"vertical"_qs)
+                       .toStdString());
+      Bar->SetMin(INT_MIN);
+      Bar->SetMax(c.Max);
+      Bar->SetMin(c.Min);
+      Bar->SetFrequency(c.Frequency);
+      ASSERT_EQ(Bar->Min(), c.Min);
+      ASSERT_EQ(Bar->Max(), c.Max);
+      const int first = Bar->PositionToPixel(c.Min), last = Bar->PositionToPixel(c.Max);
+      QElapsedTimer timer;
+      timer.start();
+      const QList<int> ticks = Bar->TickPositions();
+      if (ticks.size() > last - first + 1) {
+        ADD_FAILURE() << ticks.size() << " ticks drawn on " << last - first + 1 << " pixels";
+        continue;
+      }
+      Grab(Bar);
+      EXPECT_LT(timer.elapsed(), 1000);
+      // Each one a tick of the range, in order, one per pixel.
+      ASSERT_FALSE(ticks.isEmpty());
+      EXPECT_EQ(ticks.first(), c.Min);
+      EXPECT_EQ(ticks.last(), c.Max);
+      QSet<int> pixels;
+      for (int i = 0; i < ticks.size(); ++i) {
+        const qint64 v = ticks[i];
+        if (i > 0) EXPECT_LT(ticks[i - 1], v);
+        if (v != c.Max) EXPECT_EQ((v - c.Min) % c.Frequency, 0) << v;
+        pixels << Bar->PositionToPixel(int(v));
+      }
+      EXPECT_EQ(pixels.size(), ticks.size());
+      // The pixels every tick stands on.
+      QSet<int> want;
+      if (c.Counted) {
+        for (qint64 v = c.Min; v < c.Max; v += c.Frequency) want << Bar->PositionToPixel(int(v));
+        want << last;
+      } else {
+        for (int p = first; p <= last; ++p) want << p;
+      }
+      EXPECT_EQ(pixels, want);
+      // The thumb of the middle of the range stands at the middle pixel.
+      const int middle = int((qint64(c.Min) + c.Max) / 2);
+      Bar->SetPosition(middle);
+      EXPECT_NEAR(Bar->PositionToPixel(middle), (first + last) / 2, 1);
+      const TRect thumb = Bar->ThumbRect();
+      EXPECT_NEAR(orientation == trHorizontal ? (thumb.Left + thumb.Right) / 2 : (thumb.Top + thumb.Bottom) / 2,
+                  (first + last) / 2, 1);
+      // The messages: every tick.
+      const qint64 inner = (qint64(c.Max) - c.Min - 1) / c.Frequency;
+      EXPECT_EQ(qint64(Bar->Perform(TBM_GETNUMTICS, 0, 0)), inner + 2);
+      EXPECT_EQ(qint64(Bar->Perform(TBM_GETTIC, 0, 0)), qint64(c.Min) + c.Frequency);
+      EXPECT_EQ(qint64(Bar->Perform(TBM_GETTIC, WPARAM(inner - 1), 0)), qint64(c.Min) + inner * c.Frequency);
+      EXPECT_EQ(qint64(Bar->Perform(TBM_GETTIC, WPARAM(inner), 0)), -1);
+      EXPECT_EQ(qint64(Bar->Perform(TBM_GETTICPOS, 0, 0)), Bar->PositionToPixel(c.Min + c.Frequency));
+    }
   }
 }
 
