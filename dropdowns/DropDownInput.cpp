@@ -9,6 +9,7 @@
 
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/KitDropDown.h"
+#include "foundation/KitCaseBlind.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Clipbrd.h"
@@ -55,6 +56,27 @@ QString FixedText(double Value, int Precision, bool Grouped) {
   if (Grouped && !dropdowns::ThousandSeparator().isNull())
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, dropdowns::ThousandSeparator());
   return (Value < 0 ? QStringLiteral("-") : QString()) + digits + decimals;
+}
+
+// Each character lower-cased on its own (a surrogate pair as one), so the
+// text keeps its length: the whole text's lower case may be longer ("İ"
+// becomes "i" and a combining dot).
+QString LowerCharByChar(const QString& Text) {
+  QString result = Text;
+  for (qsizetype i = 0; i < result.size(); ++i) {
+    if (result[i].isHighSurrogate() && i + 1 < result.size() && result[i + 1].isLowSurrogate()) {
+      const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(result[i], result[i + 1]));
+      if (QChar::requiresSurrogates(lower)) {
+        result[i] = QChar(QChar::highSurrogate(lower));
+        result[i + 1] = QChar(QChar::lowSurrogate(lower));
+      }
+      ++i;
+      continue;
+    }
+    const char32_t lower = QChar::toLower(char32_t(result[i].unicode()));
+    if (!QChar::requiresSurrogates(lower)) result[i] = QChar(char16_t(lower));
+  }
+  return result;
 }
 
 }  // namespace
@@ -332,10 +354,23 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
   const int selLength = SelLength();
   const bool wholeSelected = !value.isEmpty() && SelStart() == prefix && selLength == value.size();
   auto passOn = [&](QChar c) {
+    if (ctrl && c == QChar(127)) {
+      // Ctrl+Backspace deletes the word before the caret, or the
+      // selection, as a Backspace would; never a part of the Prefix.
+      if (SelLength() == 0 && !SelectWordBeforeCaret()) {
+        FChangeBlocked = false;
+        return;
+      }
+      c = QChar(8);
+    }
     Message.WParam = WPARAM(c.unicode());
     const QString before = TControl::Text();
     Inherited<TCustomMaskEdit>(Message);
-    if (alive && TControl::Text() != before) SetModifiedState(true);
+    if (!alive) return;
+    if (TControl::Text() != before)
+      SetModifiedState(true);
+    else
+      FChangeBlocked = false;  // nothing replaced (a read-only edit): the next change is told
   };
   // Replacing the whole value by typing fires no change for the replacement.
   if (!ctrl && wholeSelected) FChangeBlocked = true;
@@ -359,8 +394,15 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
     return;
   }
   if (ch == backspace) {
+    const QString before = TControl::Text();
     Inherited<TCustomMaskEdit>(Message);
     if (!alive) return;
+    // Nothing deleted (the caret at the start, a read-only edit): no
+    // change to tell and nothing modified.
+    if (TControl::Text() == before) {
+      FChangeBlocked = false;
+      return;
+    }
     SetModifiedState(true);
     if (wholeSelected) {
       FChangeBlocked = false;
@@ -571,6 +613,10 @@ bool TKitCustomDropDown::InputKeyDown(WORD Key) {
       return true;
     case VK_DELETE: {
       if (!FSuffix.isEmpty() && SelStart() >= end && SelLength() == 0) return true;
+      // Ctrl+Delete deletes the rest of the word as a selection, cut at the
+      // value's end (never a part of the Suffix); the checks below see
+      // what it takes.
+      if (GetKeyState(VK_CONTROL) < 0 && !shift && SelLength() == 0 && !SelectWordAfterCaret()) return true;
       const int caret = ValueCaret();
       if (FLengthLimit > 0 && caret >= 0 && caret < value.size()) {
         QString after = value;
@@ -580,7 +626,8 @@ bool TKitCustomDropDown::InputKeyDown(WORD Key) {
           after.remove(caret, 1);
         if (IntegerPartLength(after, FSigned && IsNumberType(FEditType)) > FLengthLimit) return true;
       }
-      SetModifiedState(true);
+      // Modified only when there is something to delete.
+      if (SelLength() > 0 || (caret >= 0 && caret < value.size())) SetModifiedState(true);
       return false;
     }
     default:
@@ -599,6 +646,49 @@ void TKitCustomDropDown::InputAfterKeyDown(WORD Key) {
     SetSelStart(int(FPrefix.size()));
     SetSelLength(0);
   }
+  // Nor does a key leave the caret or a selection in the Suffix (the word
+  // keys, Ctrl+Right with or without Shift, stop at the value's end).
+  KeepSelectionBeforeSuffix();
+}
+
+void TKitCustomDropDown::DefaultHandler(TMessage& Message) {
+  if (Message.Msg == WM_KEYDOWN && Message.WParam == VK_DELETE && GetKeyState(VK_CONTROL) < 0 &&
+      GetKeyState(VK_SHIFT) >= 0 && SelLength() > 0) {
+    Perform(WM_CLEAR, 0, 0);
+    return;
+  }
+  TCustomMaskEdit::DefaultHandler(Message);
+}
+
+void TKitCustomDropDown::KeepSelectionBeforeSuffix() {
+  if (FSuffix.isEmpty()) return;
+  const int end = int(FPrefix.size()) + int(Text().size());
+  if (SelStart() > end) {
+    SetSelStart(end);
+    SetSelLength(0);
+  } else if (SelStart() + SelLength() > end) {
+    SetSelLength(end - SelStart());
+  }
+}
+
+bool TKitCustomDropDown::SelectWordBeforeCaret() {
+  QLineEdit* edit = LineEdit();
+  if (!edit) return false;
+  const int from = edit->cursorPosition();
+  edit->cursorWordBackward(true);
+  const int to = std::clamp(edit->cursorPosition(), int(FPrefix.size()), from);
+  edit->setSelection(from, to - from);  // the caret at the word's start
+  return to < from;
+}
+
+bool TKitCustomDropDown::SelectWordAfterCaret() {
+  QLineEdit* edit = LineEdit();
+  if (!edit) return false;
+  const int from = edit->cursorPosition();
+  edit->cursorWordForward(true);
+  const int to = std::clamp(edit->cursorPosition(), from, int(FPrefix.size()) + int(Text().size()));
+  edit->setSelection(from, to - from);
+  return to > from;
 }
 
 void TKitCustomDropDown::WMLButtonUp(TMessage& Message) {
@@ -614,20 +704,11 @@ void TKitCustomDropDown::WMLButtonUp(TMessage& Message) {
       SetSelLength(0);
     }
   }
-  const int start = int(FPrefix.size());
-  const int end = start + int(Text().size());
-  if (!FPrefix.isEmpty() && SelStart() < start) {
+  if (!FPrefix.isEmpty() && SelStart() < int(FPrefix.size())) {
     SelectAll();
     return;
   }
-  if (!FSuffix.isEmpty()) {
-    if (SelStart() > end) {
-      SetSelStart(end);
-      SetSelLength(0);
-    } else if (SelStart() + SelLength() > end) {
-      SetSelLength(end - SelStart());
-    }
-  }
+  KeepSelectionBeforeSuffix();
 }
 
 void TKitCustomDropDown::CNCommand(TMessage& Message) {
@@ -713,8 +794,11 @@ void TKitCustomDropDown::WMPaste(TMessage& Message) {
           (FSigned || !candidate.contains(u'-')))
         written = write(candidate, true, true);
       break;
-    case etUppercase: written = write(candidate.toUpper(), false, false); break;
-    case etLowerCase: written = write(candidate.toLower(), false, false); break;
+    // Cased character by character, as typed characters are: the text
+    // keeps its length ("ß" stays one character), so the selection
+    // computed for the paste and MaxLength still fit it.
+    case etUppercase: written = write(CaseBlindText(candidate), false, false); break;
+    case etLowerCase: written = write(LowerCharByChar(candidate), false, false); break;
     case etMixedCase: written = write(ToProperCase(candidate), false, false); break;
     case etAlphaNumeric:
       if (onlyOf(

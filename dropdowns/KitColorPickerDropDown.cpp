@@ -518,6 +518,7 @@ void TKitColorPickerDropDown::MouseWheelDown() {
       ApplyListSettings();
     DroppedDown() ? FList->HotNext() : FList->SelectNext();
   } else if (FStyle == csDiscrete && FDiscrete) {
+    if (!DroppedDown()) HandColorToClosedPalette();
     DroppedDown() ? FDiscrete->HotNext() : FDiscrete->SelectNext();
   }
   if (alive) FInternal = internal;
@@ -535,9 +536,22 @@ void TKitColorPickerDropDown::MouseWheelUp() {
       ApplyListSettings();
     DroppedDown() ? FList->HotPrevious() : FList->SelectPrevious();
   } else if (FStyle == csDiscrete && FDiscrete) {
+    if (!DroppedDown()) HandColorToClosedPalette();
     DroppedDown() ? FDiscrete->HotPrevious() : FDiscrete->SelectPrevious();
   }
   if (alive) FInternal = internal;
+}
+
+void TKitColorPickerDropDown::HandColorToClosedPalette() {
+  // Closed, the palette still holds the colour of its last opening or
+  // step, not one the program chose since: it takes the picker's colour
+  // (with no handler listening, as at an opening) so that a step goes on
+  // from the colour shown.
+  if (!FDiscrete || FDiscrete->SelectedColor() == FSelectedColor) return;
+  const auto handler = FDiscrete->OnItemSelect;
+  FDiscrete->OnItemSelect = nullptr;
+  FDiscrete->SetSelectedColor(FSelectedColor);
+  FDiscrete->OnItemSelect = handler;
 }
 
 void TKitColorPickerDropDown::TypeAheadTimer(TObject*) {
@@ -652,6 +666,7 @@ void TKitColorPickerDropDown::PickerKeyDown(TMessage& Message) {
   } else if (FStyle == csDiscrete && FDiscrete) {
     const bool internal = FInternal;
     FInternal = true;
+    if (!open) HandColorToClosedPalette();
     FDiscrete->HandleKey(key, EditorEnabled(), open);
     if (!alive) return;
     FInternal = internal;

@@ -174,6 +174,8 @@ class TKitColorPickerDropDown : public TKitCustomDropDown {
   void ListSelect(TObject* Sender);
   void PanelSelect(TColor Color, bool CloseAlways);
   void SelectListIndex(int Index);
+  // The picker's colour handed to the closed palette before a step of it.
+  void HandColorToClosedPalette();
   void TypeAheadTimer(TObject* Sender);
 
   std::unique_ptr<TColorItems> FColors;

@@ -603,6 +603,9 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   // completed; only typing completes.
   bool ProgramSetsText() const { return FProgramText > 0; }
 
+  // Ctrl+Delete deletes what InputKeyDown selected of the word, as Delete
+  // does (the edit's own word deletion would reach past the selection).
+  void DefaultHandler(TMessage& Message) override;
   void WMKeyDown(TMessage& Message);
   void WMChar(TMessage& Message);
   void WMSetText(TMessage& Message);
@@ -619,6 +622,13 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   // the key is taken. After: what follows the edit's own handling.
   bool InputKeyDown(WORD Key);
   void InputAfterKeyDown(WORD Key);
+  // The caret and a selection end at the value's end, before the Suffix.
+  void KeepSelectionBeforeSuffix();
+  // Selects from the caret to the start of the word before it (not into
+  // the Prefix), or to the start of the next word (not into the Suffix);
+  // false when that selects nothing.
+  bool SelectWordBeforeCaret();
+  bool SelectWordAfterCaret();
   // The typed-character rules of the edit type; the message is passed on
   // or dropped here.
   void InputChar(TMessage& Message);

@@ -334,6 +334,34 @@ void TKitStringGrid::StopFixedCellEdit() {
   if (alive && stopped && FFixedCellCombo && FFixedCellCombo->Visible()) FFixedCellCombo->StopEdit();
 }
 
+bool TKitStringGrid::EndFixedCellEditBeforeChange() {
+  TGridTransEdit* edit = FFixedCellEditor;
+  TGridTransCombo* combo = FFixedCellCombo;
+  const bool editOpen = edit && edit->Visible(), comboOpen = combo && combo->Visible();
+  if ((!editOpen && !comboOpen) || (edit && edit->Stopping()) || (combo && combo->Stopping())) return true;
+  // The header's text is stored where it was typed before columns move
+  // under it; a text the program rejects is dropped (the header keeps its
+  // own), as nothing would end the edit where it stands afterwards.
+  const TComponentGuard alive(this);
+  StopFixedCellEdit();
+  if (!alive) return false;
+  bool dropped = false;
+  if (FFixedCellEditor && FFixedCellEditor->Visible()) {
+    FFixedCellEditor->SetVisible(false);
+    dropped = true;
+  }
+  if (alive && FFixedCellCombo && FFixedCellCombo->Visible()) {
+    FFixedCellCombo->SetVisible(false);
+    dropped = true;
+  }
+  if (!alive) return false;
+  if (dropped) {
+    FFixedColEdit = -1;
+    FFixedRowEdit = -1;
+  }
+  return true;
+}
+
 bool TKitStringGrid::FixedCellPress(TMouseButton Button, int ACol, int ARow, int X, int Y) {
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
   if (!(ACol < FixedCols() || ARow < FFixedRowsMin)) return false;

@@ -26,6 +26,8 @@ class TGridTransEdit : public TCustomEdit {
   // when rejected: the edit then stays open with the text the user typed
   // and the balloon says why.
   bool StopEdit();
+  // True while StopEdit runs (its handlers may change the grid).
+  bool Stopping() const { return FStopping; }
   // The edit's ground colour (a filter cell takes the filter row's).
   TColor EditColor() const { return FColor; }
   void SetEditColor(TColor Value);
@@ -70,6 +72,7 @@ class TGridTransCombo : public TCustomComboBox {
   // Validates the text (OnCellValidate) and stores it in the cell; false
   // when rejected: the combo then stays open with the text.
   bool StopEdit();
+  bool Stopping() const { return FStopping; }
 
  protected:
   void DoExit() override;

@@ -4378,6 +4378,9 @@ class TKitStringGrid : public TBaseGrid,
   // the text.
   void StartFixedCellEdit(int ACol, int ARow, bool AsFilter);
   void StopFixedCellEdit();
+  // A data operation ends a header's edit first (EndEditBeforeChange):
+  // false when a handler freed the grid.
+  bool EndFixedCellEditBeforeChange();
   virtual void HideFixedInplaceEdit();
   TGridTransEdit* FixedCellEditor() const { return FFixedCellEditor; }
   // The fixed cell being edited; (-1, -1) when none.

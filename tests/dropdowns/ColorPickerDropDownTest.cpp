@@ -797,3 +797,53 @@ TEST_F(ColorPickerTest, PageKeysOnTheClosedPickerStepFromItsOwnItem) {
     Pump();
   }
 }
+
+// The wheel and the arrow keys on the closed picker in the discrete style
+// step the palette from the colour the picker shows, also when the program
+// chose it while the picker was closed (the palette still on another box).
+TEST_F(ColorPickerTest, StepsOnTheClosedPaletteGoFromThePickersColour) {
+  struct TCase {
+    const char* Name;
+    int Notches;  // a wheel turn, else the key
+    WORD Key;
+    int Step;
+  };
+  const TCase cases[] = {
+      {"wheel down", -1, 0, +1}, {"wheel up", 1, 0, -1},       {"Down", 0, VK_DOWN, +1},
+      {"Up", 0, VK_UP, -1},      {"Right", 0, VK_RIGHT, +1},   {"Left", 0, VK_LEFT, -1},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& c : cases) {
+    for (int start : {11, 30}) {
+      SCOPED_TRACE(testing::Message() << c.Name << " from box " << start);
+      TKitColorPickerDropDown* p = Make();
+      p->SetColorSelectionStyle(csDiscrete);
+      p->SetFocus();
+      Pump();
+      // A step taken before leaves the palette on box 1.
+      p->SetSelectedColor(p->ColorPanel()->Items(1).Color());
+      p->ShowDropDown();
+      Pump();
+      ASSERT_TRUE(p->DroppedDown());
+      Key(VK_RETURN);
+      Pump();
+      ASSERT_FALSE(p->DroppedDown());
+      int selects = 0;
+      p->OnSelect = [&](TObject*) { ++selects; };
+      p->SetSelectedColor(p->ColorPanel()->Items(start).Color());
+      selects = 0;
+      if (c.Notches != 0)
+        Wheel(p, c.Notches, 20, 8);
+      else
+        Key(c.Key);
+      Pump();
+      EXPECT_FALSE(p->DroppedDown());
+      EXPECT_EQ(p->SelectedColor(), p->ColorPanel()->Items(start + c.Step).Color());
+      EXPECT_EQ(p->ColorPanel()->ItemIndex(), start + c.Step);
+      EXPECT_GE(selects, 1);
+      delete p;
+      Clock->Advance(1000);
+      Pump();
+    }
+  }
+}

@@ -640,3 +640,131 @@ TEST_F(TypedInputTest, DeletingMoneyFromTheStartTakesTheDigitsInOrder) {
     EXPECT_EQ(Drop->Text(), QString::fromLatin1(c.Value));
   }
 }
+
+// A key that deletes nothing (Backspace at the value's start, Delete at
+// its end, either in a read-only edit) leaves the value unmodified and
+// tells no change; one that deletes does both.
+TEST_F(TypedInputTest, ADeletionOfNothingLeavesTheValueUnmodified) {
+  struct TCase {
+    const char* Name;
+    bool ReadOnly;
+    int Caret, SelLength;
+    const char* Keys;
+    const char* Value;
+    bool Modified;
+    int Changes;
+  };
+  const TCase cases[] = {
+      {"backspace at the start", false, 0, 0, "\b", "abc", false, 0},
+      {"delete at the end", false, 3, 0, "\x7f", "abc", false, 0},
+      {"backspace in a read-only edit, all selected", true, 0, 3, "\b", "abc", false, 0},
+      {"delete in a read-only edit", true, 1, 0, "\x7f", "abc", false, 0},
+      {"backspace deletes", false, 3, 0, "\b", "ab", true, 1},
+      {"delete deletes", false, 0, 0, "\x7f", "bc", true, 1},
+      {"backspace over all", false, 0, 3, "\b", "", true, 1},
+  };
+  Drop->SetEditType(etString);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Drop->SetReadOnly(c.ReadOnly);
+    Start(QStringLiteral("abc"), c.Caret, c.SelLength);
+    ASSERT_FALSE(Drop->Modified());
+    Press(QString::fromLatin1(c.Keys));
+    EXPECT_EQ(Drop->Text(), QString::fromLatin1(c.Value));
+    EXPECT_EQ(Drop->Modified(), c.Modified);
+    EXPECT_EQ(Changes, c.Changes);
+  }
+  Drop->SetReadOnly(false);
+}
+
+// A character typed over the whole value of a read-only edit replaces
+// nothing: the change the program makes next is told.
+TEST_F(TypedInputTest, ACharacterARead_onlyEditIgnoresSwallowsNoLaterChange) {
+  for (TDropDownEditType type : {etString, etNumeric, etUppercase}) {
+    SCOPED_TRACE(int(type));
+    Drop->SetReadOnly(false);
+    Drop->SetEditType(type);
+    Drop->SetReadOnly(true);
+    Start(QStringLiteral("12"), 0, 2);
+    Press(QStringLiteral("5"));
+    EXPECT_EQ(Drop->Text(), QStringLiteral("12"));
+    EXPECT_EQ(Changes, 0);
+    Drop->SetText(QStringLiteral("34"));
+    EXPECT_EQ(Changes, 1);
+  }
+  Drop->SetReadOnly(false);
+}
+
+// The word keys (Ctrl with Right, Shift+Right, Delete and Backspace) stop
+// at the value's ends: the Prefix and the Suffix stay whole, and what is
+// typed next goes into the value.
+TEST_F(TypedInputTest, WordKeysStayBetweenThePrefixAndTheSuffix) {
+  struct TCase {
+    const char* Name;
+    TDropDownEditType Type;
+    int Caret;
+    WORD Key;
+    bool Shift;
+    const char* Typed;
+    const char* Value;
+  };
+  const TCase cases[] = {
+      {"ctrl+right to the value's end", etNumeric, 0, VK_RIGHT, false, "5", "125"},
+      {"ctrl+shift+right selects to the value's end", etNumeric, 0, VK_RIGHT, true, "5", "5"},
+      {"ctrl+delete at the value's start", etNumeric, 0, VK_DELETE, false, "5", "5"},
+      {"ctrl+delete in a text", etString, 0, VK_DELETE, false, "", ""},
+      {"ctrl+backspace at the value's start", etNumeric, 0, VK_BACK, false, "5", "512"},
+      {"ctrl+backspace at the value's end", etNumeric, 2, VK_BACK, false, "", ""},
+      {"ctrl+backspace in a text", etString, 2, VK_BACK, false, "x", "x"},
+  };
+  Drop->SetPrefix(QStringLiteral("$"));
+  Drop->SetSuffix(QStringLiteral(" kg"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Drop->SetEditType(c.Type);
+    Start(QStringLiteral("12"), c.Caret);
+    Key(c.Key, c.Shift ? TShiftState{ssCtrl, ssShift} : TShiftState{ssCtrl});
+    Pump();
+    EXPECT_LE(Caret() + Drop->SelLength(), int(Drop->Text().size())) << "the selection reaches into the suffix";
+    Press(QString::fromLatin1(c.Typed));
+    EXPECT_EQ(Drop->Caption(), QStringLiteral("$%1 kg").arg(QString::fromLatin1(c.Value)));
+    EXPECT_EQ(Drop->Text(), QString::fromLatin1(c.Value));
+  }
+}
+
+// A paste into an upper- or lower-case edit keeps the pasted text's length,
+// as typing it does: "ß" stays one character (no "SS"), the caret goes
+// behind the pasted text, and MaxLength holds.
+TEST_F(TypedInputTest, APasteCasedKeepsItsLength) {
+  struct TCase {
+    const char* Name;
+    TDropDownEditType Type;
+    int MaxLength;
+    QString Clip;
+    QString Value;
+  };
+  const TCase cases[] = {
+      {"upper", etUppercase, 0, QStringLiteral("straße"), QStringLiteral("STRAßE")},
+      {"upper, at its length limit", etUppercase, 6, QStringLiteral("straße"), QStringLiteral("STRAßE")},
+      {"upper, a ligature", etUppercase, 0, QStringLiteral("ﬁx"), QStringLiteral("ﬁX")},
+      // "İ" has no lower case of one character: it stays.
+      {"lower", etLowerCase, 0, QStringLiteral("İX"), QStringLiteral("İx")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Drop->SetEditType(c.Type);
+    Drop->SetMaxLength(c.MaxLength);
+    Start(QString(), 0);
+    Clipboard()->SetAsText(c.Clip);
+    SendMessage(Drop->Handle(), WM_PASTE, 0, 0);
+    Pump();
+    EXPECT_EQ(Drop->Text(), c.Value);
+    EXPECT_EQ(Caret(), int(c.Value.size()));
+    // Typed, the same characters give the same value.
+    Start(QString(), 0);
+    Type(c.Clip);
+    Pump();
+    EXPECT_EQ(Drop->Text(), c.Value);
+  }
+  Drop->SetMaxLength(0);
+}

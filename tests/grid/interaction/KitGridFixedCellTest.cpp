@@ -781,3 +781,66 @@ TEST_F(GridFixedCells, ARejectedHeaderValueKeepsTheColumnShown) {
     vcltest::Pump();
   }
 }
+
+// A program that inserts, removes or moves columns while a header is being
+// edited (from a button that takes no focus) ends the header's edit first,
+// where it is: the typed text goes into the header edited and moves with
+// its column, never into the header that comes to stand where it was; a
+// text the program rejects is dropped, and the header keeps its own.
+TEST_F(GridFixedCells, ADataOperationEndsAHeaderEditWhereItStands) {
+  TStringList values;
+  values.Add(u"Town"_qs);
+  values.Add(u"City"_qs);
+  Grid->MouseActions()->SetFixedComboValues(&values);
+  Grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+  struct TOperation {
+    const char* Name;
+    std::function<void(TKitStringGrid&)> Run;
+    const char* Headers;  // after the edit of column 2's "Town" into "Borough"
+    const char* Rejected;  // ... when the program rejects "Borough"
+  };
+  const TOperation operations[] = {
+      {"a column inserted before", [](TKitStringGrid& G) { G.InsertCols(1, 1); }, ",,Name,Borough", ",,Name,Town"},
+      {"the column before removed", [](TKitStringGrid& G) { G.RemoveCols(1, 1); }, ",Borough", ",Town"},
+      {"the column moved left", [](TKitStringGrid& G) { G.MoveColumn(2, 1); }, ",Borough,Name", ",Town,Name"},
+      {"the columns swapped", [](TKitStringGrid& G) { G.SwapColumns(1, 2); }, ",Borough,Name", ",Town,Name"},
+  };
+  for (TGridFixedCellEditor kind : {fceEdit, fceComboEdit}) {
+    for (const TOperation& op : operations) {
+      for (bool reject : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (kind == fceEdit ? "edit, " : "combo, ") << op.Name
+                                        << (reject ? ", rejected" : ""));
+        Grid->SetColCount(3);
+        Grid->SetCells(1, 0, u"Name"_qs);
+        Grid->SetCells(2, 0, u"Town"_qs);
+        Grid->MouseActions()->SetFixedRowsEditor(kind);
+        const TPoint p = Middle(2, 0);
+        Click(p.X, p.Y);
+        vcltest::Pump();
+        TWinControl* editor = kind == fceEdit ? static_cast<TWinControl*>(Grid->FixedCellEditor())
+                                              : static_cast<TWinControl*>(Grid->FixedComboBox());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->Visible());
+        if (kind == fceEdit)
+          Grid->FixedCellEditor()->SelectAll();
+        else
+          Grid->FixedComboBox()->SelectAll();
+        vcltest::Type(u"Borough"_qs);
+        vcltest::Pump();
+        Grid->OnCellValidate = [reject](TObject*, int, int, QString&, bool& Valid) { Valid = !reject; };
+        op.Run(*Grid);
+        vcltest::Pump();
+        EXPECT_FALSE(editor->Visible());
+        // Leaving afterwards changes nothing more.
+        const TPoint away = Middle(0, 4);
+        Click(away.X, away.Y);
+        vcltest::Pump();
+        Grid->OnCellValidate = nullptr;
+        QStringList headers;
+        for (int i = 0; i < Grid->ColCount(); ++i) headers << Grid->Cells(i, 0);
+        EXPECT_EQ(headers.join(u','), QString::fromLatin1(reject ? op.Rejected : op.Headers));
+        EXPECT_EQ(Grid->FixedCellEditing(), TPoint(-1, -1));
+      }
+    }
+  }
+}
