@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QPainter>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/DropDownPublished.h"
@@ -1041,8 +1043,12 @@ void TKitCalculatorDropdown::PopupKeyDown(TObject* Sender, Word& Key, TShiftStat
 // --- styles ------------------------------------------------------------------------
 
 void TKitCalculatorDropdown::SetComponentStyle(TVDXStyle AStyle) {
+  // Each colour of the keypad tells its change (OnChange), whose handler
+  // may free the drop-down (the colours with it) or its form: the switch
+  // ends there.
+  const TComponentGuard alive(this);
   TKitCustomDropDown::SetComponentStyle(AStyle);
-  if (AStyle == tsCustom) return;
+  if (!alive || AStyle == tsCustom) return;
   TButtonAppearance& a = *FCalcAppearance;
   struct TOfficeColours {
     TColor Border, BorderHot, Color, Down, Hot, GlowHot, Font, Text, Special;
@@ -1057,41 +1063,36 @@ void TKitCalculatorDropdown::SetComponentStyle(TVDXStyle AStyle) {
   if (AStyle == tsOffice2019White) office = &white;
   if (AStyle == tsOffice2019Gray) office = &gray;
   if (AStyle == tsOffice2019Black) office = &black;
+  // The colours in the order they are set, all read before the first is.
+  using A = TButtonAppearance;
+  std::vector<std::pair<void (A::*)(TColor), TColor>> colours;
+  TColor font = clWindowText;
   if (office) {
-    a.SetBorderColor(office->Border);
-    a.SetBorderColorHot(office->BorderHot);
-    a.SetBorderColorDown(office->BorderHot);
-    a.SetColor(office->Color);
-    a.SetColorTo(office->Color);
-    a.SetColorDown(office->Down);
-    a.SetColorDownTo(office->Down);
-    a.SetColorHot(office->Hot);
-    a.SetColorHotTo(office->Hot);
-    a.SetGlowColorHot(office->GlowHot);
-    a.SetGlowColorDown(clNone);
-    a.Font()->SetColor(office->Font);
-    a.SetTextColor(office->Text);
-    a.SetSpecialTextColor(office->Special);
-    a.SetShineColor(clNone);
+    colours = {{&A::SetBorderColor, office->Border},   {&A::SetBorderColorHot, office->BorderHot},
+               {&A::SetBorderColorDown, office->BorderHot}, {&A::SetColor, office->Color},
+               {&A::SetColorTo, office->Color},        {&A::SetColorDown, office->Down},
+               {&A::SetColorDownTo, office->Down},     {&A::SetColorHot, office->Hot},
+               {&A::SetColorHotTo, office->Hot},       {&A::SetGlowColorHot, office->GlowHot},
+               {&A::SetGlowColorDown, clNone},         {&A::SetTextColor, office->Text},
+               {&A::SetSpecialTextColor, office->Special}, {&A::SetShineColor, clNone}};
+    font = office->Font;
   } else {
     const TKitButtonAppearance& b = *ButtonAppearance();
-    a.SetBorderColor(b.BorderColor());
-    a.SetBorderColorHot(b.BorderColorHot());
-    a.SetBorderColorDown(b.BorderColorDown());
-    a.SetColor(b.Color());
-    a.SetColorTo(b.ColorTo());
-    a.SetColorDown(b.ColorDown());
-    a.SetColorDownTo(b.ColorDownTo());
-    a.SetColorHot(b.ColorHot());
-    a.SetColorHotTo(b.ColorHotTo());
-    a.Font()->SetColor(clWindowText);
-    a.SetTextColor(0x000000);
-    a.SetSpecialTextColor(0x000080);
-    a.SetShineColor(0xFFFFFF);
-    a.SetGlowColorDown(0xD5C244);
     const bool office2010 = AStyle == tsOffice2010Blue || AStyle == tsOffice2010Silver || AStyle == tsOffice2010Black;
-    a.SetGlowColorHot(office2010 ? b.ColorHot() : b.ColorDownTo());
-    if (office2010) a.SetGlowColorDown(b.ColorHot());
+    colours = {{&A::SetBorderColor, b.BorderColor()},     {&A::SetBorderColorHot, b.BorderColorHot()},
+               {&A::SetBorderColorDown, b.BorderColorDown()}, {&A::SetColor, b.Color()},
+               {&A::SetColorTo, b.ColorTo()},             {&A::SetColorDown, b.ColorDown()},
+               {&A::SetColorDownTo, b.ColorDownTo()},     {&A::SetColorHot, b.ColorHot()},
+               {&A::SetColorHotTo, b.ColorHotTo()},       {&A::SetTextColor, 0x000000},
+               {&A::SetSpecialTextColor, 0x000080},       {&A::SetShineColor, 0xFFFFFF},
+               {&A::SetGlowColorDown, 0xD5C244},
+               {&A::SetGlowColorHot, office2010 ? b.ColorHot() : b.ColorDownTo()}};
+    if (office2010) colours.push_back({&A::SetGlowColorDown, b.ColorHot()});
+  }
+  a.Font()->SetColor(font);
+  for (const auto& [set, value] : colours) {
+    (a.*set)(value);
+    if (!alive) return;
   }
 }
 

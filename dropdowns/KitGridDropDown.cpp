@@ -1331,8 +1331,10 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
   const QString e = FLookupEntry.trimmed();
   if (FLookupMethod == lmNarrowDown) {
     if (!FKitColGrid) return -1;
-    // The program fills its rows before the first narrowing.
+    // The program fills its rows before the first narrowing (its
+    // OnBeforeDropDown may free the drop-down).
     FillBeforeFirstSearch();
+    if (!alive) return -1;
     if (e.isEmpty()) {
       FKitColGrid->RemoveAllFilters();
       if (FStyle == dsDropDown && FLookupColumn >= 0) FKitColGrid->FNoRowTaken = Text().isEmpty();

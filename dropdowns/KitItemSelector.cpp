@@ -61,28 +61,31 @@ void TSelectorItems::ItemChanged(TSelectorItem* Item) {
     FChangedWhileUpdating = true;
     return;
   }
+  TellChange(Item);
+}
+
+// OnChange with ChangedItem answering Item while it runs (the outer change
+// again afterwards). The handler may free the selector that owns the
+// collection (its drop-down, or the form): nothing of it is touched then.
+void TSelectorItems::TellChange(TSelectorItem* Item) {
   TSelectorItem* const outer = FChangedItem;
   FChangedItem = Item;
-  struct TRestore {
-    TSelectorItem*& Field;
-    TSelectorItem* Value;
-    ~TRestore() { Field = Value; }
-  } restore{FChangedItem, outer};
-  if (OnChange) OnChange(this);
+  auto* owner = dynamic_cast<TComponent*>(GetOwner());
+  const TComponentGuard alive(owner);
+  try {
+    if (OnChange) OnChange(this);
+  } catch (...) {
+    if (!owner || alive) FChangedItem = outer;
+    throw;
+  }
+  if (!owner || alive) FChangedItem = outer;
 }
 
 void TSelectorItems::EndUpdate() {
   TOwnedCollection::EndUpdate();
   if (UpdateCount() > 0 || !FChangedWhileUpdating) return;
   FChangedWhileUpdating = false;
-  TSelectorItem* const outer = FChangedItem;
-  FChangedItem = nullptr;
-  struct TRestore {
-    TSelectorItem*& Field;
-    TSelectorItem* Value;
-    ~TRestore() { Field = Value; }
-  } restore{FChangedItem, outer};
-  if (OnChange) OnChange(this);
+  TellChange(nullptr);
 }
 
 // An item added at the end keeps the places of the others (it knows its
@@ -377,7 +380,11 @@ void TCustomItemSelector::UpdateItemRects() {
   }
   FItemHot = -1;
   TSize size{0, 0};
+  // A program's OnItemSize may free the selector (its drop-down, or the
+  // form): the layout ends there.
+  const TComponentGuard alive(this);
   GetItemSize(size);
+  if (!alive) return;
   for (int i = 0; i < ItemCount(); ++i) {
     TSelectorItem* item = Items()->Items(i);
     PlaceItem(i, item, size);
@@ -401,7 +408,11 @@ void TCustomItemSelector::ItemChanged(TSelectorItem* Item) {
   }
   TSize size{0, 0};
   if (FSelector->OnItemSize) {
+    // The program's handler may free the selector (its drop-down, or the
+    // form): the layout ends there.
+    const TComponentGuard alive(this);
     FSelector->OnItemSize(FSelector, size);
+    if (!alive) return;
   } else {
     TCanvas* canvas = MeasureCanvas(scale);
     // The changed item and the items added since the last layout.
@@ -751,8 +762,9 @@ TKitCustomItemSelector::TKitCustomItemSelector(TComponent* AOwner)
   // since, all items when their size changed.)
   FItems->OnChange = [this](TObject*) {
     if (!FPanel) return;
+    const TComponentGuard alive(this);
     FPanel->ItemChanged(FItems->ChangedItem());
-    UpdateScrolling();
+    if (alive) UpdateScrolling();
   };
   // Paint fills the whole control (what the panel leaves uncovered): nothing
   // to erase first.
@@ -801,7 +813,9 @@ void TKitCustomItemSelector::CreateSelectorPanel() {
 
 void TKitCustomItemSelector::UpdateSelectorPanel() {
   if (!FPanel) return;
+  const TComponentGuard alive(this);
   FPanel->UpdateItemRects();
+  if (!alive) return;
   UpdateScrolling();
 }
 

@@ -114,6 +114,7 @@ class TSelectorItems : public TOwnedCollection {
  private:
   friend class TSelectorItem;
   void ItemChanged(TSelectorItem* Item);
+  void TellChange(TSelectorItem* Item);
   bool FChangedWhileUpdating = false;
   TSelectorItem* FChangedItem = nullptr;
   bool FRearranged = true;

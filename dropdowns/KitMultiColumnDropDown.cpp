@@ -376,8 +376,18 @@ void TKitColGrid::PaintCell(int ACol, int ARow, TRect R, TGridDrawState AState) 
       text = item->ColumnText(ACol);
     }
   }
-  if (owner && owner->OnDropDownGetItemText) owner->OnDropDownGetItemText(owner, ACol, ARow, text);
-  else if (!owner && OnGetCellText) OnGetCellText(this, ACol, ARow, text);
+  if (owner && owner->OnDropDownGetItemText) {
+    // The program's handler may free the drop-down (this grid with it) or
+    // the form: the cell is not painted then.
+    const TComponentGuard alive(this);
+    const TComponentGuard ownerAlive(owner);
+    owner->OnDropDownGetItemText(owner, ACol, ARow, text);
+    if (!alive || !ownerAlive) return;
+  } else if (!owner && OnGetCellText) {
+    const TComponentGuard alive(this);
+    OnGetCellText(this, ACol, ARow, text);
+    if (!alive) return;
+  }
 
   const bool selected = !header && AState.Contains(gdSelected);
   if (header) {

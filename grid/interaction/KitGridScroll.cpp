@@ -193,9 +193,13 @@ void TKitStringGrid::WMVScroll(TMessage& Message) {
   if (FScrollSynch && !TStyleManager::IsCustomStyleActive() && code == SB_THUMBTRACK) {
     const int r = std::clamp(row, FixedRows(), std::max(FixedRows(), RowCount() - 1));
     if (r != TopRow()) SetTopRow(r);
+    if (!alive) return;
   }
   const int oldTop = TopRow();
+  // The scroll tells the new top row (OnTopLeftChanged), whose handler may
+  // free the grid.
   TCustomGrid::WMVScroll(Message);
+  if (!alive) return;
   if (FBackGround->Display() == bdFixed && code != SB_THUMBTRACK && TopRow() != oldTop) Invalidate();
   SyncFlatVertScroll();
   SyncFlatHorzScroll();

@@ -465,21 +465,23 @@ TFamily DropDownFamily() {
   // that draws a bar, or an item of the table, draws it whole, and the
   // bar or the table then asks for no text of its own.
   f.Unswept.insert(QStringLiteral("OnGetHeaderText"),
-                   QStringLiteral("asked only while no OnDrawHeader draws the header"));
+                   QStringLiteral("asked only while no OnDrawHeader draws the header (the text questions' family)"));
   f.Unswept.insert(QStringLiteral("OnGetFooterText"),
-                   QStringLiteral("asked only while no OnDrawFooter draws the footer"));
+                   QStringLiteral("asked only while no OnDrawFooter draws the footer (the text questions' family)"));
   // A question the list asks as it draws a colour (no acting handler).
   f.Unswept.insert(QStringLiteral("TKitColorPickerDropDown.OnDrawColor"),
                    QStringLiteral("the grab of the open pop-up does not reach the colour list's item drawing yet"));
   f.Unswept.insert(QStringLiteral("TKitMultiColumnDropDown.OnDropDownGetItemText"),
-                   QStringLiteral("asked only while no OnDropDownDrawItem draws the item"));
+                   QStringLiteral("asked only while no OnDropDownDrawItem draws the item (the text questions' family)"));
   f.Unswept.insert(QStringLiteral("TKitMultiColumnDropDown.OnDropDownGetItemProp"),
-                   QStringLiteral("asked only while no OnDropDownDrawItem draws the item"));
+                   QStringLiteral("asked only while no OnDropDownDrawItem draws the item (the text questions' family)"));
   // The grid drop-down hands on the events of the grid in its pop-up; the
   // string grid family sweeps those paths on the grid itself (sorting,
   // sizing and moving, anchors and hints, cell editors and buttons, rows
-  // added and deleted), which a pop-up table of plain rows never takes.
-  const QString gridPaths = QStringLiteral("the grid's own path, swept with the string grid family");
+  // added and deleted), and the pop-up grid family on the open pop-up's
+  // grid set up for them, which a pop-up table of plain rows never takes.
+  const QString gridPaths =
+      QStringLiteral("the grid's own path, swept with the string grid family and the pop-up grid family");
   for (const char* e : GridPopupOwnPathEvents())
     f.Unswept.insert(QStringLiteral("TKitGridDropDown.") + QLatin1String(e), gridPaths);
   f.Gestures = DropDownGestures();
@@ -491,6 +493,33 @@ TFamily DropDownFamily() {
   f.GesturesPerEvent = TFamily::kEveryGesture;
   f.ActOnLastFiring = true;
   return f;
+}
+
+TFamily DropDownTextQuestionFamily() {
+  TFamily f = DropDownFamily();
+  f.Name = QStringLiteral("drop-downs' text questions");
+  // The drop-downs a program places (the grid's editors open in its cells).
+  f.Includes = [includes = f.Includes](TComponent* c) {
+    return includes(c) && c->ClassName().startsWith(QLatin1String("TKit"));
+  };
+  // Probed alone: with no drawing handler on the bars or the items, each
+  // bar and each item of the multi-column list asks for its text.
+  f.Sweeps = [](const QString& Event) { return DropDownTextQuestions().contains(Event); };
+  QList<TGesture> painting;
+  for (const TGesture& g : f.Gestures)
+    if (g.Name == QLatin1String("opens, the bars paint")) painting << g;
+  f.Gestures = painting;
+  f.Unswept.clear();
+  f.ChecksCompleteness = false;
+  f.MustFire = {QStringLiteral("OnGetHeaderText"), QStringLiteral("OnGetFooterText")};
+  return f;
+}
+
+const QStringList& DropDownTextQuestions() {
+  static const QStringList events = {QStringLiteral("OnGetHeaderText"), QStringLiteral("OnGetFooterText"),
+                                     QStringLiteral("OnDropDownGetItemText"),
+                                     QStringLiteral("OnDropDownGetItemProp")};
+  return events;
 }
 
 }  // namespace lifetime

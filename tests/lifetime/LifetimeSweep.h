@@ -227,6 +227,18 @@ TFamily PopupEditLinkFamily();
 QList<TGesture> HotItemGestures();
 TFamily HotItemFamily();
 
+// The grid drop-down's grid in its open pop-up used as a grid: the grid's
+// own paths the drop-down hands on as its OnGrid... events
+// (LifetimeGridDropDownPopup.cpp).
+TFamily GridDropDownPopupFamily();
+
+// The drop-downs' questions for the bars' and the multi-column list's
+// texts, probed alone (a drawing handler on the bar or the item, which the
+// drop-down family's probe puts on, leaves them unasked), with the painting
+// gesture (LifetimeDropDowns.cpp).
+TFamily DropDownTextQuestionFamily();
+const QStringList& DropDownTextQuestions();
+
 // The string grid's headers and panels (paste and cut, header editing, form
 // controls in cells, the search footer, the filter drop-down and edit row,
 // the header's menu, sorting by header clicks): a family of the string grid

@@ -230,6 +230,17 @@ TEST(LifetimeGridDrags, EveryDragSurvivesHandlersThatFreeOrRebuild) { Sweep(Grid
 TEST(LifetimeHotItemPicks, EveryPickOfTheItemUnderThePointerSurvivesHandlersThatFreeOrRebuild) {
   Sweep(HotItemFamily(), 5);
 }
+TEST(LifetimeGridDropDownPopups, EveryGestureOnThePopupGridSurvivesHandlersThatFreeOrRebuild) {
+  Sweep(GridDropDownPopupFamily(), 1);
+}
+// Questions only (answered, never acting): the family sweeps no event, it
+// checks that every drop-down's bars ask theirs (MustFire).
+TEST(LifetimeDropDownTextQuestions, EveryBarAndItemAsksForItsTextWhenNoHandlerDrawsIt) {
+  QStringList failures, swept, classes;
+  SweepFamily(DropDownTextQuestionFamily(), failures, swept, classes);
+  if (qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_CLASSES")) EXPECT_GE(classes.size(), 10);
+  for (const QString& f : failures) ADD_FAILURE() << f.toStdString();
+}
 TEST(LifetimePopupEditLinks, EveryEditingStepSurvivesHandlersThatFreeTheGridTheFormOrTheLink) {
   Sweep(PopupEditLinkFamily(), 1);
 }
