@@ -155,22 +155,33 @@ void TKitFormStyler::Assign(TPersistent* Source) {
 void TKitFormStyler::Loaded() {
   TComponent::Loaded();
   if (Designing()) return;
+  // Each walk runs the program's handlers, which may free this styler (or
+  // its application styler): nothing of it runs on then.
+  const TComponentGuard alive(this);
   if (FAppStyle) {
     SetStyle(FAppStyle->Style());
-    FTones = FAppStyle->Tones();
-    SetMetro(FAppStyle->Metro());
-    SetMetroStyle(FAppStyle->MetroStyle());
-    SetMetroTextColor(FAppStyle->MetroTextColor());
-    SetMetroColor(FAppStyle->MetroColor());
+    if (!alive) return;
+    if (FAppStyle) {
+      FTones = FAppStyle->Tones();
+      SetMetro(FAppStyle->Metro());
+    }
+    if (!alive) return;
+    if (FAppStyle) SetMetroStyle(FAppStyle->MetroStyle());
+    if (!alive) return;
+    if (FAppStyle) SetMetroTextColor(FAppStyle->MetroTextColor());
+    if (!alive) return;
+    if (FAppStyle) SetMetroColor(FAppStyle->MetroColor());
+    if (!alive) return;
   } else {
     const TVDXStyle streamed = FStyle;
     SetStyle(tsCustom);
     SetStyle(streamed);
+    if (!alive) return;
   }
   // The metro tones when no style is chosen, as setting Metro applies them
   // (a style chosen after them stays, as it did on the styler written).
   if (FMetro && FStyle == tsCustom) SetColorTones(FTones);
-  ThemeChanged();
+  if (alive) ThemeChanged();
 }
 
 namespace {

@@ -105,8 +105,11 @@ void TGridTransEdit::SetEditColor(TColor Value) {
 }
 
 void TGridTransEdit::DoExit() {
+  // The exit handler may free this edit (or its grid with it): nothing is
+  // stored then.
+  const TComponentGuard alive(this);
   TCustomEdit::DoExit();
-  StopEdit();
+  if (alive) StopEdit();
 }
 
 void TGridTransEdit::Change() {
@@ -248,7 +251,7 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
   // The program is asked about the header's real column.
   bool canEdit = true;
   if (OnCanEditCell) OnCanEditCell(this, ARow, DisplToRealCol(ACol), canEdit);
-  if (!canEdit) return;
+  if (!alive || !canEdit) return;
   FFixedColEdit = ACol;
   FFixedRowEdit = ARow;
   TGridFixedCellEditor kind = ACol == 0 ? FMouseActions->FixedColsEditor() : FMouseActions->FixedRowsEditor();

@@ -748,6 +748,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 37. Check boxes and radio buttons.
   bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable;
   IsCellEditable(rc, ARow, editable);
+  if (!alive) return;
   {
     const bool radioButton = HasRadioButton(rc, ARow);
     const bool alwaysActive = radioButton ? FControlLook->RadioAlwaysActive() : FControlLook->CheckAlwaysActive();

@@ -356,8 +356,13 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
   if (g == nullptr) return false;
   const TCellType type = g->CellType();
   QString checkTrue, checkFalse;
+  // The program's answers and handlers may free the grid (or its form):
+  // nothing of it runs on, nothing toggles.
+  const TComponentGuard alive(this);
   GetCheckTrue(ACol, ARow, checkTrue);
+  if (!alive) return false;
   GetCheckFalse(ACol, ARow, checkFalse);
+  if (!alive) return false;
 
   // 2. The state before, and the veto.
   bool state = false;
@@ -369,8 +374,6 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
     default: state = g->CellBoolean(); break;
   }
   bool allow = true;
-  // The handlers may free the grid (or its form): nothing of it runs on.
-  const TComponentGuard alive(this);
   if (OnCheckBoxCanToggle) OnCheckBoxCanToggle(this, ACol, ARow, state, allow);
   if (!alive || !allow) return false;
 
@@ -386,7 +389,7 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
   if (CheckEditable && !FControlLook->CheckAlwaysActive()) {
     bool canEdit = true;
     IsCellEditable(ACol, ARow, canEdit);
-    if (!canEdit) return false;
+    if (!alive || !canEdit) return false;
   }
 
   // 5. The new state. A node row moves a three-state box between checked

@@ -331,12 +331,14 @@ TTypeInfo* MakeSetType(const TTypeInfo* elementType) {
 }
 
 TTypeInfo* MakeMethodType(const char* name, const std::type_info& signature,
-                          std::any (*makeHandler)(std::function<void(TObject*)>)) {
+                          std::any (*makeHandler)(std::function<void(TObject*)>, THandlerAnswer),
+                          bool asksYesOrNo) {
   TTypeInfo::TData d;
   d.Kind = tkMethod;
   d.Name = QString::fromLatin1(name);
   d.Signature = &signature;
   d.MakeHandler = makeHandler;
+  d.AsksYesOrNo = asksYesOrNo;
   return KeepType(std::make_unique<TTypeInfo>(std::move(d)));
 }
 
@@ -347,7 +349,12 @@ TTypeInfo* MakeMethodType(const char* name, const std::type_info& signature,
 
 std::any TTypeInfo::HandlerCalling(std::function<void(TObject* Sender)> Action) const {
   if (Kind() != tkMethod || !FData.MakeHandler) TypInfoDetail::RaiseInvalidPropertyType(Name());
-  return FData.MakeHandler(std::move(Action));
+  return FData.MakeHandler(std::move(Action), thaAsGiven);
+}
+
+std::any TTypeInfo::HandlerAnswering(std::function<void(TObject* Sender)> Action, THandlerAnswer Answer) const {
+  if (Kind() != tkMethod || !FData.MakeHandler) TypInfoDetail::RaiseInvalidPropertyType(Name());
+  return FData.MakeHandler(std::move(Action), Answer);
 }
 
 TTypeInfo::TTypeInfo(const TTypeInfo& other, const QString& name) : FData(other.FData) {

@@ -99,6 +99,9 @@ inline constexpr TTypeKinds tkProperties = tkAny - tkMethods;
 
 enum TOrdType { otSByte, otUByte, otSWord, otUWord, otSLong, otULong };
 enum TFloatType { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
+// What a handler made from an action answers a yes-or-no question: what the
+// caller gave (the default of a result), yes or no.
+enum THandlerAnswer { thaAsGiven, thaYes, thaNo };
 
 class TClassInfo;
 class TPropInfo;
@@ -124,8 +127,11 @@ class TTypeInfo {
     const TClassInfo* ClassType = nullptr;  // classes
     const std::type_info* Signature = nullptr;  // methods: the handler's signature
     // Methods: makes a handler of this type (a std::function in a std::any)
-    // that runs an action with the event's sender.
-    std::any (*MakeHandler)(std::function<void(TObject*)>) = nullptr;
+    // that runs an action with the event's sender and answers as asked.
+    std::any (*MakeHandler)(std::function<void(TObject*)>, THandlerAnswer) = nullptr;
+    // Methods: whether the handler answers yes or no (a bool result or a
+    // bool taken by reference).
+    bool AsksYesOrNo = false;
   };
 
   explicit TTypeInfo(TData data) : FData(std::move(data)) {}
@@ -149,6 +155,14 @@ class TTypeInfo {
   // it and answers the default of the result type. Other kinds raise
   // EPropertyError "Invalid property type: %s".
   std::any HandlerCalling(std::function<void(TObject* Sender)> Action) const;
+  // Methods: the same, but the handler answers a question yes or no: it sets
+  // every bool the event takes by reference (CanEdit, Allow, Accept, ...) to
+  // Answer before it runs Action, and a bool result is Answer.
+  // thaAsGiven is HandlerCalling's handler.
+  std::any HandlerAnswering(std::function<void(TObject* Sender)> Action, THandlerAnswer Answer) const;
+  // Methods: whether the event asks a yes-or-no question (a bool result or
+  // a bool taken by reference), which HandlerAnswering's Answer sets.
+  bool AsksYesOrNo() const { return FData.AsksYesOrNo; }
 
  private:
   TData FData;
@@ -411,7 +425,8 @@ const TTypeInfo* BuiltinType(TBuiltin type);
 const TTypeInfo* MakeEnumType(const char* name, const char* valueNames, std::size_t count);
 TTypeInfo* MakeSetType(const TTypeInfo* elementType);
 TTypeInfo* MakeMethodType(const char* name, const std::type_info& signature,
-                          std::any (*makeHandler)(std::function<void(TObject*)>));
+                          std::any (*makeHandler)(std::function<void(TObject*)>, THandlerAnswer),
+                          bool asksYesOrNo);
 
 template <class E, std::size_t N>
 constexpr bool IsDenseEnum(const std::array<E, N>& values) {
@@ -444,15 +459,27 @@ TObject* EventSender(F&& First, R&&...) {
   else return nullptr;
 }
 
+// A parameter of type P set to the handler's answer when it is a bool
+// taken by reference.
+template <class P, class T>
+void AnswerInto(T& Arg, THandlerAnswer Answer) {
+  if constexpr (std::is_same_v<P, bool&>)
+    if (Answer != thaAsGiven) Arg = Answer == thaYes;
+}
+
 // The handler made by TTypeInfo::HandlerCalling for events of signature Sig.
 template <class Sig>
 struct TActionHandler;
 template <class R, class... A>
 struct TActionHandler<R(A...)> {
-  static std::any Make(std::function<void(TObject*)> Action) {
-    return std::function<R(A...)>([Action = std::move(Action)](A... args) -> R {
+  static constexpr bool kAsksYesOrNo = std::is_same_v<R, bool> || (std::is_same_v<A, bool&> || ...);
+  static std::any Make(std::function<void(TObject*)> Action, THandlerAnswer Answer) {
+    return std::function<R(A...)>([Action = std::move(Action), Answer](A... args) -> R {
+      // Answered first, as a program answers before it frees what asked.
+      (AnswerInto<A>(args, Answer), ...);
       Action(EventSender(args...));
-      if constexpr (!std::is_void_v<R>) return R();
+      if constexpr (std::is_same_v<R, bool>) return Answer == thaYes;
+      else if constexpr (!std::is_void_v<R>) return R();
     });
   }
 };
@@ -499,7 +526,8 @@ const TTypeInfo* TypeInfoOf() {
   } else if constexpr (IsFunction<U>::value) {
     using Sig = typename IsFunction<U>::Signature;
     static const TTypeInfo* const info = MakeMethodType(
-        std::is_same_v<Sig, void(TObject*)> ? "TNotifyEvent" : "TMethod", typeid(Sig), &TActionHandler<Sig>::Make);
+        std::is_same_v<Sig, void(TObject*)> ? "TNotifyEvent" : "TMethod", typeid(Sig), &TActionHandler<Sig>::Make,
+        TActionHandler<Sig>::kAsksYesOrNo);
     return info;
   } else if constexpr (std::is_pointer_v<U> &&
                        std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<U>>>) {

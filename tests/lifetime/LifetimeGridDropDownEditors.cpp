@@ -326,13 +326,10 @@ QList<TAction> GridEditorActions() {
 // the grid the editor lies on.
 template <class C, class F>
 TExtraEvent HostEvent(F C::*Member) {
-  return {[](TComponent* Subject) { return dynamic_cast<KitGridEditorFactory::IGridDropDownEditor*>(Subject); },
-          [Member](TComponent* Subject, std::function<void(TObject*)> Action) {
-            auto* grid = Subject ? dynamic_cast<TKitStringGrid*>(Subject->Owner()) : nullptr;
-            if (!grid) return;
-            const std::any handler = TypeInfoOf<F>()->HandlerCalling(std::move(Action));
-            grid->*Member = std::any_cast<F>(handler);
-          }};
+  return ExtraEventInto(
+      Member,
+      [](TComponent* Subject) { return dynamic_cast<KitGridEditorFactory::IGridDropDownEditor*>(Subject) != nullptr; },
+      [](TComponent* Subject) { return Subject ? dynamic_cast<TKitStringGrid*>(Subject->Owner()) : nullptr; });
 }
 
 // An event of the grid that only one kind of editor fires.
@@ -352,13 +349,19 @@ QMap<QString, TExtraEvent> GridEditorEvents() {
     for (const TPropInfo* p : GetPropList(k.Base())) {
       if (p->Kind() != tkMethod || !p->HasSetter() || events.contains(p->Name())) continue;
       const QString name = p->Name();
-      events.insert(
-          name,
-          {[name](TComponent* Subject) { return OwnEvent(Subject, name) != nullptr; },
-           [name](TComponent* Subject, std::function<void(TObject*)> Action) {
-             if (const TPropInfo* e = OwnEvent(Subject, name))
-               SetMethodProp(Subject, e, TMethod{nullptr, nullptr, e->PropType()->HandlerCalling(std::move(Action))});
-           }});
+      TExtraEvent own{[name](TComponent* Subject) { return OwnEvent(Subject, name) != nullptr; },
+                      [name](TComponent* Subject, std::function<void(TObject*)> Action) {
+                        if (const TPropInfo* e = OwnEvent(Subject, name))
+                          SetMethodProp(Subject, e,
+                                        TMethod{nullptr, nullptr, e->PropType()->HandlerCalling(std::move(Action))});
+                      }};
+      if (p->PropType()->AsksYesOrNo())
+        own.AttachAnswering = [name](TComponent* Subject, std::function<void(TObject*)> Action, THandlerAnswer Answer) {
+          if (const TPropInfo* e = OwnEvent(Subject, name))
+            SetMethodProp(Subject, e,
+                          TMethod{nullptr, nullptr, e->PropType()->HandlerAnswering(std::move(Action), Answer)});
+        };
+      events.insert(name, own);
     }
   const QMap<QString, TExtraEvent> grids{
       {QStringLiteral("Grid.OnCellValidate"), HostEvent(&G::OnCellValidate)},

@@ -138,10 +138,12 @@ void Hover(TControl* Control, int X, int Y) {
 
 namespace {
 
-// One event of a class, and how a handler is put on it.
+// One event of a class, and how a handler is put on it (answering a
+// yes-or-no question as asked: AttachAnswering, set for such questions).
 struct TSweptEvent {
   QString Name;
   std::function<void(TComponent*, std::function<void(TObject*)>)> Attach;
+  TAttachAnswering AttachAnswering = {};
 };
 
 QList<TSweptEvent> EventsOf(TComponent* Subject, const TFamily& Family) {
@@ -149,21 +151,27 @@ QList<TSweptEvent> EventsOf(TComponent* Subject, const TFamily& Family) {
   for (const TPropInfo* p : GetPropList(Subject)) {
     if (p->Kind() != tkMethod || !p->HasSetter()) continue;
     if (Family.Sweeps && !Family.Sweeps(p->Name())) continue;
-    events << TSweptEvent{p->Name(), [p](TComponent* s, std::function<void(TObject*)> a) {
-                            SetMethodProp(s, p, TMethod{nullptr, nullptr, p->PropType()->HandlerCalling(std::move(a))});
-                          }};
+    TSweptEvent e{p->Name(), [p](TComponent* s, std::function<void(TObject*)> a) {
+                    SetMethodProp(s, p, TMethod{nullptr, nullptr, p->PropType()->HandlerCalling(std::move(a))});
+                  }};
+    if (p->PropType()->AsksYesOrNo())
+      e.AttachAnswering = [p](TComponent* s, std::function<void(TObject*)> a, THandlerAnswer Answer) {
+        SetMethodProp(s, p, TMethod{nullptr, nullptr, p->PropType()->HandlerAnswering(std::move(a), Answer)});
+      };
+    events << e;
   }
   for (auto it = Family.ExtraEvents.begin(); it != Family.ExtraEvents.end(); ++it) {
     const QString name = it.key();
     if (!it.value().Has(Subject)) continue;
     if (Family.Sweeps && !Family.Sweeps(name)) continue;
     if (std::any_of(events.begin(), events.end(), [&](const TSweptEvent& e) { return e.Name == name; })) continue;
-    events << TSweptEvent{name, it.value().Attach};
+    events << TSweptEvent{name, it.value().Attach, it.value().AttachAnswering};
   }
   return events;
 }
 
-// The frees every family shares.
+// The frees every family shares (the first kFrees actions of a family).
+constexpr int kFrees = 2;
 QList<TAction> CommonActions() {
   return {
       {QStringLiteral("frees its sender"),
@@ -256,12 +264,15 @@ bool LeftOutOfTheSweeps(const TClassInfo* Class) { return Class->ClassName() == 
 
 // Events that ask the program a question (a value, a permission, a text):
 // their handlers run inside the control's own decisions, often many times
-// in one gesture, and answer; they do not free the control or its form,
-// rebuild it or close it. They are probed (some gesture must fire each) but
-// get no acting handler. Events that let the program paint (OnDraw...,
-// OnBeforeDraw..., OnCustomCellDraw, OnPaint..., OnPainted) are no
-// questions: a program's painting handler may free or rebuild the control
-// as any other, and the control paints on only while it is there.
+// in one gesture, and answer. A program may answer and free the control or
+// its form there (the families' rebuilding actions are left out), so they get
+// the acting handlers that free, answering each way when the question is
+// yes or no; the control must ask nothing of itself afterwards (with
+// LIFETIME_SWEEP_QUESTIONS=1: many calls are not yet guarded). Events
+// that let the program paint (OnDraw..., OnBeforeDraw..., OnCustomCellDraw,
+// OnPaint..., OnPainted) are no questions: a program's painting handler may
+// free or rebuild the control as any other, and the control paints on only
+// while it is there.
 // (An event of another control than the subject is named "Control.OnX".)
 static bool IsPainting(const QString& Name) {
   static const QRegularExpression painting(QStringLiteral("^On[A-Za-z]*Draw|^On(Grid)?Paint"));
@@ -371,6 +382,9 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
   const bool firstShard = Family.Shard == 0;
   const bool runKnown = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_KNOWN");
   const bool countOnly = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_COUNT");
+  // The questions' acting cases run on demand until the faults they find
+  // are mended.
+  const bool questionsAct = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_QUESTIONS");
 
   for (const TClassInfo* cls : GetClassList()) {
     if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>()) || LeftOutOfTheSweeps(cls)) continue;
@@ -391,6 +405,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
     // How many times each gesture fires each event, acting handler none.
     QMap<QString, QMap<int, int>> firings;
     QStringList eventNames;
+    QSet<QString> asksYesOrNo;  // the events whose handler answers yes or no
     for (int g = 0; g < Family.Gestures.size(); ++g) {
       const TGesture& gesture = Family.Gestures[g];
       if (!onlyGesture.match(gesture.Name).hasMatch()) continue;
@@ -407,7 +422,10 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
         }
         const QList<TSweptEvent> events = EventsOf(c.Subject(), Family);
         if (eventNames.isEmpty())
-          for (const TSweptEvent& e : events) eventNames << e.Name;
+          for (const TSweptEvent& e : events) {
+            eventNames << e.Name;
+            if (e.AttachAnswering) asksYesOrNo.insert(e.Name);
+          }
         QStringList questions;  // (for the reach: the events answered without acting)
         for (const TSweptEvent& e : events) {
           int* count = &counts[e.Name];
@@ -475,8 +493,14 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
     int eventIndex = 0, caseIndex = 0;
     for (auto it = firedBy.begin(); it != firedBy.end(); ++it) {
       const QString eventName = it.key();
-      if (!onlyEvent.match(eventName).hasMatch() || (IsQuestion(eventName) && !Family.Acting.contains(eventName)))
-        continue;
+      if (!onlyEvent.match(eventName).hasMatch()) continue;
+      // A question's handler frees (the families' other actions are no
+      // answers) and answers yes and no when the question asks that.
+      const bool question = IsQuestion(eventName) && !Family.Acting.contains(eventName);
+      if (question && !questionsAct) continue;
+      const QList<THandlerAnswer> answers = question && asksYesOrNo.contains(eventName)
+                                                ? QList<THandlerAnswer>{thaYes, thaNo}
+                                                : QList<THandlerAnswer>{thaAsGiven};
       if (Family.ShardByEvent && eventIndex++ % Family.Shards != Family.Shard) continue;
       Swept << className + u'.' + eventName;
       QList<int> gestures = it.value();
@@ -495,16 +519,21 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
         QList<int> actOn{1};
         const int times = firings.value(eventName).value(g, 1);
         if (Family.ActOnLastFiring && times > 1 && !Family.FirstFiringOnly.contains(eventName)) actOn << times;
-        for (int a = 0; a < actions.size() * actOn.size(); ++a) {
-          const int firing = actOn[a / actions.size()];
+        for (int a = 0; a < actions.size() * actOn.size() * answers.size(); ++a) {
+          const int firing = actOn[a / actions.size() % actOn.size()];
+          const THandlerAnswer answer = answers[a / (actions.size() * actOn.size())];
           const TAction& action = actions[a % actions.size()];
           if (!applies[a % actions.size()] || !onlyAction.match(action.Name).hasMatch()) continue;
-          // Measuring the reach, one action (freeing the sender) tells where
-          // the handler acts.
-          if (reach::Measuring() && a % actions.size() != 0) continue;
-          const QString where =
-              QStringLiteral("%1.%2 via '%3', a handler that %4").arg(className, eventName, gesture.Name, action.Name) +
-              (firing > 1 ? QStringLiteral(" on the last of its %1 firings").arg(firing) : QString());
+          if (question && a % actions.size() >= kFrees) continue;
+          // Measuring the reach, one action (freeing the sender) with one
+          // answer tells where the handler acts.
+          if (reach::Measuring() && (a % actions.size() != 0 || answer == thaNo)) continue;
+          const QString answering = answer == thaYes  ? QStringLiteral("answers yes and ")
+                                    : answer == thaNo ? QStringLiteral("answers no and ")
+                                                      : QString();
+          const QString where = QStringLiteral("%1.%2 via '%3', a handler that %4%5")
+                                    .arg(className, eventName, gesture.Name, answering, action.Name) +
+                                (firing > 1 ? QStringLiteral(" on the last of its %1 firings").arg(firing) : QString());
           if (firing > 1 && !SanitizedBuild() && !AllPaths() && Family.LastFiringsSampledOneIn > 1 &&
               SampleHash(where) % quint32(Family.LastFiringsSampledOneIn) != 0)
             continue;
@@ -541,7 +570,8 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
               const TAction* act = &action;
               // The handler may free itself with its control: it keeps its
               // state outside and reads nothing of its own after acting.
-              e.Attach(c.Subject(), [state, theCase, act](TObject* Sender) {
+              // (It answers on every firing, a program's answer.)
+              std::function<void(TObject*)> handler = [state, theCase, act](TObject* Sender) {
                 TArm* s = state;
                 ++s->Fired;
                 if (!s->Armed || s->Done) return;
@@ -552,7 +582,9 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
                 s->Done = true;
                 reach::Fired(true);
                 act->Run(*theCase, Sender);
-              });
+              };
+              if (answer != thaAsGiven) e.AttachAnswering(c.Subject(), std::move(handler), answer);
+              else e.Attach(c.Subject(), std::move(handler));
             }
             arm.Armed = true;
             reach::Armed(c.Subject(), eventName);

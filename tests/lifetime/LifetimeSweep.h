@@ -22,8 +22,13 @@
 // that reaches the application.
 //
 // Events that ask the program a question (OnGet..., OnCan..., ...) are
-// probed like the others but get no acting handler: the control asks them
-// inside its own decisions, where a handler answers and does nothing more.
+// probed like the others and get acting handlers that free the sender or
+// the form (not the families' other actions): a program may answer and then
+// free what asked, and the control must ask nothing of itself after the
+// answer. A yes-or-no question (a bool the event takes by reference, a bool
+// result) is swept answered each way, yes and no. Those cases run with
+// LIFETIME_SWEEP_QUESTIONS=1 (the faults they find are being mended; until
+// then the questions are probed only).
 // Events that let the program paint (OnDraw..., OnBeforeDraw...,
 // OnCustomCellDraw, OnPainted, ...) get acting handlers like any other.
 //
@@ -64,22 +69,45 @@ struct TGesture {
 
 // Puts a handler made from an action on one event of a control.
 using TAttach = std::function<void(TComponent* Subject, std::function<void(TObject*)> Action)>;
+// The same for a yes-or-no question: the handler answers Answer.
+using TAttachAnswering =
+    std::function<void(TComponent* Subject, std::function<void(TObject*)> Action, THandlerAnswer Answer)>;
 
 // An event a class fires but does not publish (a public event): which
 // controls have it, and how the handler goes straight into the member.
 struct TExtraEvent {
   std::function<bool(TComponent*)> Has;
   TAttach Attach;
+  // Set when the event asks yes or no (empty otherwise).
+  TAttachAnswering AttachAnswering = {};
 };
+// How a handler of type F answering Answer goes into the member of the
+// object Into finds for the subject (nullptr: none).
+template <class F, class C, class T>
+TAttachAnswering AnsweringInto(F C::*Member, T Into) {
+  return [Member, Into](TComponent* Subject, std::function<void(TObject*)> Action, THandlerAnswer Answer) {
+    C* c = Into(Subject);
+    if (!c) return;
+    const std::any handler = TypeInfoOf<F>()->HandlerAnswering(std::move(Action), Answer);
+    c->*Member = std::any_cast<F>(handler);
+  };
+}
+template <class F, class C, class T>
+TExtraEvent ExtraEventInto(F C::*Member, std::function<bool(TComponent*)> Has, T Into) {
+  TAttachAnswering answering = AnsweringInto(Member, Into);
+  TExtraEvent e;
+  e.Has = std::move(Has);
+  e.Attach = [answering](TComponent* Subject, std::function<void(TObject*)> Action) {
+    answering(Subject, std::move(Action), thaAsGiven);
+  };
+  if (TypeInfoOf<F>()->AsksYesOrNo()) e.AttachAnswering = answering;
+  return e;
+}
 template <class C, class F>
 TExtraEvent ExtraEvent(F C::*Member) {
-  return {[](TComponent* Subject) { return dynamic_cast<C*>(Subject) != nullptr; },
-          [Member](TComponent* Subject, std::function<void(TObject*)> Action) {
-            auto* c = dynamic_cast<C*>(Subject);
-            if (!c) return;
-            const std::any handler = TypeInfoOf<F>()->HandlerCalling(std::move(Action));
-            c->*Member = std::any_cast<F>(handler);
-          }};
+  return ExtraEventInto(
+      Member, [](TComponent* Subject) { return dynamic_cast<C*>(Subject) != nullptr; },
+      [](TComponent* Subject) { return dynamic_cast<C*>(Subject); });
 }
 
 // What the armed handler does the first time it runs (or, for the
@@ -115,8 +143,8 @@ struct TFamily {
   // paths (the string grid's public events), swept like published ones.
   QMap<QString, TExtraEvent> ExtraEvents;
   // Events named like questions (OnGet...) that the family's controls fire
-  // where a program sets things up rather than answers, and that get
-  // acting handlers all the same.
+  // where a program sets things up rather than answers, and that get every
+  // action of the family (not only the frees), answered as the caller gave.
   QSet<QString> Acting;
   // Only the events it accepts are probed and swept (empty: every event of
   // the family's classes), for a family that sweeps one kind of step.
@@ -294,7 +322,8 @@ bool SanitizedBuild();
 bool LeftOutOfTheSweeps(const TClassInfo* Class);
 
 // Whether an event asks the program a question (OnGet..., OnCan..., ...):
-// its handlers answer and get no acting handler in the sweeps. A painting
+// its acting handlers free the sender or the form and answer (each way when
+// it asks yes or no); the families' other actions leave it alone. A painting
 // event (OnDraw..., OnPaint...) is none. "Control.OnX" names an event of
 // another control than the subject.
 bool IsQuestion(const QString& Event);

@@ -16,7 +16,9 @@
 //                                  within each shard);
 //   LIFETIME_SWEEP_KNOWN=1         the known faults too (LifetimeKnownFaults.cpp);
 //   LIFETIME_SWEEP_COUNT=1         the probe alone: the cases are counted, not
-//                                  run (to size a family's shards).
+//                                  run (to size a family's shards);
+//   LIFETIME_SWEEP_QUESTIONS=1     the questions' handlers free the sender
+//                                  or the form too, answering yes and no.
 
 #include <gtest/gtest.h>
 

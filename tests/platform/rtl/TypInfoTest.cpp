@@ -568,6 +568,37 @@ TEST(TypInfoMethodTest, HandlersCallingAnActionFitEveryEventType) {
             "EPropertyError: Invalid property type: Integer");
 }
 
+TEST(TypInfoMethodTest, AnsweringHandlersAnswerBeforeTheyActAndOnlyYesOrNoQuestions) {
+  // A question's bools by reference and a bool result take the answer; the
+  // bool is set before the action runs (a program answers, then frees what
+  // asked); a bool by value and other references stay as the caller gave.
+  using TCanEvent = std::function<void(TObject*, int, bool&, bool, QString&)>;
+  using TAskEvent = std::function<bool(TObject*)>;
+  using TPlainEvent = std::function<void(TObject*, int&)>;
+  EXPECT_TRUE(TypeInfoOf<TCanEvent>()->AsksYesOrNo());
+  EXPECT_TRUE(TypeInfoOf<TAskEvent>()->AsksYesOrNo());
+  EXPECT_FALSE(TypeInfoOf<TPlainEvent>()->AsksYesOrNo());
+  EXPECT_FALSE(TypeInfoOf<std::function<void(TObject*)>>()->AsksYesOrNo());
+  TSampleEllipse e;
+  const struct {
+    THandlerAnswer Answer;
+    bool Given, Expected;
+  } rows[] = {{thaYes, false, true}, {thaNo, true, false}, {thaAsGiven, true, true}, {thaAsGiven, false, false}};
+  for (const auto& row : rows) {
+    bool can = row.Given, seenByAction = !row.Given, byValue = row.Given;
+    QString text = QStringLiteral("kept");
+    const std::any made = TypeInfoOf<TCanEvent>()->HandlerAnswering([&](TObject*) { seenByAction = can; }, row.Answer);
+    std::any_cast<TCanEvent>(made)(&e, 1, can, byValue, text);
+    EXPECT_EQ(can, row.Expected) << row.Answer;
+    EXPECT_EQ(seenByAction, row.Expected) << row.Answer;
+    EXPECT_EQ(text, "kept");
+    const std::any asked = TypeInfoOf<TAskEvent>()->HandlerAnswering([](TObject*) {}, row.Answer);
+    EXPECT_EQ(std::any_cast<TAskEvent>(asked)(&e), row.Answer == thaYes) << row.Answer;
+  }
+  EXPECT_EQ(Raised([&] { (void)GetPropInfo(&e, "Width")->PropType()->HandlerAnswering([](TObject*) {}, thaYes); }),
+            "EPropertyError: Invalid property type: Integer");
+}
+
 // ---------------------------------------------------------------------------
 // Class registry
 

@@ -1,0 +1,178 @@
+// A handler that frees the object whose own step called it, one step at a
+// time: the grid's header editor left while its exit handler frees it, the
+// grid or the form; a form styler whose handlers free it while it takes its
+// loaded style; and a program's cell editor that watches its own control
+// (a free notification of its own) after the grid put the control's window
+// procedure back. Nothing freed is read afterwards (the sanitizer build
+// fills freed memory), and what is left knows what went.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "foundation/KitAppStyler.h"
+#include "grid/interaction/KitGridEditLink.h"
+#include "grid/interaction/KitGridFixedEdit.h"
+#include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/harness/Harness.h"
+
+using namespace vcltest;
+
+namespace {
+
+// A shown form with a grid whose header row opens its editor on a click,
+// and a plain edit.
+struct THeaderEditForm {
+  std::unique_ptr<TComponentGuard> Form, Grid;
+  TEdit* Other = nullptr;
+  THeaderEditForm() {
+    auto* form = new TForm(nullptr);
+    form->SetBounds(40, 40, 480, 300);
+    Form = std::make_unique<TComponentGuard>(form);
+    auto* grid = Create<TKitStringGrid>(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 460, 200);
+    grid->SetColCount(4);
+    grid->SetRowCount(6);
+    grid->SetCells(2, 0, QStringLiteral("Name"));
+    grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+    Grid = std::make_unique<TComponentGuard>(grid);
+    Other = Create<TEdit>(form);
+    Other->SetParent(form);
+    Other->SetBounds(10, 220, 120, 22);
+  }
+  ~THeaderEditForm() {
+    delete Form->Get();
+    Pump();
+  }
+  TKitStringGrid* TheGrid() const { return dynamic_cast<TKitStringGrid*>(Grid->Get()); }
+};
+
+enum class TFrees { TheEdit, TheGrid, TheForm };
+
+// The header editor's own exit handler (a program sets it on the editor the
+// grid hands out) frees the editor, its grid or the form as a click leaves
+// it for the plain edit.
+TEST(LifetimeOwnSteps, TheHeaderEditorLeftWhileItsExitHandlerFreesItTheGridOrTheForm) {
+  for (const TFrees frees : {TFrees::TheEdit, TFrees::TheGrid, TFrees::TheForm}) {
+    SCOPED_TRACE(int(frees));
+    THeaderEditForm f;
+    ASSERT_TRUE(ShowAndActivate(dynamic_cast<TCustomForm*>(f.Form->Get())));
+    TKitStringGrid* grid = f.TheGrid();
+    const TRect r = grid->CellRect(2, 0);
+    Click(grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Pump();
+    TGridTransEdit* edit = grid->FixedCellEditor();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->Focused());
+    Type(QStringLiteral("Town"));
+    const TComponentGuard editAlive(edit);
+    int exits = 0;
+    edit->OnExit = [&f, frees, &exits](TObject* Sender) {
+      if (exits++ > 0) return;
+      if (frees == TFrees::TheEdit) delete Sender;
+      else if (frees == TFrees::TheGrid) delete f.TheGrid();
+      else delete f.Form->Get();
+    };
+    Click(f.Other, 5, 5);
+    Pump();
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(editAlive);
+    if (frees == TFrees::TheEdit) {
+      // The grid forgets its editor and opens a new one on the next click.
+      ASSERT_NE(f.TheGrid(), nullptr);
+      EXPECT_EQ(f.TheGrid()->FixedCellEditor(), nullptr);
+      Click(f.TheGrid(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+      Pump();
+      ASSERT_NE(f.TheGrid()->FixedCellEditor(), nullptr);
+      EXPECT_TRUE(f.TheGrid()->FixedCellEditor()->Visible());
+    }
+  }
+}
+
+// A form styler takes its style once loaded (its application styler's, or
+// its own again); its change handler may free it there.
+TEST(LifetimeOwnSteps, AFormStylerFreedByItsChangeHandlerWhileItTakesItsLoadedStyle) {
+  for (const bool withAppStyler : {false, true}) {
+    SCOPED_TRACE(withAppStyler ? "an application styler" : "no application styler");
+    auto form = std::make_unique<TForm>(nullptr);
+    auto app = CreateUnique<TKitAppStyler>(nullptr);
+    app->SetStyle(tsOffice2019Gray);
+    auto* styler = Create<TKitFormStyler>(form.get());
+    if (withAppStyler) styler->SetAppStyle(app.get());
+    styler->SetStyle(tsWindows10);
+    const TComponentGuard alive(styler);
+    int changes = 0;
+    styler->OnChange = [&changes](TObject* Sender) {
+      if (changes++ == 0) delete Sender;
+    };
+    styler->Loaded();
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(app->FormStylerCount(), 0);
+    app->SetStyle(tsWindows7);  // reaches no freed styler
+  }
+}
+
+// A program's cell editor over its own edit (owned by the form), which it
+// watches with a free notification of its own: it forgets the edit when
+// the edit goes, also after the grid put the edit's window procedure back.
+class TWatchingEditLink : public TEditLink {
+ public:
+  explicit TWatchingEditLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  ~TWatchingEditLink() override { delete FEdit; }
+  TWinControl* GetEditControl() override { return FEdit; }
+  void CreateEditor(TWinControl* AParent) override {
+    if (FEdit) return;
+    FEdit = Create<TEdit>(AParent->Owner() ? AParent->Owner() : AParent);
+    FEdit->SetParent(AParent);
+    FEdit->FreeNotification(this);
+    FEdit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+    FEdit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
+  }
+  QString GetEditorValue() override { return FEdit ? FEdit->Text() : QString(); }
+  void SetEditorValue(const QString& S) override {
+    if (FEdit) FEdit->SetText(S);
+  }
+  TEdit* Edit() const { return FEdit; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TEditLink::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FEdit) FEdit = nullptr;
+  }
+
+ private:
+  TEdit* FEdit = nullptr;
+};
+
+TEST(LifetimeOwnSteps, ACellEditorsOwnFreeNotificationOutlivesTheWindowProcedurePutBack) {
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBounds(40, 40, 480, 300);
+  auto* grid = Create<TKitStringGrid>(form.get());
+  grid->SetParent(form.get());
+  grid->SetBounds(0, 0, 460, 200);
+  grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+  auto* link = Create<TWatchingEditLink>(form.get());
+  grid->SetEditLink(link);
+  grid->OnGetEditorType = [](TObject*, int, int, TEditorType& AEditor) { AEditor = edCustom; };
+  ASSERT_TRUE(ShowAndActivate(form.get()));
+  grid->SetCol(2);
+  grid->SetRow(2);
+  grid->SetFocus();
+  Pump();
+  Key(VK_F2);
+  Pump();
+  ASSERT_NE(link->Edit(), nullptr);
+  ASSERT_TRUE(link->SubClassed());
+  Key(VK_ESCAPE);
+  Pump();
+  ASSERT_FALSE(link->SubClassed());
+  ASSERT_NE(link->Edit(), nullptr);
+  delete link->Edit();
+  EXPECT_EQ(link->Edit(), nullptr) << "the link lost its own notification of its edit's end";
+}
+
+}  // namespace
