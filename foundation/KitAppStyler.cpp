@@ -320,7 +320,7 @@ TStringList* TKitFormStyler::GetStyles() {
 }
 
 void TKitFormStyler::HandleStyleSelect(TObject* Sender) {
-  auto* combo = dynamic_cast<TComboBox*>(Sender);
+  auto* combo = dynamic_cast<TCustomComboBox*>(Sender);
   if (!combo) combo = FComboBox;
   if (!combo || combo->ItemIndex() < 0) return;
   SetStyle(ObjectStyle(combo->Items()->Objects(combo->ItemIndex())));
@@ -406,7 +406,7 @@ void TKitFormStyler::SetAppStyle(TKitAppStyler* Value) {
 }
 
 void TKitFormStyler::ReleaseComboBox() {
-  TComboBox* combo = FComboBox;
+  TCustomComboBox* combo = FComboBox;
   if (!combo) return;
   FComboBox = nullptr;
   combo->RemoveFreeNotification(this);
@@ -414,7 +414,7 @@ void TKitFormStyler::ReleaseComboBox() {
     combo->OnSelect = nullptr;
 }
 
-void TKitFormStyler::SetComboBox(TComboBox* Value) {
+void TKitFormStyler::SetComboBox(TCustomComboBox* Value) {
   // The combo box given before keeps its items, not the styler's handler.
   if (FComboBox != Value) ReleaseComboBox();
   FComboBox = Value;

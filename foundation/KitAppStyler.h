@@ -102,11 +102,11 @@ class TKitFormStyler : public TComponent {
   void SetStyle(TVDXStyle Value);
   TKitAppStyler* AppStyle() const { return FAppStyle; }
   void SetAppStyle(TKitAppStyler* Value);
-  TComboBox* ComboBox() const { return FComboBox; }
+  TCustomComboBox* ComboBox() const { return FComboBox; }
   // Fills the combo box with the styles and puts the styler's handler on
   // its OnSelect; a combo box given before (or none given now, or the
   // styler freed) gets that handler taken off again.
-  void SetComboBox(TComboBox* Value);
+  void SetComboBox(TCustomComboBox* Value);
 
   TApplyStyleEvent OnApplyStyle;
   TAppliedStyleEvent OnAppliedStyle;
@@ -140,7 +140,7 @@ class TKitFormStyler : public TComponent {
   TMetroStyle FMetroStyle = msLight;
   TVDXStyle FStyle = tsCustom;
   TKitAppStyler* FAppStyle = nullptr;
-  TComboBox* FComboBox = nullptr;
+  TCustomComboBox* FComboBox = nullptr;
   TColorTones FTones;
   TAppStylerThemeWindow* FThemeWindow = nullptr;  // owned (as a component)
 };

@@ -40,7 +40,7 @@ void PostTabToForm(TKitStringGrid* Grid) {
 
 // Known by name to component streaming (the grid unit registers them);
 // the properties are those of the published ancestor.
-TF_PUBLISHED(TGridCombo, TComponent) {
+TF_PUBLISHED(TGridCombo, TCustomComboBox) {
   return TPublished<TGridCombo>().Event("OnReturnKey", &TGridCombo::OnReturnKey);
 }
 TF_PUBLISHED(TGridSpin, TComponent) { return TPublished<TGridSpin>(); }

@@ -135,7 +135,7 @@ void TGridTransEdit::KeyPress(QChar& Key) {
 // ---------------------------------------------------------------------------
 // The combo box
 
-TF_PUBLISHED(TGridTransCombo, TComponent) { return TPublished<TGridTransCombo>(); }
+TF_PUBLISHED(TGridTransCombo, TCustomComboBox) { return TPublished<TGridTransCombo>(); }
 
 TGridTransCombo::TGridTransCombo(TComponent* AOwner)
     : TCustomComboBox(AOwner), FGrid(dynamic_cast<TKitStringGrid*>(AOwner)) {

@@ -113,7 +113,7 @@ void TControlEdit::DoExit() {
 // ---------------------------------------------------------------------------
 // The combo box
 
-TF_PUBLISHED(TControlCombo, TComponent) { return TPublished<TControlCombo>(); }
+TF_PUBLISHED(TControlCombo, TCustomComboBox) { return TPublished<TControlCombo>(); }
 
 TF_MESSAGE_MAP(TControlCombo, TCustomComboBox) {
   return {

@@ -560,7 +560,7 @@ void TKsgCustomCombo::WMPaint(TMessage& Message) {
   PaintFlatBorder(dc);
 }
 
-TF_PUBLISHED(TKsgComboBox, TComponent) {
+TF_PUBLISHED(TKsgComboBox, TCustomComboBox) {
   using C = TKsgComboBox;
   return PublishedWinControl<C>()
       .Enum("Style", &C::Style, &C::SetStyle)

@@ -1529,21 +1529,32 @@ void TWinControl::DoAlign(TAlign AAlign, TRect& Rect) {
         if (!alive) return;
         if (childAlive) Rect.Top += mt + c->FHeight + mb;
         break;
-      case alBottom:
-        c->SetBounds(Rect.Left + ml, Rect.Bottom - mb - c->FHeight, w, c->FHeight);
+      case alBottom: {
+        const int asked = c->FHeight;
+        c->SetBounds(Rect.Left + ml, Rect.Bottom - mb - asked, w, asked);
+        if (!alive) return;
+        // A control whose height follows its width (whole rows, say) took
+        // another one: it goes down onto the edge again.
+        if (childAlive && c->FHeight != asked) c->SetBounds(c->FLeft, Rect.Bottom - mb - c->FHeight, c->FWidth, c->FHeight);
         if (!alive) return;
         if (childAlive) Rect.Bottom -= mt + c->FHeight + mb;
         break;
+      }
       case alLeft:
         c->SetBounds(Rect.Left + ml, Rect.Top + mt, c->FWidth, h);
         if (!alive) return;
         if (childAlive) Rect.Left += ml + c->FWidth + mr;
         break;
-      case alRight:
-        c->SetBounds(Rect.Right - mr - c->FWidth, Rect.Top + mt, c->FWidth, h);
+      case alRight: {
+        const int asked = c->FWidth;
+        c->SetBounds(Rect.Right - mr - asked, Rect.Top + mt, asked, h);
+        if (!alive) return;
+        // Likewise a width that follows the height.
+        if (childAlive && c->FWidth != asked) c->SetBounds(Rect.Right - mr - c->FWidth, c->FTop, c->FWidth, c->FHeight);
         if (!alive) return;
         if (childAlive) Rect.Right -= ml + c->FWidth + mr;
         break;
+      }
       case alClient:
         c->SetBounds(Rect.Left + ml, Rect.Top + mt, w, h);
         if (!alive) return;

@@ -802,6 +802,9 @@ class TCustomListControl : public TWinControl {
 class TCustomComboBox : public TCustomListControl {
  public:
   TF_DECLARE_MESSAGES(TCustomComboBox)
+  // Publishes nothing itself (its descendants choose what they show); a
+  // property that takes any combo box names this class.
+  TF_DECLARE_PUBLISHED(TCustomComboBox)
   explicit TCustomComboBox(TComponent* AOwner);
   ~TCustomComboBox() override;
 

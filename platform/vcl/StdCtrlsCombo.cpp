@@ -919,7 +919,9 @@ void TCustomComboBox::CBMessage(TMessage& Message) {
   }
 }
 
-TF_PUBLISHED(TComboBox, TComponent) {
+TF_PUBLISHED(TCustomComboBox, TComponent) { return TPublished<TCustomComboBox>(); }
+
+TF_PUBLISHED(TComboBox, TCustomComboBox) {
   return PublishedWinControl<TComboBox>()
       .Enum("Style", &TComboBox::Style, &TComboBox::SetStyle)
       .Default(csDropDown)

@@ -433,6 +433,38 @@ TEST(GridConstruct, AnIntegralHeightReadsBackAsItWasWhateverTheOrderOfAutoSize) 
     }
 }
 
+// Generated: a grid whose columns are wider than it is (a horizontal bar)
+// until the form's width shows them all, given IntegralHeight and then
+// aligned to the form's bottom at several heights: it sits on the bottom
+// edge with the height it takes at its new width, and reads back from the
+// form stream where it was.
+TEST(GridConstruct, AnIntegralHeightAlignedToTheBottomSitsOnTheBottomEdge) {
+  for (int height = 20; height <= 130; height += 10) {
+    SCOPED_TRACE(QStringLiteral("height %1").arg(height).toStdString());
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 400, 300);
+    auto* source = Create<TKitStringGrid>(form.get());
+    source->SetBorderStyle(bsSingle);
+    source->SetBounds(20, 20, 160, height);
+    source->SetParent(form.get());
+    source->SetIntegralHeight(true);
+    source->SetAlign(alBottom);
+    EXPECT_EQ(source->Top() + source->Height(), form->ClientHeight());
+    EXPECT_EQ(source->Width(), form->ClientWidth());
+    TMemoryStream stream;
+    stream.WriteComponent(source);
+    stream.SetPosition(0);
+    auto second = std::make_unique<TForm>(nullptr);
+    second->SetBounds(0, 0, 400, 300);
+    auto* loaded = Create<TKitStringGrid>(second.get());
+    loaded->SetBounds(20, 20, 160, 40);
+    loaded->SetParent(second.get());
+    stream.ReadComponent(loaded);
+    EXPECT_EQ(loaded->Top(), source->Top());
+    EXPECT_EQ(loaded->Height(), source->Height());
+  }
+}
+
 TEST(GridConstruct, GridFullOfRecordsAndGraphicsIsFreed) {
   // The leak check of this binary fails the run if anything stays.
   auto grid = NewGrid();

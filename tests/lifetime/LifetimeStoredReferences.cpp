@@ -23,8 +23,11 @@
 #include <memory>
 
 #include "foundation/KitAppStyler.h"
+#include "grid/interaction/KsgCombo.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/ComponentGuard.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lifetime/LifetimeSweep.h"
 
@@ -42,11 +45,19 @@ QSet<QString> HookedEvents(const TObject* Instance) {
   return hooked;
 }
 
+// Whether Class publishes an event (a base that publishes none, as the
+// common combo box, hides the events a holder hooks).
+bool PublishesEvents(const TClassInfo* Class) {
+  for (const TPropInfo* p : Class->PropList())
+    if (p->Kind() == tkMethod) return true;
+  return false;
+}
+
 // A class whose instance the property takes: the property's own class when
-// it can be made, else a plain one of the common kinds, else the first
-// registered class that descends from it.
+// it can be made and publishes its events, else a plain one of the common
+// kinds, else the first registered class that descends from it.
 const TClassInfo* ReferentClass(const TClassInfo* Declared) {
-  if (Declared->CanCreate() && !LeftOutOfTheSweeps(Declared)) return Declared;
+  if (Declared->CanCreate() && !LeftOutOfTheSweeps(Declared) && PublishesEvents(Declared)) return Declared;
   for (const char* name : {"TEdit", "TPanel", "TComboBox"})
     if (const TClassInfo* c = GetClass(QLatin1String(name)); c && c->InheritsFrom(Declared)) return c;
   for (const TClassInfo* c : GetClassList())
@@ -191,6 +202,42 @@ TEST(LifetimeStoredReferences, AGivenComponentKeepsNoHandlerOfItsHolderAndAFreed
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures:\n" << failures.join(u'\n').toStdString();
 }
 
+namespace {
+
+// A combo box of each kind a form styler takes, given to it as a form file
+// gives it (by the published property): the framework's and the library's.
+struct TStylerCombo {
+  const char* ClassName;
+  TCustomComboBox* (*Make)(TForm* Owner);
+};
+const TStylerCombo kStylerCombos[] = {
+    {"TComboBox", [](TForm* Owner) -> TCustomComboBox* { return new TComboBox(Owner); }},
+    {"TKsgComboBox", [](TForm* Owner) -> TCustomComboBox* { return new TKsgComboBox(Owner); }},
+};
+
+// A combo box of Kind on Form, placed.
+TCustomComboBox* NewStylerCombo(const TStylerCombo& Kind, TForm* Form, int Top) {
+  TCustomComboBox* combo = Kind.Make(Form);
+  combo->SetParent(Form);
+  combo->SetBounds(10, Top, 200, 24);
+  return combo;
+}
+
+// Gives Combo to Styler through its published property; answers whether
+// the styler took it.
+bool GiveByProperty(TKitFormStyler* Styler, TComponent* Combo) {
+  try {
+    SetObjectProp(Styler, QStringLiteral("ComboBox"), Combo);
+  } catch (const Exception& e) {
+    ADD_FAILURE() << "the styler refused the combo box: " << e.ClassName().toStdString() << " "
+                  << e.Message().toStdString();
+    return false;
+  }
+  return Styler->ComboBox() == Combo;
+}
+
+}  // namespace
+
 // A person chooses a style in the combo box a form styler lists its styles
 // in, after the styler took the combo box back or was freed: the choice
 // reaches no styler (under the sanitizers a call into the freed one ends
@@ -198,44 +245,99 @@ TEST(LifetimeStoredReferences, AGivenComponentKeepsNoHandlerOfItsHolderAndAFreed
 TEST(LifetimeStoredReferences, ASelectionInAComboBoxTheFormStylerLeftReachesNoStyler) {
   // (Kept: the styler that keeps the combo box follows the selection.)
   enum class TLeave { Kept, TakenBack, AnotherGiven, StylerFreed };
-  for (const TLeave leave : {TLeave::Kept, TLeave::TakenBack, TLeave::AnotherGiven, TLeave::StylerFreed}) {
-    SCOPED_TRACE(int(leave));
+  for (const TStylerCombo& kind : kStylerCombos)
+    for (const TLeave leave : {TLeave::Kept, TLeave::TakenBack, TLeave::AnotherGiven, TLeave::StylerFreed}) {
+      SCOPED_TRACE(QStringLiteral("%1, leave %2").arg(QLatin1String(kind.ClassName)).arg(int(leave)).toStdString());
+      auto form = std::make_unique<TForm>(nullptr);
+      form->SetBounds(40, 40, 300, 200);
+      TCustomComboBox* combo = NewStylerCombo(kind, form.get(), 10);
+      ASSERT_NE(combo, nullptr);
+      auto* styler = new TKitFormStyler(form.get());
+      const TComponentGuard stylerAlive(styler);
+      ASSERT_TRUE(GiveByProperty(styler, combo));
+      ASSERT_EQ(combo->Items()->Count(), 26);
+      switch (leave) {
+        case TLeave::Kept: break;
+        case TLeave::TakenBack: styler->SetComboBox(nullptr); break;
+        case TLeave::AnotherGiven: ASSERT_TRUE(GiveByProperty(styler, NewStylerCombo(kind, form.get(), 50))); break;
+        case TLeave::StylerFreed: delete styler; break;
+      }
+      if (leave != TLeave::Kept) EXPECT_FALSE(combo->OnSelect) << "the styler's handler stayed on the combo box";
+      ASSERT_TRUE(ShowAndActivate(form.get()));
+      combo->SetFocus();
+      Pump();
+      // A person opens the list and takes an item by the keys (two up from
+      // "Custom", the last, which the styler's own style selected).
+      const int before = combo->ItemIndex();
+      Key(VK_DOWN, TShiftState{ssAlt});
+      Pump();
+      Key(VK_UP);
+      Key(VK_UP);
+      Key(VK_RETURN);
+      Pump();
+      EXPECT_NE(combo->ItemIndex(), before) << "the selection was made";
+      if (leave == TLeave::Kept) EXPECT_NE(styler->Style(), tsCustom) << "the styler did not follow its combo box";
+      else if (stylerAlive) EXPECT_EQ(styler->Style(), tsCustom) << "the styler followed a combo box it no longer has";
+      form.reset();
+      Pump();
+    }
+}
+
+// A styler given a combo box of each kind, both held by a panel that is
+// written and read back as a form file holds them: the styler read has the
+// combo box read, lists its styles in it and follows a person's choice
+// there; freed, the combo box is forgotten.
+TEST(LifetimeStoredReferences, AStylersComboBoxReadsBackFromAStream) {
+  for (const TStylerCombo& kind : kStylerCombos) {
+    SCOPED_TRACE(kind.ClassName);
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(40, 40, 300, 200);
-    auto* combo = new TComboBox(form.get());
-    combo->SetParent(form.get());
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetAlign(alClient);
+    TCustomComboBox* combo = kind.Make(form.get());
+    // Owned by the panel, as its form owns what a form file holds.
+    form->RemoveComponent(combo);
+    panel->InsertComponent(combo);
+    combo->SetParent(panel);
     combo->SetBounds(10, 10, 200, 24);
-    auto* styler = new TKitFormStyler(form.get());
-    const TComponentGuard stylerAlive(styler);
-    styler->SetComboBox(combo);
-    ASSERT_EQ(combo->Items()->Count(), 26);
-    switch (leave) {
-      case TLeave::Kept: break;
-      case TLeave::TakenBack: styler->SetComboBox(nullptr); break;
-      case TLeave::AnotherGiven: {
-        auto* other = new TComboBox(form.get());
-        other->SetParent(form.get());
-        styler->SetComboBox(other);
-        break;
-      }
-      case TLeave::StylerFreed: delete styler; break;
-    }
-    ASSERT_TRUE(ShowAndActivate(form.get()));
-    combo->SetFocus();
+    combo->SetName(QStringLiteral("Styles"));
+    auto* styler = new TKitFormStyler(panel);
+    styler->SetName(QStringLiteral("Styler"));
+    ASSERT_TRUE(GiveByProperty(styler, combo));
+
+    TMemoryStream stream;
+    stream.WriteComponent(panel);
+    stream.SetPosition(0);
+    form.reset();
+    auto second = std::make_unique<TForm>(nullptr);
+    second->SetBounds(40, 40, 300, 200);
+    auto* read = new TPanel(second.get());
+    read->SetParent(second.get());
+    stream.ReadComponent(read);
+    auto* readStyler = dynamic_cast<TKitFormStyler*>(read->FindComponent(QStringLiteral("Styler")));
+    auto* readCombo = dynamic_cast<TCustomComboBox*>(read->FindComponent(QStringLiteral("Styles")));
+    ASSERT_NE(readStyler, nullptr);
+    ASSERT_NE(readCombo, nullptr);
+    EXPECT_EQ(readCombo->ClassName(), QLatin1String(kind.ClassName));
+    // (The reader makes the controls of a stream without a parent.)
+    readCombo->SetParent(read);
+    readCombo->SetBounds(10, 10, 200, 24);
+    ASSERT_EQ(readStyler->ComboBox(), readCombo);
+    ASSERT_EQ(readCombo->Items()->Count(), 26);
+
+    ASSERT_TRUE(ShowAndActivate(second.get()));
+    readCombo->SetFocus();
     Pump();
-    // A person opens the list and takes an item by the keys (two up from
-    // "Custom", the last, which the styler's own style selected).
-    const int before = combo->ItemIndex();
     Key(VK_DOWN, TShiftState{ssAlt});
     Pump();
     Key(VK_UP);
-    Key(VK_UP);
     Key(VK_RETURN);
     Pump();
-    EXPECT_NE(combo->ItemIndex(), before) << "the selection was made";
-    if (leave == TLeave::Kept) EXPECT_NE(styler->Style(), tsCustom) << "the styler did not follow its combo box";
-    else if (stylerAlive) EXPECT_EQ(styler->Style(), tsCustom) << "the styler followed a combo box it no longer has";
-    form.reset();
+    EXPECT_NE(readStyler->Style(), tsCustom) << "the styler read does not follow its combo box";
+    delete readCombo;
+    EXPECT_EQ(readStyler->ComboBox(), nullptr) << "the styler names its freed combo box";
+    second.reset();
     Pump();
   }
 }

@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -816,7 +817,11 @@ class ComponentSettingsSweep : public StdFormTest {
   // The pairs of knobs in which one changes what the other reads: from the
   // settings alone, and by setting each knob's first value on an instance
   // and then every other knob's, one at a time (each put back after), to
-  // see whether the first one's reading changes.
+  // see whether the first one's reading changes, or the reading of a knob
+  // the first one changes alone, or whether the other one changes a knob
+  // otherwise than it does alone (a setting that narrows the columns and
+  // one that fits the height to whole rows change the height together,
+  // which neither reads).
   QSet<std::pair<int, int>> DependentPairs(TClassRun& Run) {
     QSet<std::pair<int, int>> pairs;
     for (int s = 0; s < Run.Settings.size(); ++s)
@@ -825,13 +830,37 @@ class ComponentSettingsSweep : public StdFormTest {
         pairs.insert({other, Run.Settings[s].Knob});
       }
     const int count = int(Run.Knobs.size());
+    // What each knob's first value in pairs gives, alone, on the knobs it
+    // changes.
+    QList<QHash<int, QString>> alone(count);
+    for (int b = 0; b < count; ++b) {
+      if (Run.PairsOf[b].isEmpty()) continue;
+      const int first = Run.PairsOf[b].first();
+      if (Run.Changes[first].isEmpty()) continue;
+      TSettingsWatch watch;
+      TComponent* instance = Make(Run.Class, Form.get());
+      watch.Watch(instance);
+      Apply(instance, Run.Knobs[b], Run.Settings[first].Value);
+      for (int c : std::as_const(Run.Changes[first]))
+        if (instance) alone[b].insert(c, KnobReading(instance, Run.Knobs[c]));
+      delete instance;
+    }
     for (int a = 0; a < count; ++a) {
       if (Run.PairsOf[a].isEmpty()) continue;
       TSettingsWatch watch;
       TComponent* instance = Make(Run.Class, Form.get());
       watch.Watch(instance);
       Apply(instance, Run.Knobs[a], Run.Settings[Run.PairsOf[a].first()].Value);
-      QString reading = instance ? KnobReading(instance, Run.Knobs[a]) : QString();
+      // A's knob and those its first value changes alone.
+      QList<int> watched = {a};
+      for (int c : std::as_const(Run.Changes[Run.PairsOf[a].first()]))
+        if (c != a) watched << c;
+      auto read = [&] {
+        QStringList out;
+        for (int c : watched) out << (instance ? KnobReading(instance, Run.Knobs[c]) : QString());
+        return out;
+      };
+      QStringList reading = read();
       for (int b = 0; b < count && instance; ++b) {
         if (b == a || Run.PairsOf[b].isEmpty()) continue;
         const QVariant before = Current(instance, Run.Knobs[b]);
@@ -840,12 +869,18 @@ class ComponentSettingsSweep : public StdFormTest {
                     << Describe(Run, Run.Settings[Run.PairsOf[b].first()]).toStdString() << std::endl;
         Apply(instance, Run.Knobs[b], Run.Settings[Run.PairsOf[b].first()].Value);
         if (!instance) break;
-        if (KnobReading(instance, Run.Knobs[a]) != reading) {
+        const QStringList now = read();
+        bool together = false;
+        for (qsizetype i = 0; i < watched.size() && !together; ++i)
+          together = watched[i] != b && now[i] != reading[i];
+        for (auto it = alone[b].constBegin(); it != alone[b].constEnd() && !together; ++it)
+          together = it.key() != a && KnobReading(instance, Run.Knobs[it.key()]) != it.value();
+        if (together) {
           pairs.insert({a, b});
           pairs.insert({b, a});
         }
         Apply(instance, Run.Knobs[b], before);
-        if (instance) reading = KnobReading(instance, Run.Knobs[a]);
+        if (instance) reading = read();
       }
       delete instance;
     }
