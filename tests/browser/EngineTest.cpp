@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -359,4 +360,39 @@ TEST(KitWebBrowserEngine, TheCacheFolderIsPrivateSharedAndGoesWithTheLastBrowser
   second.reset();
   PumpUntil([&] { return !QFileInfo::exists(folder); }, 3000);
   EXPECT_FALSE(QFileInfo::exists(folder)) << "gone with the last browser";
+}
+
+// A browser given a page (after AdaptToStyle, or alone) and written to a
+// form stream: a browser on another window that reads it shows that page,
+// and its URL says so as soon as it is read and once the page is there.
+TEST(KitWebBrowserEngine, AUrlReadFromAStreamIsThePageShown) {
+  Engine* engine = Shared();
+  ASSERT_TRUE(engine);
+  const QString url = engine->Server->ResultsUrl(QStringLiteral("plombier"), QStringLiteral("lyon"), 1);
+  for (const bool adapt : {true, false}) {
+    SCOPED_TRACE(adapt ? "AdaptToStyle, then URL" : "URL alone");
+    BrowserWindow source;
+    ASSERT_TRUE(PumpUntil([&] { return source.Browser->IsInitialized(); }));
+    if (adapt) source.Browser->SetAdaptToStyle(true);
+    source.Browser->SetURL(url);
+    EXPECT_EQ(source.Browser->URL(), url);
+    TMemoryStream stream;
+    stream.WriteComponent(source.Browser);
+    stream.SetPosition(0);
+
+    BrowserWindow fresh;
+    ASSERT_TRUE(PumpUntil([&] { return fresh.Browser->IsInitialized(); }));
+    QStringList completed;
+    fresh.Browser->OnNavigateComplete = [&](TObject*, TKitCustomWebBrowserNavigateCompleteParams& P) {
+      completed << P.URL;
+    };
+    stream.ReadComponent(fresh.Browser);
+    EXPECT_EQ(fresh.Browser->AdaptToStyle(), adapt);
+    EXPECT_EQ(fresh.Browser->URL(), url) << "as it is read";
+    EXPECT_TRUE(PumpUntil([&] { return completed.contains(url); })) << completed.join(u' ').toStdString();
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(fresh.Browser->URL(), url) << "with the page shown";
+    EXPECT_EQ(fresh.Browser->ExecuteJavaScriptSync(QStringLiteral("location.href")), u'"' + url + u'"');
+    fresh.Browser->OnNavigateComplete = nullptr;
+  }
 }
