@@ -430,10 +430,17 @@ void TKitTimePickerDropDown::PreparePopup() {
     FDateTimePicker->OnKeyPress = [this](TObject* S, QChar& K) { ContentKeyPress(S, K); };
     FDateTimePicker->SetFormat(FShowSeconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
     FPanelCtrl->SetHeight(FDateTimePicker->Height() + 170);
-    SetDropDownHeight(FDateTimePicker->Height() + 171);
   } else if (FDateTimePicker) {
     FDateTimePicker->SetVisible(false);
   }
+}
+
+void TKitTimePickerDropDown::MeasurePopup() {
+  TKitCustomDropDown::MeasurePopup();
+  if (!Popup()) return;
+  if (FShowTimePicker && FDateTimePicker)
+    Popup()->SetHeight(dropdowns::RoundEven((FDateTimePicker->Height() + 171) * dropdowns::GetDropDownDpiScale(this)));
+  FMeasured = TSize{Popup()->Width(), Popup()->Height()};
 }
 
 void TKitTimePickerDropDown::OpenPopup() {
@@ -446,8 +453,13 @@ void TKitTimePickerDropDown::OpenPopup() {
 void TKitTimePickerDropDown::ClosePopup(bool Cancel) {
   const TComponentGuard alive(this);
   const bool wasOpen = DroppedDown();
+  const bool measured =
+      Popup() && wasOpen && Popup()->Width() == FMeasured.cx && Popup()->Height() == FMeasured.cy;
   TKitCustomDropDown::ClosePopup(Cancel);
   if (!alive) return;
+  // A size the user did not change is not remembered: the next opening
+  // measures again, with or without the picker.
+  if (measured) ResetPopupSize();
   // Only a pop-up that was open gives back or takes its clock: Escape or
   // Enter on the closed edit leaves the time as the program or the person
   // last set it, not as an earlier opening had it.

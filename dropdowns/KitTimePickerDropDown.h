@@ -91,6 +91,9 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   // drop-down forgets it, unless it goes itself.
   void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
+  // The clock's height, or with the time picker the picker's below it: the
+  // opening's own height, DropDownHeight left as the program set it.
+  void MeasurePopup() override;
   void PopupClosed(TObject* Sender) override;
   void PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
   void PopupKeyUp(TObject* Sender, Word& Key, TShiftState Shift) override;
@@ -129,6 +132,9 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   // text does not show the milliseconds, nor the seconds without
   // ShowSeconds).
   TDateTime FOpeningTime = 0;
+  // The size this opening measured (the picker changes it between
+  // openings): a pop-up the user did not size is not remembered at it.
+  TSize FMeasured{0, 0};
   bool FShowSeconds = true;
   int FResolution = 1;
   bool FShowWatchAMPM = true;

@@ -48,7 +48,9 @@ TEST_F(ClockPathsTest, TheTimePickersPickerSitsUnderTheClockAndDrivesIt) {
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(picker->Top() + picker->Height(), panel->ClientHeight());
   EXPECT_GE(picker->Top(), t->Watch()->Top() + t->Watch()->Height() - 1);
-  EXPECT_EQ(t->DropDownHeight(), picker->Height() + 171);
+  // The pop-up is the picker's height taller; the program's setting stays.
+  EXPECT_EQ(PopupRect(t).Height(), picker->Height() + 171);
+  EXPECT_EQ(t->DropDownHeight(), 0);
   EXPECT_EQ(FormatDateTime(u"hh:nn:ss"_qs, picker->Time()), u"09:15:00"_qs);
   // Up in the picker's hour field: the clock and the edit follow.
   picker->SetFocus();

@@ -488,3 +488,51 @@ TEST_F(TimePickerTest, AnOnChangeThatRaisesOnARewriteLeavesTheNextTextsRewritten
     delete t;
   }
 }
+
+// The pop-up's time picker makes the pop-up taller for the openings that
+// show it, and only for those: DropDownHeight stays the program's, so an
+// opening without the picker has the clock's own height again, and a
+// height the program gave comes back once the picker is off.
+TEST_F(TimePickerTest, OpeningsWithThePickerLeaveDropDownHeightAsTheProgramSetIt) {
+  TKitTimePickerDropDown* t = Make();
+  t->SetAnimation(false);
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  t->SetFocus();
+  Pump();
+  auto openedHeight = [&](bool Picker) {
+    t->SetShowTimePicker(Picker);
+    t->ShowDropDown();
+    Pump();
+    EXPECT_TRUE(t->DroppedDown());
+    const int h = PopupRect(t).Height();
+    t->HideDropDown(false);
+    Pump();
+    EXPECT_FALSE(t->DroppedDown());
+    return h;
+  };
+  // The clock alone: its panel of 180 inside the one-pixel border.
+  const int clockOnly = 2 * t->DropDownBorderWidth() + 180;
+  for (const int programHeight : {0, 250}) {
+    SCOPED_TRACE(testing::Message() << "DropDownHeight " << programHeight);
+    t->SetDropDownHeight(programHeight);
+    const int without = programHeight > 0 ? programHeight : clockOnly;
+    EXPECT_EQ(openedHeight(false), without);
+    const int with = openedHeight(true);
+    ASSERT_NE(t->TimePicker(), nullptr);
+    EXPECT_EQ(with, t->TimePicker()->Height() + 171);
+    EXPECT_EQ(t->DropDownHeight(), programHeight);
+    EXPECT_EQ(openedHeight(false), without);
+    EXPECT_EQ(t->DropDownHeight(), programHeight);
+  }
+  // A height the person gave the pop-up is kept for the next opening.
+  t->SetShowTimePicker(true);
+  t->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(t->DroppedDown());
+  const TRect open = PopupRect(t);
+  t->Popup()->SetBounds(t->Popup()->Left(), t->Popup()->Top(), open.Width(), 300);
+  t->HideDropDown(false);
+  Pump();
+  EXPECT_EQ(openedHeight(false), 300);
+  EXPECT_EQ(t->DropDownHeight(), 250);
+}
