@@ -175,6 +175,47 @@ bool SectionHasAmPm(QStringView s) {
   return false;
 }
 
+// How many decimals of the second the section shows: the zeros of a "."
+// that follows a seconds code ("ss.00", "[ss].0"); 0 when none does. The
+// finest one counts when there are several.
+int FractionalSecondDigits(QStringView s) {
+  int digits = 0;
+  bool afterSeconds = false;
+  for (qsizetype i = 0; i < s.size();) {
+    const QChar c = s[i];
+    if (c == u'"') {
+      const qsizetype end = s.indexOf(u'"', i + 1);
+      if (end < 0) break;
+      i = end + 1;
+      afterSeconds = false;
+    } else if (c == u'\\') {
+      i += 2;
+      afterSeconds = false;
+    } else if (c == u'[') {
+      const qsizetype close = s.indexOf(u']', i);
+      if (close < 0) break;
+      const QStringView inner = s.mid(i + 1, close - i - 1);
+      afterSeconds = !inner.isEmpty();
+      for (const QChar l : inner)
+        if (l.toLower() != u's') afterSeconds = false;
+      i = close + 1;
+    } else if (c.toLower() == u's') {
+      while (i < s.size() && s[i].toLower() == u's') ++i;
+      afterSeconds = true;
+    } else if (c == u'.' && afterSeconds) {
+      qsizetype end = i + 1;
+      while (end < s.size() && s[end] == u'0') ++end;
+      digits = std::max(digits, int(end - i - 1));
+      i = std::max(end, i + 1);
+      afterSeconds = false;
+    } else {
+      ++i;
+      afterSeconds = false;
+    }
+  }
+  return digits;
+}
+
 // Quotes a character for FormatDateTime and FormatFloat so that it prints as
 // itself.
 QString QuotedLiteral(QStringView text) {
@@ -189,6 +230,23 @@ class TSectionRenderer {
                    const TFormatSettings& dates)
       : S(section), V(value), Suppress(suppressNeg), Numbers(numbers), Dates(dates) {
     TwelveHour = SectionHasAmPm(section);
+    // With decimals of the second, the time read to the millisecond (as
+    // everywhere else) is rounded to the last decimal shown, so a rounding
+    // up carries into the second, minute, hour and day: the date runs and
+    // elapsed counts read the whole seconds, the decimals what is left.
+    FractionDigits = FractionalSecondDigits(section);
+    if (FractionDigits > 0) {
+      StepsPerSecond = std::pow(10.0, std::min(FractionDigits, 3));
+      const double ms = std::nearbyint(V * 86400000.0);
+      const double steps = std::round(ms / (1000.0 / StepsPerSecond));
+      const double wholeSeconds = std::trunc(steps / StepsPerSecond);
+      Clock = wholeSeconds / 86400.0;
+      Steps = steps;
+      SecondSteps = std::fabs(steps) - std::fabs(wholeSeconds) * StepsPerSecond;
+      if (!(SecondSteps >= 0 && SecondSteps < StepsPerSecond)) SecondSteps = 0;
+    } else {
+      Clock = V;
+    }
   }
 
   QString Run() {
@@ -207,6 +265,7 @@ class TSectionRenderer {
       OtherBracket();
       Literal();
       DateTimeRun(tookHours);
+      FractionalSeconds();
       NumberRun();
       if (Pos == start) return PlainText(Suppress && V < 0 ? -V : V, Numbers);
     }
@@ -315,14 +374,18 @@ class TSectionRenderer {
     // The count is taken from the value rounded to milliseconds (so that
     // 1:00 stored as 0.041666...6 counts one hour), truncated toward zero;
     // it is kept in 64 bits and clamped far beyond any real duration.
-    const double ms = std::nearbyint(V * 86400000.0);
-    const double unit = first == u'h' ? 3600000.0 : first == u'm' ? 60000.0 : 1000.0;
-    double count = std::trunc(ms / unit);
+    // With decimals of the second, from the value rounded to the last
+    // decimal instead.
+    const double perSecond = FractionDigits > 0 ? StepsPerSecond : 1000.0;
+    const double steps = FractionDigits > 0 ? Steps : std::nearbyint(V * 86400000.0);
+    const double unit = (first == u'h' ? 3600.0 : first == u'm' ? 60.0 : 1.0) * perSecond;
+    double count = std::trunc(steps / unit);
     if (!std::isfinite(count)) count = 0;
     count = std::clamp(count, -1e15, 1e15);
     Out += FormatFloat(QString(letters, u'0'), count, Numbers);
     if (first == u'h') tookHours = true;
     Pos = i + 1;
+    if (first == u's') SecondsEnd = Pos;
   }
 
   void OtherBracket() {
@@ -422,12 +485,21 @@ class TSectionRenderer {
         while (i < S.size() && S[i].toLower() == u'm') pattern += c, ++i;
         continue;
       }
+      if (lc == u's') {
+        while (i < S.size() && S[i].toLower() == u's') pattern += S[i], ++i;
+        // The decimals of the second are rendered apart ("ss.00").
+        if (At(i) == u'.' && At(i + 1) == u'0') {
+          SecondsEnd = i;
+          break;
+        }
+        continue;
+      }
       pattern += c;
       ++i;
     }
     Pos = i;
     if (pattern.isEmpty()) return;
-    if (!DateShown(V)) {
+    if (!DateShown(Clock)) {
       Out += QStringLiteral("##");
       return;
     }
@@ -435,14 +507,29 @@ class TSectionRenderer {
       if (TwelveHour && hasHour && !hasAmPm) {
         // The AM/PM marker stands in another run of the section: render this
         // run on the 12-hour clock as well and drop the marker again.
-        const QString text = FormatDateTime(pattern + QStringLiteral("\"\x01\"ampm"), V, Dates);
+        const QString text = FormatDateTime(pattern + QStringLiteral("\"\x01\"ampm"), Clock, Dates);
         Out += text.left(text.indexOf(QChar(1)));
       } else {
-        Out += FormatDateTime(pattern, V, Dates);
+        Out += FormatDateTime(pattern, Clock, Dates);
       }
     } catch (const Exception&) {
       Out += QStringLiteral("##");
     }
+  }
+
+  // The decimals of the second right after a seconds code: the locale's
+  // decimal separator and one digit per "0" (beyond the millisecond, zeros).
+  void FractionalSeconds() {
+    if (Pos != SecondsEnd || At(Pos) != u'.' || At(Pos + 1) != u'0') return;
+    qsizetype i = Pos + 1;
+    while (i < S.size() && S[i] == u'0') ++i;
+    const int zeros = int(i - Pos - 1);
+    const int shown = std::min(zeros, 3);
+    QString digits = QString::number(qint64(SecondSteps)).rightJustified(shown, u'0');
+    Out += Numbers.DecimalSeparator;
+    Out += digits.right(shown);
+    Out += QString(zeros - shown, u'0');
+    Pos = i;
   }
 
   void NumberRun() {
@@ -554,6 +641,17 @@ class TSectionRenderer {
   const TFormatSettings& Dates;
   bool TwelveHour = false;
   bool FirstNumber = true;
+  // The decimals of the second the section shows, the value rounded to the
+  // last of them (in steps of 1 / StepsPerSecond second), the whole seconds
+  // of that rounded value as a date (the date runs' value) and the steps
+  // beyond its whole second.
+  int FractionDigits = 0;
+  double StepsPerSecond = 1;
+  double Steps = 0;
+  double Clock = 0;
+  double SecondSteps = 0;
+  // Where the last seconds code ended (-1 before any).
+  qsizetype SecondsEnd = -1;
   qsizetype Pos = 0;
   QString Out;
 };

@@ -8,6 +8,7 @@
 #include <QPainterPathStroker>
 #include <QPolygonF>
 #include <QRegion>
+#include <QTransform>
 #include <QResource>
 #include <QString>
 
@@ -897,27 +898,13 @@ Qt::PenJoinStyle JoinStyle(LineJoin join) {
   }
 }
 
-Status WidenPath(GpPath* path, GpPen* pen, GpMatrix* matrix, REAL) {
-  if (!path || !pen) return InvalidParameter;
+// The figures of a path, their points mapped by the matrix when there is one.
+Status PathFigures(GpPath* path, GpMatrix* matrix, QPainterPath& figures) {
   static const auto count = Real<PFN_GdipGetPointCount>("GdipGetPointCount");
   static const auto points = Real<PFN_GdipGetPathPoints>("GdipGetPathPoints");
   static const auto types = Real<PFN_GdipGetPathTypes>("GdipGetPathTypes");
   static const auto transform = Real<PFN_GdipTransformMatrixPoints>("GdipTransformMatrixPoints");
-  static const auto width = Real<PFN_GdipGetPenWidth>("GdipGetPenWidth");
-  static const auto startCap = Real<PFN_GdipGetPenStartCap>("GdipGetPenStartCap");
-  static const auto lineJoin = Real<PFN_GdipGetPenLineJoin>("GdipGetPenLineJoin");
-  static const auto miter = Real<PFN_GdipGetPenMiterLimit>("GdipGetPenMiterLimit");
-  static const auto dashStyle = Real<PFN_GdipGetPenDashStyle>("GdipGetPenDashStyle");
-  static const auto dashCount = Real<PFN_GdipGetPenDashCount>("GdipGetPenDashCount");
-  static const auto dashArray = Real<PFN_GdipGetPenDashArray>("GdipGetPenDashArray");
-  static const auto dashOffset = Real<PFN_GdipGetPenDashOffset>("GdipGetPenDashOffset");
-  static const auto reset = Real<PFN_GdipResetPath>("GdipResetPath");
-  static const auto polygon = Real<PFN_GdipAddPathPolygon>("GdipAddPathPolygon");
-  static const auto fillMode = Real<PFN_GdipSetPathFillMode>("GdipSetPathFillMode");
-  if (!count || !points || !types || !transform || !width || !startCap || !lineJoin || !miter ||
-      !dashStyle || !dashCount || !dashArray || !dashOffset || !reset || !polygon || !fillMode)
-    return NotImplemented;
-
+  if (!count || !points || !types || !transform) return NotImplemented;
   INT n = 0;
   Status status = count(path, &n);
   if (status != Ok) return status;
@@ -928,7 +915,7 @@ Status WidenPath(GpPath* path, GpPen* pen, GpMatrix* matrix, REAL) {
     if ((status = types(path, kinds.data(), n)) != Ok) return status;
     if (matrix && (status = transform(matrix, pts.data(), n)) != Ok) return status;
   }
-  QPainterPath figures;
+  figures = QPainterPath();
   for (INT i = 0; i < n; ++i) {
     const QPointF p(pts[size_t(i)].X, pts[size_t(i)].Y);
     switch (kinds[size_t(i)] & 0x07) {
@@ -944,6 +931,29 @@ Status WidenPath(GpPath* path, GpPen* pen, GpMatrix* matrix, REAL) {
     }
     if (kinds[size_t(i)] & 0x80) figures.closeSubpath();
   }
+  return Ok;
+}
+
+Status WidenPath(GpPath* path, GpPen* pen, GpMatrix* matrix, REAL) {
+  if (!path || !pen) return InvalidParameter;
+  static const auto width = Real<PFN_GdipGetPenWidth>("GdipGetPenWidth");
+  static const auto startCap = Real<PFN_GdipGetPenStartCap>("GdipGetPenStartCap");
+  static const auto lineJoin = Real<PFN_GdipGetPenLineJoin>("GdipGetPenLineJoin");
+  static const auto miter = Real<PFN_GdipGetPenMiterLimit>("GdipGetPenMiterLimit");
+  static const auto dashStyle = Real<PFN_GdipGetPenDashStyle>("GdipGetPenDashStyle");
+  static const auto dashCount = Real<PFN_GdipGetPenDashCount>("GdipGetPenDashCount");
+  static const auto dashArray = Real<PFN_GdipGetPenDashArray>("GdipGetPenDashArray");
+  static const auto dashOffset = Real<PFN_GdipGetPenDashOffset>("GdipGetPenDashOffset");
+  static const auto reset = Real<PFN_GdipResetPath>("GdipResetPath");
+  static const auto polygon = Real<PFN_GdipAddPathPolygon>("GdipAddPathPolygon");
+  static const auto fillMode = Real<PFN_GdipSetPathFillMode>("GdipSetPathFillMode");
+  if (!width || !startCap || !lineJoin || !miter || !dashStyle || !dashCount || !dashArray ||
+      !dashOffset || !reset || !polygon || !fillMode)
+    return NotImplemented;
+
+  QPainterPath figures;
+  Status status = PathFigures(path, matrix, figures);
+  if (status != Ok) return status;
 
   REAL w = 1, limit = 10, offset = 0;
   GpLineCap cap = 0;
@@ -991,6 +1001,45 @@ Status WidenPath(GpPath* path, GpPen* pen, GpMatrix* matrix, REAL) {
   return fillMode(path, FillModeWinding);
 }
 
+
+// The library clips to a path as if its fill mode were always winding. A
+// path of the alternate mode clips here to the area of its figures under
+// that mode, taken in device pixels (the clip's edges fall on whole pixels)
+// and mapped back into world units; a winding path goes to the library.
+Status SetClipPath(GpGraphics* graphics, GpPath* path, CombineMode mode) {
+  static const auto real = Real<PFN_GdipSetClipPath>("GdipSetClipPath");
+  static const auto getFillMode = Real<PFN_GdipGetPathFillMode>("GdipGetPathFillMode");
+  static const auto setClip = Real<PFN_GdipSetClipRegion>("GdipSetClipRegion");
+  static const auto remove = Real<PFN_GdipDeleteRegion>("GdipDeleteRegion");
+  static const auto transform = Real<PFN_GdipTransformRegion>("GdipTransformRegion");
+  static const auto createMatrix = Real<PFN_GdipCreateMatrix2>("GdipCreateMatrix2");
+  static const auto deleteMatrix = Real<PFN_GdipDeleteMatrix>("GdipDeleteMatrix");
+  if (!real || !getFillMode || !setClip || !remove || !transform || !createMatrix || !deleteMatrix)
+    return NotImplemented;
+  if (!graphics || !path) return InvalidParameter;
+  FillMode fill = FillModeAlternate;
+  Status status = getFillMode(path, &fill);
+  if (status != Ok) return status;
+  if (fill != FillModeAlternate) return real(graphics, path, mode);
+  Affine toDevice, toWorld;
+  if ((status = SpaceTransform(graphics, CoordinateSpaceDevice, CoordinateSpaceWorld, toDevice)) != Ok ||
+      (status = SpaceTransform(graphics, CoordinateSpaceWorld, CoordinateSpaceDevice, toWorld)) != Ok)
+    return status;
+  QPainterPath figures;
+  if ((status = PathFigures(path, nullptr, figures)) != Ok) return status;
+  const QTransform device(toDevice.m11, toDevice.m12, toDevice.m21, toDevice.m22, toDevice.dx, toDevice.dy);
+  const QRegion area(device.map(figures).toFillPolygon().toPolygon(), Qt::OddEvenFill);
+  GpRegion* clip = nullptr;
+  if ((status = RegionFromArea(area, &clip)) != Ok) return status;
+  GpMatrix* matrix = nullptr;
+  status = createMatrix(REAL(toWorld.m11), REAL(toWorld.m12), REAL(toWorld.m21), REAL(toWorld.m22),
+                        REAL(toWorld.dx), REAL(toWorld.dy), &matrix);
+  if (status == Ok) status = transform(clip, matrix);
+  if (matrix) deleteMatrix(matrix);
+  if (status == Ok) status = setClip(graphics, clip, mode);
+  remove(clip);
+  return status;
+}
 // ---------------------------------------------------------------------------
 // Containers and page scale
 //
@@ -1379,6 +1428,8 @@ const std::unordered_map<std::string_view, ProcFactory>& Replacements() {
       {"GdipCreateRegionHrgn",
        [](const char*) { return reinterpret_cast<void*>(&CreateRegionHrgn); }},
       {"GdipSetClipHrgn", [](const char*) { return reinterpret_cast<void*>(&SetClipHrgn); }},
+      {"GdipSetClipPath", [](const char*) { return reinterpret_cast<void*>(&SetClipPath); }},
+      {"GdipSetClipPath", [](const char*) { return reinterpret_cast<void*>(&SetClipPath); }},
       {"GdipGetRegionHRgn", [](const char*) { return reinterpret_cast<void*>(&GetRegionHRgn); }},
       {"GdipCreateBitmapFromHBITMAP",
        [](const char*) { return reinterpret_cast<void*>(&CreateBitmapFromHBITMAP); }},

@@ -47,7 +47,10 @@
 // flatness argument is not used). GdipGetRegionDataSize/GetRegionData write
 // a region of several rectangles as the region of a path of them (the
 // library writes data for it that reads back as the first rectangle only).
-// GdipBeginContainer/BeginContainerI map the source rectangle onto the
+// GdipSetClipPath clips to a path of the alternate fill mode by that mode,
+// along whole device pixels (the library clips to every path, and to a
+// region of one, as if its mode were winding; winding paths still go to the
+// library). GdipBeginContainer/BeginContainerI map the source rectangle onto the
 // destination one (the library ignores both). GdipSetPageScale refuses a
 // scale other than 1 with NotImplemented (the library stores it without
 // applying it). Deleting a generic font family or string format does nothing

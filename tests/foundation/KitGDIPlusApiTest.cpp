@@ -71,8 +71,9 @@ TEST_F(KitGDIPlusApi, LoadBindsEveryEntryAndUnloadClearsThem) {
   // lent DC, the eight calls on GDI handles, fonts and warps, widening,
   // region data, containers with rectangles and the page scale, and the
   // generic families and formats with their deletions, icons and resources,
-  // and the four image draws that mend Windows metafiles.
-  EXPECT_EQ(fromLibrary, 594 - 12 - 2 - 7 - 2 - 2 - 3 - 2 - 8 - 3 - 3 - 7 - 3 - 4);
+  // the four image draws that mend Windows metafiles, and the clip to a path
+  // (by its fill mode).
+  EXPECT_EQ(fromLibrary, 594 - 12 - 2 - 7 - 2 - 2 - 3 - 2 - 8 - 3 - 3 - 7 - 3 - 4 - 1);
   EXPECT_EQ(reinterpret_cast<void*>(GdipSetPenLineCap197819),
             dlsym(GdiPlusLibraryHandle, "GdipSetPenLineCap197819"));
 

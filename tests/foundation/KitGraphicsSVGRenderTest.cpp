@@ -235,6 +235,44 @@ TEST_P(SVGBackEnds, NestedClipsIntersect) {
 INSTANTIATE_TEST_SUITE_P(KitSVGRender, SVGBackEnds, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "GDIPlus" : "GDI"; });
 
+// The clip rule of a clip path reached through a class rule, on the native
+// back-end (the GDI one clips to the path's bounds): "evenodd" leaves a hole
+// where an inner outline runs the same way as the outer one, "nonzero" (the
+// default) does not; the rule is the clip shape's own or inherited from its
+// clip path, and holds inside a clipped group too.
+TEST(KitSVGRender, ClipRuleMakesHolesOnTheNativeBackEnd) {
+  struct TRuleCase {
+    const char* Name;
+    std::string Defs;
+    const char* Body;
+    std::vector<std::pair<int, int>> RedAt, WhiteAt;
+  };
+  // Two squares drawn the same way round: the ring between them and the
+  // inner square.
+  const char* ring = "d='M0 0 H64 V64 H0 Z M16 16 H48 V48 H16 Z'";
+  const std::string evenOdd = std::string("<clipPath id='c'><path clip-rule='evenodd' ") + ring + "/></clipPath>";
+  const std::string inherited = std::string("<clipPath id='c' clip-rule='evenodd'><path ") + ring + "/></clipPath>";
+  const std::string nonZero = std::string("<clipPath id='c'><path ") + ring + "/></clipPath>";
+  const std::string left = "<clipPath id='l'><rect width='40' height='64'/></clipPath>";
+  const char* rect = "<rect class='c' width='64' height='64' fill='red'/>";
+  const std::vector<TRuleCase> cases = {
+      {"evenodd on the clip shape", evenOdd, rect, {{8, 8}, {56, 56}, {8, 32}}, {{32, 32}, {24, 40}}},
+      {"evenodd inherited from the clip path", inherited, rect, {{8, 8}, {56, 56}}, {{32, 32}}},
+      {"nonzero by default", nonZero, rect, {{8, 8}, {32, 32}, {56, 56}}, {}},
+      {"evenodd inside a clipped group", evenOdd + left,
+       "<g class='l'><rect class='c' width='64' height='64' fill='red'/></g>", {{8, 8}, {8, 56}}, {{32, 32}, {56, 56}}},
+  };
+  for (const TRuleCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = Load(QStringLiteral("<svg viewBox='0 0 64 64' xmlns='http://www.w3.org/2000/svg'>"
+                                   "<style>.c { clip-path: url(#c) } .l { clip-path: url(#l) }</style>%1%2</svg>")
+                        .arg(QString::fromStdString(c.Defs), QString::fromUtf8(c.Body)));
+    const QImage image = RenderSvg(*doc, true, TRectF(0, 0, 64, 64));
+    for (const auto& [x, y] : c.RedAt) EXPECT_TRUE(Shows(image, x, y, Red)) << x << "," << y;
+    for (const auto& [x, y] : c.WhiteAt) EXPECT_TRUE(Shows(image, x, y, White)) << x << "," << y;
+  }
+}
+
 TEST(KitSVGRender, GenerateBitmap) {
   TKitGraphicsSVGImport empty;
   EXPECT_EQ(empty.GenerateBitmap(-1, -1), nullptr);

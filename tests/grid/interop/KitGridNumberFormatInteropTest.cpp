@@ -51,6 +51,14 @@ QList<TPair> Pairs() {
   const QList<QVariant> times{0.75, 1.5, 1.0 / 24, 2.75 + 5.0 / 1440, 45356.588298611};
   add({"hh:mm", "h:mm:ss", "[h]:mm", "[h]:mm:ss", "[mm]:ss", "[ss]", "h:mm AM/PM", "hh:mm:ss AM/PM", "mm:ss", "h:mm"},
       times);
+  // Decimals of the second, with roundings up into the next second, minute,
+  // hour and day.
+  const QList<QVariant> fractions{1.234 / 86400, 7.25 / 86400, 59.996 / 86400, 3599.996 / 86400,
+                                  86399.96 / 86400, 1.0 + 1.5 / 86400, (13 * 3600 + 5 * 60 + 7.26) / 86400,
+                                  45356.0 + (14 * 3600 + 7 * 60 + 9.1234) / 86400};
+  add({"h:mm:ss.00", "mm:ss.0", "ss.00", "hh:mm:ss.000", "h:mm:ss.0 AM/PM", "[h]:mm:ss.00", "[mm]:ss.00", "[ss].0",
+       "yyyy-mm-dd hh:mm:ss.00"},
+      fractions);
   const QList<QVariant> dates{45356.588298611, 1.0, 60.0, 36526.0, 2958465.0};
   add({"yyyy-mm-dd", "mm/dd/yyyy", "dd/mm/yy", "d mmm yyyy", "dddd, mmmm d, yyyy", "mmm-yy", "ddd d mmm",
        "yyyy-mm-dd hh:mm:ss", "mmmm", "d/m/yyyy h:mm"},
@@ -115,6 +123,30 @@ const std::vector<TKnown> kKnown = {
     {"*", "hh:mm:ss AM/PM", "45356.588298611", "seconds rounded (ours) or truncated (LibreOffice)"},
     {"*", "mm:ss", "45356.588298611", "seconds rounded (ours) or truncated (LibreOffice)"},
     {"*", "yyyy-mm-dd hh:mm:ss", "45356.588298611", "seconds rounded (ours) or truncated (LibreOffice)"},
+    // Decimals of the second that round up to a whole second: we carry
+    // into the second, minute and hour as the spreadsheet does (59.996 s
+    // under "ss.00" is "00.00" of the next minute); LibreOffice stops at
+    // the last decimal below the second ("59.99").
+    {"*", "ss.00", "0.0006943981481481482", "decimals of the second carried (ours) or held below it (LibreOffice)"},
+    {"*", "ss.00", "0.041666620370370375", "decimals of the second carried (ours) or held below it (LibreOffice)"},
+    {"*", "mm:ss.0", "0.0006943981481481482", "decimals of the second carried (ours) or held below it (LibreOffice)"},
+    {"*", "mm:ss.0", "0.041666620370370375", "decimals of the second carried (ours) or held below it (LibreOffice)"},
+    {"*", "mm:ss.0", "0.9999995370370371", "decimals of the second carried (ours) or held below it (LibreOffice)"},
+    {"*", "h:mm:ss.00", "0.0006943981481481482", "decimals of the second carried (ours) or held below it (LibreOffice)"},
+    {"*", "h:mm:ss.00", "0.041666620370370375", "decimals of the second carried (ours) or held below it (LibreOffice)"},
+    {"*", "h:mm:ss.0 AM/PM", "0.0006943981481481482",
+     "decimals of the second carried (ours) or held below it (LibreOffice)"},
+    {"*", "h:mm:ss.0 AM/PM", "0.041666620370370375",
+     "decimals of the second carried (ours) or held below it (LibreOffice)"},
+    {"*", "h:mm:ss.0 AM/PM", "0.9999995370370371",
+     "decimals of the second carried (ours) or held below it (LibreOffice)"},
+    {"*", "yyyy-mm-dd hh:mm:ss.00", "0.0006943981481481482",
+     "decimals of the second carried (ours) or held below it (LibreOffice)"},
+    {"*", "yyyy-mm-dd hh:mm:ss.00", "0.041666620370370375",
+     "decimals of the second carried (ours) or held below it (LibreOffice)"},
+    // LibreOffice does not read elapsed seconds with decimals from a
+    // workbook and shows the plain value.
+    {"*", "[ss].0", "*", "elapsed seconds with decimals are not read by LibreOffice (plain value)"},
     // "General" is the value's plain text, whose exponent has no sign and
     // no leading zeros; LibreOffice writes three digits and a sign.
     {"*", "General", "1e+20", "the plain text's exponent (E20) against LibreOffice's (E+020)"},

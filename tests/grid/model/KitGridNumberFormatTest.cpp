@@ -189,6 +189,55 @@ TEST(ExcelNumberFormat, FrenchSeparatorsAndNames) {
   EXPECT_EQ(ApplyExcelNumberFormat(1234.5, "General", fr), "1234,5");
 }
 
+// Seconds with a fraction: the decimals after a seconds code show tenths,
+// hundredths or thousandths of the second, and the whole time is rounded to
+// that step first, so a rounding up carries into the second, minute, hour
+// and day.
+TEST(ExcelNumberFormat, FractionalSecondsRoundTheWholeTime) {
+  const auto at = [](double seconds) { return seconds / 86400.0; };
+  const double day = 45356.0;  // 2024-03-05
+  const TNumberFormatCase cases[] = {
+      {"h:mm:ss.00", at(1.234), u"0:00:01.23"},
+      {"h:mm:ss.00", at(1.235 + 1e-6), u"0:00:01.24"},
+      {"mm:ss.0", at(1.234), u"00:01.2"},
+      {"mm:ss.0", at(1.25 + 1e-6), u"00:01.3"},
+      {"mm:ss.000", at(83.0417), u"01:23.042"},
+      {"ss.0", at(7.04), u"07.0"},
+      {"s.00", at(7.5), u"7.50"},
+      // Rounding up into the next second, minute, hour and day.
+      {"ss.00", at(59.996), u"00.00"},
+      {"mm:ss.00", at(59.996), u"01:00.00"},
+      {"mm:ss.0", at(9.96), u"00:10.0"},
+      {"h:mm:ss.00", at(3599.996), u"1:00:00.00"},
+      {"hh:mm:ss.0", at(86399.96), u"00:00:00.0"},
+      {"yyyy-mm-dd hh:mm:ss.00", day + at(86399.996), u"2024-03-06 00:00:00.00"},
+      {"yyyy-mm-dd hh:mm:ss.000", day + at(14 * 3600 + 7 * 60 + 9.1234), u"2024-03-05 14:07:09.123"},
+      // Rounding down keeps the second.
+      {"h:mm:ss.0", at(3599.94), u"0:59:59.9"},
+      // 12-hour clock.
+      {"h:mm:ss.0 AM/PM", at(13 * 3600 + 5 * 60 + 7.26), u"1:05:07.3 PM"},
+      {"hh:mm:ss.00 AM/PM", at(11 * 3600 + 59 * 60 + 59.999), u"12:00:00.00 PM"},
+      {"h:mm:ss.00 am/pm", at(86399.999), u"12:00:00.00 AM"},
+      // Elapsed time.
+      {"[h]:mm:ss.00", 1.0 + at(1.5), u"24:00:01.50"},
+      {"[h]:mm:ss.0", 1.0 + at(3599.96), u"25:00:00.0"},
+      {"[mm]:ss.00", at(3599.996), u"60:00.00"},
+      {"[ss].0", at(61.26), u"61.3"},
+      {"[ss].0", at(59.96), u"60.0"},
+      {"[s].000", at(0.0005 + 1e-7), u"0.001"},
+      {"[ss].0", at(-61.26), u"-61.3"},
+      // The time is read to the millisecond: further decimals are zeros.
+      {"ss.0000", at(1.2344), u"01.2340"},
+  };
+  for (const TNumberFormatCase& c : cases) {
+    SCOPED_TRACE(std::string("format ") + c.Format + " seconds " + std::to_string(c.Value * 86400.0));
+    EXPECT_EQ(ApplyExcelNumberFormat(QVariant(c.Value), QString::fromUtf8(c.Format), English()),
+              QString::fromUtf16(c.Expected));
+  }
+  // The fraction's separator is the locale's decimal separator.
+  EXPECT_EQ(ApplyExcelNumberFormat(at(1.234), "h:mm:ss.00", testsupport::FrenchSettings()), "0:00:01,23");
+}
+
 TEST(ExcelNumberFormat, TextBooleanAndOtherValues) {
   const TFormatSettings& en = English();
   struct TTextCase {
@@ -257,12 +306,14 @@ TEST(ExcelNumberFormat, HostileFormatsEndAndAnswer) {
   const TFormatSettings& en = English();
   for (const char* f : {"[", "[$", "[$-", "[h", "\"", "\\", "*", "_", "[>", "[>1", "[<=", "[Red", "0.0E", "E+",
                         "[$-F800", "\"abc", "0;[", "#,##0.00;;;;;;", "[hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh]",
-                        "0000000000000000000000000000000000000000.00"}) {
+                        "0000000000000000000000000000000000000000.00", "ss.", "[s].", "s.0000000000000000000000",
+                        "[h]:mm:ss.00"}) {
     SCOPED_TRACE(f);
     const QString out = ApplyExcelNumberFormat(-1234.5, QString::fromUtf8(f), en);
     EXPECT_LT(out.size(), 200);
   }
   EXPECT_EQ(ApplyExcelNumberFormat(std::numeric_limits<double>::infinity(), "0.00", en), "INF");
+  EXPECT_EQ(ApplyExcelNumberFormat(std::numeric_limits<double>::infinity(), "h:mm:ss.00", en), "##.00");
 }
 
 TEST(ExcelNumberFormat, GridShowsExcelFormattedCells) {

@@ -194,6 +194,66 @@ TEST_F(GdiPlusRuntime, PathIteratorValidity) {
   GDIP(GdipDeletePath)(path);
 }
 
+// A clip set from a path follows the path's fill mode: two squares drawn the
+// same way round leave the inner one out under the alternate mode and keep
+// it under the winding one, whether the path replaces the clip, intersects
+// it (with the left part 0..40) or is taken out of it, and under a world
+// transform (the squares drawn at half size, twice as large in the world).
+TEST_F(GdiPlusRuntime, ClipPathFollowsThePathsFillMode) {
+  struct TClipCase {
+    const char* Name;
+    FillMode Fill;
+    CombineMode Combine;
+    std::vector<std::pair<int, int>> Painted, Bare;
+    REAL Scale = 1;
+  };
+  const TClipCase cases[] = {
+      {"alternate, replace", FillModeAlternate, CombineModeReplace, {{8, 8}, {56, 56}}, {{32, 32}, {20, 40}}},
+      {"winding, replace", FillModeWinding, CombineModeReplace, {{8, 8}, {32, 32}, {56, 56}}, {}},
+      {"alternate, intersect", FillModeAlternate, CombineModeIntersect, {{8, 8}, {8, 56}}, {{32, 32}, {56, 8}}},
+      {"winding, intersect", FillModeWinding, CombineModeIntersect, {{8, 8}, {32, 32}}, {{56, 8}}},
+      {"alternate, exclude", FillModeAlternate, CombineModeExclude, {{32, 32}, {36, 20}}, {{8, 8}, {56, 8}}},
+      {"winding, exclude", FillModeWinding, CombineModeExclude, {}, {{8, 8}, {32, 32}, {56, 8}}},
+      {"alternate, replace, scaled", FillModeAlternate, CombineModeReplace, {{8, 8}, {56, 56}}, {{32, 32}, {20, 40}},
+       2},
+      {"alternate, intersect, scaled", FillModeAlternate, CombineModeIntersect, {{8, 8}, {8, 56}},
+       {{32, 32}, {56, 8}}, 2},
+  };
+  for (const TClipCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GDIP(GdipCreateBitmapFromScan0)(64, 64, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+    GpGraphics* graphics = nullptr;
+    ASSERT_EQ(GDIP(GdipGetImageGraphicsContext)(bitmap, &graphics), Ok);
+    GpPath* path = nullptr;
+    ASSERT_EQ(GDIP(GdipCreatePath)(c.Fill, &path), Ok);
+    GDIP(GdipAddPathRectangle)(path, 0, 0, 64 / c.Scale, 64 / c.Scale);
+    GDIP(GdipAddPathRectangle)(path, 16 / c.Scale, 16 / c.Scale, 32 / c.Scale, 32 / c.Scale);
+    ASSERT_EQ(GDIP(GdipScaleWorldTransform)(graphics, c.Scale, c.Scale, MatrixOrderPrepend), Ok);
+    if (c.Combine != CombineModeReplace)
+      ASSERT_EQ(GDIP(GdipSetClipRect)(graphics, 0, 0, 40 / c.Scale, 64 / c.Scale, CombineModeReplace), Ok);
+    EXPECT_EQ(GDIP(GdipSetClipPath)(graphics, path, c.Combine), Ok);
+    GpSolidFill* red = nullptr;
+    ASSERT_EQ(GDIP(GdipCreateSolidFill)(0xFFFF0000, &red), Ok);
+    EXPECT_EQ(GDIP(GdipFillRectangle)(graphics, red, 0, 0, 64 / c.Scale, 64 / c.Scale), Ok);
+    for (const auto& [x, y] : c.Painted) {
+      ARGB pixel = 0;
+      GDIP(GdipBitmapGetPixel)(bitmap, x, y, &pixel);
+      EXPECT_EQ(pixel, 0xFFFF0000) << x << "," << y;
+    }
+    for (const auto& [x, y] : c.Bare) {
+      ARGB pixel = 1;
+      GDIP(GdipBitmapGetPixel)(bitmap, x, y, &pixel);
+      EXPECT_EQ(pixel, 0u) << x << "," << y;
+    }
+    GDIP(GdipDeleteBrush)(red);
+    GDIP(GdipDeletePath)(path);
+    GDIP(GdipDeleteGraphics)(graphics);
+    GDIP(GdipDisposeImage)(bitmap);
+  }
+  EXPECT_EQ(GDIP(GdipSetClipPath)(nullptr, nullptr, CombineModeReplace), InvalidParameter);
+}
+
 TEST_F(GdiPlusRuntime, CachedBitmapDrawsItsCopyUnscaled) {
   GpBitmap* source = nullptr;
   ASSERT_EQ(GDIP(GdipCreateBitmapFromScan0)(2, 2, 0, PixelFormat32bppARGB, nullptr, &source), Ok);
