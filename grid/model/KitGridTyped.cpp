@@ -270,7 +270,9 @@ QString TKitStringGrid::UnMarkText(const QString& S) { return UnmarkTextInHtml(S
 void TKitStringGrid::MarkRange(int c1, int r1, int c2, int r2, const QString& Tag, bool DoCase, const QString& Text,
                                bool FullText) {
   if (!EndEditBeforeChange()) return;
-  const QString search = EscapeHtmlText(Text, false);
+  // The search text is what a person sees and types: it is matched against
+  // the shown characters of a cell (entities count as what they show), so it
+  // goes in as it is, not escaped.
   TMarkTextOptions options;
   if (DoCase) options.Include(mtoCaseSensitive);
   if (FullText) options.Include(mtoWholeText);
@@ -285,7 +287,7 @@ void TKitStringGrid::MarkRange(int c1, int r1, int c2, int r2, const QString& Ta
       // the text a second time.
       const QString closing = QStringLiteral("</") + Tag + u'>';
       const QString source = text.contains(closing, Qt::CaseInsensitive) ? UnmarkTextInHtml(text, Tag) : text;
-      const QString marked = MarkTextInHtml(source, search, Tag, options);
+      const QString marked = MarkTextInHtml(source, Text, Tag, options);
       if (marked != text) SetCellEx(c, r, marked);
     }
 }

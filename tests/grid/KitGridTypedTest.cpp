@@ -177,6 +177,34 @@ TEST(GridTyped, UnhighlightGivesEveryCellBackAsItWas) {
   EXPECT_EQ(grid->Cells(1, 1), cells[0]);
 }
 
+// The shown text is searched: a search text holding "&", "<" or a double
+// quote finds it in plain cells and, shown through its entity, in marked-up
+// cells, and the mark lands around what is shown.
+TEST(GridTyped, HighlightFindsTheShownCharactersThatNeedEntities) {
+  const struct {
+    QString Cell, Search;
+    bool Whole;
+    QString Marked;
+  } cases[] = {
+      {u"Smith & Sons"_qs, u"& S"_qs, false, u"Smith <HI>&amp; S</HI>ons"_qs},
+      {u"1 < 2"_qs, u"< 2"_qs, false, u"1 <HI>&lt; 2</HI>"_qs},
+      {u"say \"hi\""_qs, u"\"hi"_qs, false, u"say <HI>&quot;hi</HI>&quot;"_qs},
+      {u"<b>Smith</b> &amp; Sons"_qs, u"& S"_qs, false, u"<b>Smith</b> <HI>&amp; S</HI>ons"_qs},
+      {u"R&D"_qs, u"r&d"_qs, true, u"<HI>R&amp;D</HI>"_qs},
+  };
+  for (const auto& c : cases) {
+    auto grid = NewGrid();
+    grid->SetCells(1, 1, c.Cell);
+    grid->HilightInCell(false, 1, 1, c.Search, c.Whole);
+    EXPECT_EQ(grid->Cells(1, 1), c.Marked) << c.Cell.toStdString();
+    grid->UnHilightInCell(1, 1);
+    EXPECT_EQ(grid->Cells(1, 1), c.Cell) << c.Cell.toStdString();
+    if (c.Whole) continue;
+    grid->MarkInCell(false, 1, 1, c.Search);
+    EXPECT_EQ(grid->Cells(1, 1), QString(c.Marked).replace(u"HI>"_qs, u"E>"_qs)) << c.Cell.toStdString();
+  }
+}
+
 TEST(GridTyped, HighlightCaseRule) {
   auto grid = NewGrid();
   const QString s = u"Word and word"_qs;
