@@ -67,7 +67,8 @@ bool StructureCollides(TObject* Structure, TObject* Incoming) {
 }  // namespace
 
 void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
-  if (!EndEditBeforeChange()) return;
+  // A header's edit ends where it stands before columns move under it.
+  if (!EndFixedCellEditBeforeChange() || !EndEditBeforeChange()) return;
   if (FromIndex == ToIndex) return;
   const int lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex);
   if (lo < 0 || hi >= ColCount()) return;

@@ -526,7 +526,8 @@ void TKitStringGrid::InsertCols(int ColIndex, int CCount) {
 }
 
 void TKitStringGrid::InsertColsAt(int RealAt, int CCount, int OrderEntry) {
-  if (!EndEditBeforeChange()) return;
+  // A header's edit ends where it stands before columns move under it.
+  if (!EndFixedCellEditBeforeChange() || !EndEditBeforeChange()) return;
   // A real place: before the column standing there, hidden or not; the new
   // columns are shown at the display column the shown columns before them
   // give.
@@ -772,7 +773,8 @@ void TKitStringGrid::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked) {
 }
 
 void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
-  if (!EndEditBeforeChange()) return;
+  // A header's edit ends where it stands before columns move under it.
+  if (!EndFixedCellEditBeforeChange() || !EndEditBeforeChange()) return;
   if (ColIndex < 0 || CCount <= 0 || ColIndex >= TotalColCount()) return;
   CCount = std::min(CCount, TotalColCount() - ColIndex);
   // The grid keeps one shown column: a block holding every shown column

@@ -140,7 +140,8 @@ void TKitStringGrid::SwapRows(int Index, int Index2) {
 }
 
 void TKitStringGrid::SwapColumns(int Index, int Index2) {
-  if (!EndEditBeforeChange()) return;
+  // A header's edit ends where it stands before columns move under it.
+  if (!EndFixedCellEditBeforeChange() || !EndEditBeforeChange()) return;
   CheckLine(Index, TotalColCount());
   CheckLine(Index2, TotalColCount());
   if (Index == Index2) return;

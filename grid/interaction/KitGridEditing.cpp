@@ -329,7 +329,6 @@ bool TKitStringGrid::EndEditBeforeChange() {
   // contracted nodes for its write and closes them again leaves an open
   // editor as it is.
   if (FValidating || FIsEditHiding || FSaveOpensNodes || ComponentState().Contains(csDestroying)) return true;
-  if (!EndFixedCellEditBeforeChange()) return false;
   const bool open = FEditMode || FCustomEditorOpen || FSpecialEditor;
   if (!open && !EditorMode() && !FEditing) return true;
   // The value goes back through the program's handlers, which may free the

@@ -844,3 +844,52 @@ TEST_F(GridFixedCells, ADataOperationEndsAHeaderEditWhereItStands) {
     }
   }
 }
+
+// A header click on a grid that both sorts and edits its headers by a click
+// opens the header's editor and sorts the rows under it: the rows move, the
+// header stays, so the editor stays open and the typed text goes into the
+// header clicked (as a program's sort of the rows leaves it, too).
+TEST_F(GridFixedCells, ARowSortLeavesAHeaderEditOpen) {
+  TStringList values;
+  values.Add(u"Town"_qs);
+  values.Add(u"City"_qs);
+  Grid->MouseActions()->SetFixedComboValues(&values);
+  Grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+  Grid->SortSettings()->SetShow(true);
+  Grid->SortSettings()->SetRow(0);
+  for (TGridFixedCellEditor kind : {fceEdit, fceComboEdit}) {
+    for (bool byProgram : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (kind == fceEdit ? "edit, " : "combo, ")
+                                      << (byProgram ? "sorted by the program" : "sorted by the click"));
+      Grid->SetCells(2, 0, u"Town"_qs);
+      for (int i = 0; i < int(kRows.size()); ++i) {
+        Grid->SetCells(1, 2 + i, kRows[size_t(i)].first);
+        Grid->SetCells(2, 2 + i, kRows[size_t(i)].second);
+      }
+      Grid->MouseActions()->SetFixedRowsEditor(kind);
+      const QString before = Names();
+      const TPoint p = Middle(2, 0);
+      Click(p.X, p.Y);
+      vcltest::Pump();
+      if (byProgram) Grid->SortByColumn(2);
+      vcltest::Pump();
+      EXPECT_NE(Names(), before) << "the rows were sorted";
+      TWinControl* editor = kind == fceEdit ? static_cast<TWinControl*>(Grid->FixedCellEditor())
+                                            : static_cast<TWinControl*>(Grid->FixedComboBox());
+      ASSERT_NE(editor, nullptr);
+      ASSERT_TRUE(editor->Visible()) << "the sort closed the header's editor";
+      if (kind == fceEdit)
+        Grid->FixedCellEditor()->SelectAll();
+      else
+        Grid->FixedComboBox()->SelectAll();
+      vcltest::Type(u"Borough"_qs);
+      vcltest::Pump();
+      // Left by a click on a cell: the header takes what was typed.
+      const TPoint away = Middle(0, 4);
+      Click(away.X, away.Y);
+      vcltest::Pump();
+      EXPECT_EQ(Grid->Cells(2, 0), u"Borough"_qs);
+      EXPECT_EQ(Grid->FixedCellEditing(), TPoint(-1, -1));
+    }
+  }
+}
