@@ -12,6 +12,7 @@
 
 #include "dropdowns/KitDropDown.h"
 #include "platform/rtl/ComponentGuard.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/harness/Harness.h"
 
 namespace droptest {
@@ -114,5 +115,25 @@ inline constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, 
 
 // Where pictures of the tests go (created on first use).
 QString PicturePath(const QString& Name);
+
+// A shape of the locale's time: its separator, and the long and short
+// formats of twelve or twenty-four hours (the walks over typed and paced
+// times apply each in turn).
+struct TTimeShape {
+  QChar Separator;
+  bool TwelveHours;
+  QString Name() const {
+    return QStringLiteral("[\"%1\", %2]")
+        .arg(Separator)
+        .arg(TwelveHours ? QStringLiteral("12 hours") : QStringLiteral("24 hours"));
+  }
+  void Apply() const {
+    FormatSettings.TimeSeparator = Separator;
+    FormatSettings.LongTimeFormat = TwelveHours ? QStringLiteral("h:nn:ss AMPM") : QStringLiteral("hh:nn:ss");
+    FormatSettings.ShortTimeFormat = TwelveHours ? QStringLiteral("h:nn AMPM") : QStringLiteral("hh:nn");
+    FormatSettings.TimeAMString = QStringLiteral("AM");
+    FormatSettings.TimePMString = QStringLiteral("PM");
+  }
+};
 
 }  // namespace droptest

@@ -1023,24 +1023,9 @@ TEST_F(PacedWalk, TrackBarArrowsStepTheOpenTrackByItsLine) {
 // ---------------------------------------------------------------------------
 // The time picker's clock
 
-// A shape of the time: the separator, and the long and short formats of
-// twelve or twenty-four hours.
-struct TPacedTimeShape {
-  QChar Separator;
-  bool TwelveHours;
-  QString Name() const {
-    return QStringLiteral("[\"%1\", %2]").arg(Separator).arg(TwelveHours ? u"12 hours"_qs : u"24 hours"_qs);
-  }
-  void Apply() const {
-    FormatSettings.TimeSeparator = Separator;
-    FormatSettings.LongTimeFormat = TwelveHours ? QStringLiteral("h:nn:ss AMPM") : QStringLiteral("hh:nn:ss");
-    FormatSettings.ShortTimeFormat = TwelveHours ? QStringLiteral("h:nn AMPM") : QStringLiteral("hh:nn");
-    FormatSettings.TimeAMString = QStringLiteral("AM");
-    FormatSettings.TimePMString = QStringLiteral("PM");
-  }
-};
-const TPacedTimeShape kPacedTimeShapes[] = {{u':', false}, {u':', true}, {u'.', false},
-                                            {u'.', true},  {u'-', false}, {u'-', true}};
+// The time shapes: each separator with twelve and twenty-four hours.
+const TTimeShape kPacedTimeShapes[] = {{u':', false}, {u':', true}, {u'.', false},
+                                       {u'.', true},  {u'-', false}, {u'-', true}};
 
 // A key of the open clock and what it does to the hour and the minute.
 struct TClockKey {
@@ -1094,7 +1079,7 @@ TEST_F(PacedWalk, TimePickerClockKeysAtThePace) {
   int cases = 0;
   for (int round = 0; round <= ExtraRounds(); ++round) {
     QRandomGenerator random(9120u + quint32(round));
-    for (const TPacedTimeShape& shape : kPacedTimeShapes) {
+    for (const TTimeShape& shape : kPacedTimeShapes) {
       shape.Apply();
       for (const bool seconds : {true, false}) {
         for (TPace pace : kPaces) {

@@ -25,21 +25,6 @@ namespace timeshapewalk {
 
 int ExtraRounds() { return qEnvironmentVariableIntValue("KIT_TYPED_SEEDS"); }
 
-// One time shape of the locale.
-struct TTimeShape {
-  QChar Separator;
-  bool TwelveHours;
-  QString Name() const {
-    return QStringLiteral("[\"%1\", %2]").arg(Separator).arg(TwelveHours ? u"12 hours"_qs : u"24 hours"_qs);
-  }
-  void Apply() const {
-    FormatSettings.TimeSeparator = Separator;
-    FormatSettings.LongTimeFormat = TwelveHours ? QStringLiteral("h:nn:ss AMPM") : QStringLiteral("hh:nn:ss");
-    FormatSettings.ShortTimeFormat = TwelveHours ? QStringLiteral("h:nn AMPM") : QStringLiteral("hh:nn");
-    FormatSettings.TimeAMString = QStringLiteral("AM");
-    FormatSettings.TimePMString = QStringLiteral("PM");
-  }
-};
 const TTimeShape kTimeShapes[] = {{u':', false}, {u':', true}, {u'.', false}, {u'.', true}};
 
 // What the control starts from.
