@@ -768,6 +768,38 @@ TEST(CalculatorGlowButton, TheOuterFrameIsTheRectangleOneLongerThanItsWidth) {
   for (const TProbe& p : probes) EXPECT_EQ(bmp.Canvas()->Pixels(p.X, p.Y), p.Expected) << p.Name;
 }
 
+// A hot or pressed button's glow: the frame in the glow colour, then a halo
+// fading outwards from every edge of the frame. The four sides are alike:
+// the frame's own line carries the glow once (the halo lies outside it),
+// and the halo reaches as far from the bottom line as from the top one.
+TEST(CalculatorGlowButton, TheHaloFadesAlikeFromEverySideOfTheFrame) {
+  TBitmap bmp;
+  bmp.SetSize(60, 50);
+  bmp.Canvas()->Brush()->SetStyle(bsSolid);
+  bmp.Canvas()->Brush()->SetColor(TColor(0xFFFFFF));
+  bmp.Canvas()->FillRect(TRect(0, 0, 60, 50));
+  // The frame stands on columns 15 and 40 and rows 15 and 29.
+  const TRect r(15, 15, 40, 30);
+  DrawGlowButton(bmp.Canvas(), r, TColor(kRed), clNone, TColor(kBlue), TColor(0xC0C0C0), TColor(0xC0C0C0),
+                 TColor(kGreen));
+  struct TSide {
+    const char* Name;
+    int X, Y, StepX, StepY;  // a pixel of the frame's line and the way out
+  };
+  const TSide sides[] = {
+      {"left", 15, 22, -1, 0}, {"right", 40, 22, 1, 0}, {"top", 27, 15, 0, -1}, {"bottom", 27, 29, 0, 1}};
+  auto profile = [&](const TSide& s) {
+    QStringList colours;
+    for (int d = 0; d <= 9; ++d)
+      colours << QString::number(uint32_t(bmp.Canvas()->Pixels(s.X + d * s.StepX, s.Y + d * s.StepY)), 16);
+    return colours.join(u' ').toStdString();
+  };
+  const std::string left = profile(sides[0]);
+  for (const TSide& s : sides) EXPECT_EQ(profile(s), left) << s.Name << " against left";
+  // Nine pixels out the halo has ended.
+  EXPECT_EQ(bmp.Canvas()->Pixels(15 - 9, 22), TColor(0xFFFFFF));
+}
+
 // Back puts the next decimal digit where the taken one was (1 . 2 Back 5
 // is 1.5, not 1.05) and takes the last character of what the display
 // shows (1 / 3 = Back is 0.3); the display rounds to the precision but the number
