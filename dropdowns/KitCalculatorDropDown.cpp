@@ -406,10 +406,13 @@ int TCustomButtonPanel::ButtonAt(int X, int Y) const {
 
 void TCustomButtonPanel::InvalidateButton(int Index) {
   if (Index < 0 || Index >= FButtons->Count() || !HandleAllocated()) return;
+  // The button and its glow: 8 pixels around it, and one more on the right,
+  // where the frame stands on the column just right of the rectangle and
+  // the halo's 8 pixels lie beyond that.
   TRect r = FButtons->Items(Index)->Rect;
   r.Left -= 8;
   r.Top -= 8;
-  r.Right += 8;
+  r.Right += 9;
   r.Bottom += 8;
   RECT rc{r.Left, r.Top, r.Right, r.Bottom};
   InvalidateRect(Handle(), &rc, FALSE);
