@@ -182,7 +182,8 @@ void DrawGlowButton(TCanvas* Canvas, const TRect& R, TColor BorderColor, TColor 
     p.setPen(ToQColor(GlowColor, 100));
     p.drawRect(outer);
     // The halo: 8-pixel strips fading outwards from alpha 130, and corner
-    // squares fading diagonally.
+    // squares fading diagonally, all outside the frame, whose lines stand on
+    // the columns l and r and the rows t and b: every side alike.
     const QColor inner = ToQColor(GlowColor, 130);
     const QColor none = ToQColor(GlowColor, 0);
     const int g = 8;
@@ -193,15 +194,15 @@ void DrawGlowButton(TCanvas* Canvas, const TRect& R, TColor BorderColor, TColor 
       grad.setColorAt(1, none);
       p.fillRect(Area, grad);
     };
-    strip(QRectF(l - g, t, g, b - t), QPointF(l, 0), QPointF(l - g, 0));
-    strip(QRectF(r + 1, t, g, b - t), QPointF(r + 1, 0), QPointF(r + 1 + g, 0));
+    strip(QRectF(l - g, t, g, b - t + 1), QPointF(l, 0), QPointF(l - g, 0));
+    strip(QRectF(r + 1, t, g, b - t + 1), QPointF(r + 1, 0), QPointF(r + 1 + g, 0));
     strip(QRectF(l, t - g, r - l + 1, g), QPointF(0, t), QPointF(0, t - g));
-    strip(QRectF(l, b, r - l + 1, g), QPointF(0, b), QPointF(0, b + g));
+    strip(QRectF(l, b + 1, r - l + 1, g), QPointF(0, b + 1), QPointF(0, b + 1 + g));
     const int c = 6;
     strip(QRectF(l - c, t - c, c, c), QPointF(l, t), QPointF(l - c, t - c));
     strip(QRectF(r + 1, t - c, c, c), QPointF(r + 1, t), QPointF(r + 1 + c, t - c));
-    strip(QRectF(l - c, b, c, c), QPointF(l, b), QPointF(l - c, b + c));
-    strip(QRectF(r + 1, b, c, c), QPointF(r + 1, b), QPointF(r + 1 + c, b + c));
+    strip(QRectF(l - c, b + 1, c, c), QPointF(l, b + 1), QPointF(l - c, b + 1 + c));
+    strip(QRectF(r + 1, b + 1, c, c), QPointF(r + 1, b + 1), QPointF(r + 1 + c, b + 1 + c));
   });
 }
 
@@ -405,10 +406,13 @@ int TCustomButtonPanel::ButtonAt(int X, int Y) const {
 
 void TCustomButtonPanel::InvalidateButton(int Index) {
   if (Index < 0 || Index >= FButtons->Count() || !HandleAllocated()) return;
+  // The button and its glow: 8 pixels around it, and one more on the right,
+  // where the frame stands on the column just right of the rectangle and
+  // the halo's 8 pixels lie beyond that.
   TRect r = FButtons->Items(Index)->Rect;
   r.Left -= 8;
   r.Top -= 8;
-  r.Right += 8;
+  r.Right += 9;
   r.Bottom += 8;
   RECT rc{r.Left, r.Top, r.Right, r.Bottom};
   InvalidateRect(Handle(), &rc, FALSE);

@@ -33,7 +33,11 @@
 //   last character. The whole value behind a rounded display is not
 //   written into it (1 / 3 = Back gives 0.3, not 0.333333333333333;
 //   1 . 2 3 4 Back at two decimals, showing 1.23, gives 1.2), and the next
-//   digit goes where the taken one was (1.2 Back 5 gives 1.5).
+//   digit goes where the taken one was (1.2 Back 5 gives 1.5);
+// - a button that stops being hot or pressed has all of its glow
+//   repainted: the area invalidated around it reaches one pixel further on
+//   the right (9), where the frame stands just outside the rectangle and
+//   the halo's 8 pixels lie beyond the frame.
 //
 // Kept apart from the plain rule on purpose:
 // - Back on a one-character value leaves "0", not an empty display: an

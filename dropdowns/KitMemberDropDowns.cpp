@@ -349,18 +349,29 @@ void TKitMemoDropDown::SetEditRect() {
   if (!EditorEnabled() && HandleAllocated() && FLines) ShowMemoSummary();
 }
 
+bool TKitMemoDropDown::TakeEditText() {
+  if (FInternalUpdate) return true;
+  // The memo's new lines run OnMemoChange, which may free the drop-down.
+  const TComponentGuard alive(this);
+  const TNotifyEvent saved = FLines->OnChange;
+  FLines->OnChange = nullptr;
+  FLines->SetText(Text());
+  if (FMemo) FMemo->Lines()->SetText(Text());
+  if (!alive) return false;
+  FLines->OnChange = saved;
+  return true;
+}
+
 void TKitMemoDropDown::Change() {
-  if (!FInternalUpdate) {
-    // The memo's new lines run OnMemoChange, which may free the drop-down.
-    const TComponentGuard alive(this);
-    const TNotifyEvent saved = FLines->OnChange;
-    FLines->OnChange = nullptr;
-    FLines->SetText(Text());
-    if (FMemo) FMemo->Lines()->SetText(Text());
-    if (!alive) return;
-    FLines->OnChange = saved;
-  }
-  TKitCustomDropDown::Change();
+  if (TakeEditText()) TKitCustomDropDown::Change();
+}
+
+// A character typed over the whole value tells no change, but the lines
+// follow it as they follow every other typed character.
+void TKitMemoDropDown::ChangeNotTold() {
+  const TComponentGuard alive(this);
+  TKitCustomDropDown::ChangeNotTold();
+  if (alive) TakeEditText();
 }
 
 void TKitMemoDropDown::PopupClosed(TObject* Sender) {

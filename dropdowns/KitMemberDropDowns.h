@@ -122,6 +122,7 @@ class TKitMemoDropDown : public TKitCustomDropDown {
   // window made, the edit sized), the edit shows the summary that fits it.
   void SetEditRect() override;
   void Change() override;
+  void ChangeNotTold() override;
   void DoEnter() override;
   void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
   void ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift) override;
@@ -130,6 +131,10 @@ class TKitMemoDropDown : public TKitCustomDropDown {
 
  private:
   void MemoChange(TObject* Sender);
+  // The edit's text becomes the lines (the kept list and the memo's),
+  // unless the edit is showing their summary; false when OnMemoChange
+  // freed the drop-down.
+  bool TakeEditText();
   std::unique_ptr<TStringList> FLines;
   QString FOpeningLines;  // the lines when the pop-up opened
   TMemo* FMemo = nullptr;

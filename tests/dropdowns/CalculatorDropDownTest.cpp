@@ -6,6 +6,8 @@
 // click outside, the keypad's layout, its mouse rules, the style colours,
 // and pictures of the open keypad in two styles.
 
+#include <QRegion>
+
 #include "dropdowns/KitCalculatorDropDown.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -766,6 +768,98 @@ TEST(CalculatorGlowButton, TheOuterFrameIsTheRectangleOneLongerThanItsWidth) {
       {"outside right", 41, 20, TColor(0xFFFFFF)}, {"outside bottom", 25, 30, TColor(0xFFFFFF)},
   };
   for (const TProbe& p : probes) EXPECT_EQ(bmp.Canvas()->Pixels(p.X, p.Y), p.Expected) << p.Name;
+}
+
+// A hot or pressed button's glow: the frame in the glow colour, then a halo
+// fading outwards from every edge of the frame. The four sides are alike:
+// the frame's own line carries the glow once (the halo lies outside it),
+// and the halo reaches as far from the bottom line as from the top one.
+TEST(CalculatorGlowButton, TheHaloFadesAlikeFromEverySideOfTheFrame) {
+  TBitmap bmp;
+  bmp.SetSize(60, 50);
+  bmp.Canvas()->Brush()->SetStyle(bsSolid);
+  bmp.Canvas()->Brush()->SetColor(TColor(0xFFFFFF));
+  bmp.Canvas()->FillRect(TRect(0, 0, 60, 50));
+  // The frame stands on columns 15 and 40 and rows 15 and 29.
+  const TRect r(15, 15, 40, 30);
+  DrawGlowButton(bmp.Canvas(), r, TColor(kRed), clNone, TColor(kBlue), TColor(0xC0C0C0), TColor(0xC0C0C0),
+                 TColor(kGreen));
+  struct TSide {
+    const char* Name;
+    int X, Y, StepX, StepY;  // a pixel of the frame's line and the way out
+  };
+  const TSide sides[] = {
+      {"left", 15, 22, -1, 0}, {"right", 40, 22, 1, 0}, {"top", 27, 15, 0, -1}, {"bottom", 27, 29, 0, 1}};
+  auto profile = [&](const TSide& s) {
+    QStringList colours;
+    for (int d = 0; d <= 9; ++d)
+      colours << QString::number(uint32_t(bmp.Canvas()->Pixels(s.X + d * s.StepX, s.Y + d * s.StepY)), 16);
+    return colours.join(u' ').toStdString();
+  };
+  const std::string left = profile(sides[0]);
+  for (const TSide& s : sides) EXPECT_EQ(profile(s), left) << s.Name << " against left";
+  // Nine pixels out the halo has ended.
+  EXPECT_EQ(bmp.Canvas()->Pixels(15 - 9, 22), TColor(0xFFFFFF));
+}
+
+// A button that stops being hot (or pressed) has its whole glow repainted:
+// the areas the keypad invalidates cover every pixel the glow painted
+// beside the plain button, on every side.
+TEST_F(CalculatorTest, LeavingAHotButtonRepaintsAllOfItsGlow) {
+  TKitCalculatorDropdown* calc = Make();
+  calc->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(calc->DroppedDown());
+  TCustomButtonPanel* k = calc->Keypad();
+  const TButtonAppearance* a = k->ButtonAppearance();
+  ASSERT_NE(a->GlowColorHot(), clNone);
+  struct TCase {
+    const char* Name;
+    int Index;
+  };
+  const TCase cases[] = {{"9, inside the keypad", 19}, {"=, at its bottom right", 24}, {"MC, at its left", 4}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRect r = k->Buttons()->Items(c.Index)->Rect;
+    // The pixels the glow adds: the button painted with and without it.
+    auto paint = [&](TColor Glow) {
+      auto bmp = std::make_unique<TBitmap>();
+      bmp->SetSize(k->Width(), k->Height());
+      bmp->Canvas()->Brush()->SetColor(TColor(0xFFFFFF));
+      bmp->Canvas()->FillRect(TRect(0, 0, k->Width(), k->Height()));
+      DrawGlowButton(bmp->Canvas(), r, a->BorderColorHot(), a->ShineColor(), Glow, a->ColorHotTo(), a->ColorHot(),
+                     TColor(0xE7E0C7));
+      return bmp;
+    };
+    const auto glow = paint(a->GlowColorHot());
+    const auto plain = paint(clNone);
+    QRect halo;
+    for (int y = 0; y < k->Height(); ++y)
+      for (int x = 0; x < k->Width(); ++x)
+        if (glow->Canvas()->Pixels(x, y) != plain->Canvas()->Pixels(x, y)) halo |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(halo.isEmpty());
+    MouseMove(k, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Pump();
+    ASSERT_EQ(k->ButtonHot(), c.Index);
+    TInvalidationLog log;
+    MouseMove(k, 1, 1);  // the panel's margin: no button
+    EXPECT_EQ(k->ButtonHot(), -1);
+    QRegion repainted;
+    for (const TInvalidationLog::TEntry& e : log.Entries()) {
+      if (e.Window != k->Handle()) continue;
+      repainted += e.Whole ? QRect(0, 0, k->Width(), k->Height())
+                           : QRect(e.Rect.Left, e.Rect.Top, e.Rect.Width(), e.Rect.Height());
+    }
+    const QRegion left = QRegion(halo) - repainted;
+    EXPECT_TRUE(left.isEmpty()) << "glow left unrepainted at " << left.boundingRect().x() << ","
+                                << left.boundingRect().y() << " " << left.boundingRect().width() << "x"
+                                << left.boundingRect().height() << " (button " << r.Left << "," << r.Top << "-"
+                                << r.Right << "," << r.Bottom << ")";
+    Pump();
+  }
+  calc->HideDropDown(false);
+  Pump();
+  delete calc;
 }
 
 // Back puts the next decimal digit where the taken one was (1 . 2 Back 5

@@ -429,6 +429,51 @@ TEST_F(MemberTest, MemoTabAcceptsAndEscapeBringsBackTheOpeningLines) {
   }
 }
 
+// The edit's text is the memo's value while the pop-up is closed: what a
+// person types into the edit becomes the lines, also the first character
+// typed over the whole value that the focus selected (whose replacement
+// tells no OnChange), so the pop-up opens on it and a Tab out of it keeps
+// it, instead of bringing back the lines the typing replaced.
+TEST_F(MemberTest, MemoLinesFollowTextTypedOverTheWholeValue) {
+  struct TCase {
+    const char* Name;
+    const char* Typed;  // over the whole value the focus selected
+    const char* Lines;  // after the typing, after opening and after Tab
+  };
+  const TCase cases[] = {
+      {"one character", "Z", "Z"},
+      {"two characters", "ZY", "ZY"},
+      {"a digit", "7", "7"},
+  };
+  auto joined = [](TStrings* Lines) { return LinesOf(Lines).join(u'|').toStdString(); };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100);
+    m->SetEditorEnabled(true);
+    TStringList lines;
+    lines.SetText(QStringLiteral("Alpha\nBeta"));
+    m->SetMemoText(&lines);
+    m->SetFocus();
+    Pump();
+    ASSERT_EQ(m->SelLength(), 5);  // the focus selected the whole value
+    Type(QString::fromLatin1(c.Typed));
+    Pump();
+    EXPECT_EQ(m->Text().toStdString(), c.Typed);
+    EXPECT_EQ(joined(m->MemoText()), c.Lines) << "typed";
+    Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(m->DroppedDown());
+    EXPECT_EQ(joined(m->Memo()->Lines()), c.Lines) << "opened";
+    Key(VK_TAB);
+    Pump();
+    EXPECT_FALSE(m->DroppedDown());
+    EXPECT_EQ(joined(m->MemoText()), c.Lines) << "closed";
+    EXPECT_EQ(m->Text().toStdString(), c.Typed);
+    delete m;
+    Clock->Advance(1000);
+  }
+}
+
 TEST_F(MemberTest, ControlHandOver) {
   auto* c = Make<TKitControlDropDown>(QStringLiteral("ctl"), 100);
   auto* first = new TPanel(Form.get());
