@@ -348,21 +348,23 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
   const TComponentGuard alive(this);
   QChar ch(char16_t(Message.WParam));
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  if (ctrl && ch == QChar(127)) {
+    // Ctrl+Backspace deletes the word before the caret, or the selection,
+    // as a Backspace would, in every edit type (their filters below take
+    // Backspace, not the key's own character); never a part of the Prefix.
+    if (SelLength() == 0 && !SelectWordBeforeCaret()) {
+      FChangeBlocked = false;
+      return;
+    }
+    ch = QChar(8);
+    Message.WParam = WPARAM(ch.unicode());
+  }
   const QString value = Text();
   const int prefix = int(FPrefix.size());
   const int caret = ValueCaret();
   const int selLength = SelLength();
   const bool wholeSelected = !value.isEmpty() && SelStart() == prefix && selLength == value.size();
   auto passOn = [&](QChar c) {
-    if (ctrl && c == QChar(127)) {
-      // Ctrl+Backspace deletes the word before the caret, or the
-      // selection, as a Backspace would; never a part of the Prefix.
-      if (SelLength() == 0 && !SelectWordBeforeCaret()) {
-        FChangeBlocked = false;
-        return;
-      }
-      c = QChar(8);
-    }
     Message.WParam = WPARAM(c.unicode());
     const QString before = TControl::Text();
     Inherited<TCustomMaskEdit>(Message);
@@ -373,7 +375,8 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
       FChangeBlocked = false;  // nothing replaced (a read-only edit): the next change is told
   };
   // Replacing the whole value by typing fires no change for the replacement.
-  if (!ctrl && wholeSelected) FChangeBlocked = true;
+  const bool replacesWhole = !ctrl && wholeSelected;
+  if (replacesWhole) FChangeBlocked = true;
   if (ctrl && (ch == QChar(3) || ch == QChar(22) || ch == QChar(24))) {
     Inherited<TCustomMaskEdit>(Message);
     return;
@@ -404,7 +407,8 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
       return;
     }
     SetModifiedState(true);
-    if (wholeSelected) {
+    // The edit's own change was swallowed above: told once here.
+    if (replacesWhole) {
       FChangeBlocked = false;
       Change();
       if (!alive) return;

@@ -17,7 +17,8 @@
 //   the display shows. Also the grid's calculator editor.
 // - The drop-down edit of every EditType with Prefix, Suffix and
 //   Precision: the start value cleared by a selection, by Backspace and by
-//   Delete, cut by Ctrl+X or Shift+Delete (the clipboard holding it), a
+//   Delete, a word at a time by Ctrl+Backspace and by Ctrl+Delete, cut by
+//   Ctrl+X or Shift+Delete (the clipboard holding it), a
 //   character the type refuses typed among the target, a mistake taken
 //   back, the target pasted over the value, a paste over a selection that
 //   ends at the Suffix (taken or refused) followed by typing, the target typed after the value's first
@@ -64,7 +65,7 @@ int ExtraRounds() { return qEnvironmentVariableIntValue("KIT_TYPED_SEEDS"); }
 // Keys of a typing script: characters are typed; \b Backspace, \x7f
 // Delete, \x01 Home, \x02 End, \x03 Left, \x04 Right, \x05 Shift+End
 // (select to the end), \x06 Shift+Home, \x07 Ctrl+A, \x0e Ctrl+X, \x0f
-// Shift+Delete.
+// Shift+Delete, \x10 Ctrl+Backspace, \x11 Ctrl+Delete.
 void Script(const QString& Keys) {
   for (QChar c : Keys) {
     switch (c.unicode()) {
@@ -79,6 +80,8 @@ void Script(const QString& Keys) {
       case 7: Key('A', TShiftState{ssCtrl}); break;
       case 0x0e: Key('X', TShiftState{ssCtrl}); break;
       case 0x0f: Key(VK_DELETE, TShiftState{ssShift}); break;
+      case 0x10: Key(VK_BACK, TShiftState{ssCtrl}); break;
+      case 0x11: Key(VK_DELETE, TShiftState{ssCtrl}); break;
       default: Type(QString(c)); break;
     }
     Pump();
@@ -101,6 +104,8 @@ QString Readable(const QString& Keys) {
       case 7: out += QStringLiteral("<Ctrl+A>"); break;
       case 0x0e: out += QStringLiteral("<Ctrl+X>"); break;
       case 0x0f: out += QStringLiteral("<Shift+Del>"); break;
+      case 0x10: out += QStringLiteral("<Ctrl+Back>"); break;
+      case 0x11: out += QStringLiteral("<Ctrl+Del>"); break;
       default: out += c; break;
     }
   }
@@ -745,6 +750,8 @@ enum TValueTyping {
                     // clipboard holds the value; the target typed
   vtRefused,        // over a selection, the target typed with a character
                     // the type refuses among it (dropped)
+  vtWords,          // End, Ctrl+Backspace (or Home, Ctrl+Delete) a word at
+                    // a time until empty, the target
   vtCount
 };
 const char* const kValueTypingNames[] = {"over a selection",
@@ -757,7 +764,8 @@ const char* const kValueTypingNames[] = {"over a selection",
                                          "typed over Ctrl+A",
                                          "Ctrl+A erased, then typed",
                                          "cut, then typed",
-                                         "a refused character among the target"};
+                                         "a refused character among the target",
+                                         "words erased, then typed"};
 
 // A character the type takes that is not Next (the mistake).
 QChar WrongChar(const TTypeSetting& S, QChar Next) {
@@ -839,15 +847,19 @@ TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
               switch (TValueTyping(how)) {
                 case vtOverSelection: script = QStringLiteral("\x01\x05") + target; break;
                 case vtBackspaces:
-                case vtDeletes: {
+                case vtDeletes:
+                case vtWords: {
                   // Backspace from the end, or Delete from the start, until
-                  // the value is empty (as a person sees it), then the target.
-                  const bool back = how == vtBackspaces;
+                  // the value is empty (as a person sees it), then the
+                  // target; with Ctrl held a word at a time (Backspace on
+                  // the first value, Delete on the second).
+                  const bool back = how == vtBackspaces || (how == vtWords && n == 0);
+                  const bool words = how == vtWords;
                   script = back ? QStringLiteral("\x02") : QStringLiteral("\x01");
                   Script(script);
                   for (int k = 0; k < before.size() + 4 && !d->Text().isEmpty(); ++k) {
-                    script += back ? QChar(8) : QChar(0x7f);
-                    Key(back ? VK_BACK : VK_DELETE);
+                    script += QChar(words ? (back ? 0x10 : 0x11) : (back ? 8 : 0x7f));
+                    Key(back ? VK_BACK : VK_DELETE, words ? TShiftState{ssCtrl} : TShiftState{});
                     Pump();
                   }
                   Script(target);
