@@ -10,6 +10,7 @@
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSearchControls.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/harness/Harness.h"
@@ -320,4 +321,65 @@ TEST_F(SearchPanelTest, ButtonCaptionsReadRightToLeftInARightToLeftPanel) {
   EXPECT_LE(r.front(), 3) << "right to left the mark starts the caption";
   EXPECT_GT(l.front(), 3);
   EXPECT_GT(r.back(), 3);
+}
+
+// The panels tell the program they are made (OnCreatedSearchFooter,
+// OnCreatedFloatingFooter) as the form's windows are made, the first time
+// when the form shows: a handler that frees the grid or its form there ends
+// the making, and the form (when it stays) shows with the rest of its
+// controls.
+TEST(SearchPanelMade, AHandlerOfThePanelsCreationMayFreeTheGridOrItsForm) {
+  struct Case {
+    const char* Name;
+    bool FloatingFooter;  // else the search footer
+    bool FreeForm;        // else the grid
+  } cases[] = {
+      {"search footer, grid freed", false, false},
+      {"search footer, form freed", false, true},
+      {"floating footer, grid freed", true, false},
+      {"floating footer, form freed", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* form = new TForm(nullptr);
+    const TComponentGuard formAlive(form);
+    form->SetBounds(10, 10, 520, 320);
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    auto* grid = Create<TKitStringGrid>(form);
+    const TComponentGuard gridAlive(grid);
+    grid->SetBounds(0, 40, 500, 260);
+    grid->SetParent(form);
+    grid->SetColCount(4);
+    grid->SetRowCount(6);
+    // Balloons on: the floating footer's panel sets its own up once made.
+    grid->Balloon()->SetEnable(true);
+    int told = 0;
+    const TNotifyEvent frees = [&](TObject* Sender) {
+      ++told;
+      EXPECT_EQ(Sender, grid);
+      if (c.FreeForm) delete form;
+      else delete grid;
+    };
+    if (c.FloatingFooter) {
+      grid->FloatingFooter()->SetVisible(true);
+      grid->OnCreatedFloatingFooter = frees;
+    } else {
+      grid->SearchFooter()->SetVisible(true);
+      grid->OnCreatedSearchFooter = frees;
+    }
+    form->Show();
+    vcltest::Pump();
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(gridAlive);
+    EXPECT_EQ(bool(formAlive), !c.FreeForm);
+    if (formAlive) {
+      // The form showed with its edit, which takes typing.
+      EXPECT_TRUE(form->Visible());
+      other->SetFocus();
+      vcltest::Type(QStringLiteral("ok"));
+      EXPECT_EQ(other->Text(), QStringLiteral("ok"));
+      delete form;
+    }
+  }
 }
