@@ -147,6 +147,26 @@ TEST_F(SearchPanelTest, ButtonsFollowTheGridsControlLook) {
   Grid->UpdateSearchFooter();
   EXPECT_FALSE(b->Flat());
   EXPECT_FALSE(b->AutoXPStyle());
+
+  // A grid that adapts to the theme makes the three buttons adapt and
+  // flat; once it no longer adapts they take the control look again and
+  // stay in it when the theme changes.
+  for (TControlLook::TControlStyle style : {TControlLook::csClassic, TControlLook::csWinXP}) {
+    SCOPED_TRACE(int(style));
+    Grid->ControlLook()->SetControlStyle(style);
+    Grid->SetAutoThemeAdapt(true);
+    for (TKitGridButton* button : {Panel->ForwardButton(), Panel->BackwardButton(), Panel->HiliteButton()}) {
+      EXPECT_TRUE(button->AutoThemeAdapt());
+      EXPECT_TRUE(button->Flat());
+    }
+    Grid->SetAutoThemeAdapt(false);
+    for (TKitGridButton* button : {Panel->ForwardButton(), Panel->BackwardButton(), Panel->HiliteButton()}) {
+      button->Perform(WM_THEMECHANGED, 0, 0);
+      EXPECT_FALSE(button->AutoThemeAdapt());
+      EXPECT_FALSE(button->Flat()) << "a theme change made the button flat again";
+      EXPECT_EQ(button->AutoXPStyle(), style == TControlLook::csWinXP);
+    }
+  }
 }
 
 TEST_F(SearchPanelTest, ClicksKeysAndTypingComeOutAsThePanelsEvents) {
