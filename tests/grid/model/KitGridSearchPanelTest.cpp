@@ -270,6 +270,27 @@ TEST_F(SearchPanelTest, PanelPicture) {
   EXPECT_EQ(marked(4), 0);
 }
 
+// With ColorTo the panel's ground is the stepped gradient of the drop-down
+// painters: 32 bands stacked from the top, band i at round(i x (h - 1) / 32)
+// and round((h - 1) / 32) + 1 high, in the colour i/32 of the way, so the
+// last band stops a step short of ColorTo.
+TEST_F(SearchPanelTest, AColorToGroundIsTheSteppedGradientOf32Bands) {
+  Grid->SearchFooter()->SetColor(0x000000);
+  Grid->SearchFooter()->SetColorTo(0x400000);  // blue 0 to 64: two a band
+  Grid->Repaint();
+  vcltest::Pump();
+  const QImage img = vcltest::Grab(Grid);
+  ASSERT_EQ(Panel->Height(), 34);
+  const int top = Panel->Top();
+  // Band i starts at round(i x 33 / 32): 16 at 16 (16.5 rounds to even), 17
+  // at 18, 31 at 32 (rows 32 and 33).
+  const struct {
+    int Row;
+    uint32_t Bgr;
+  } rows[] = {{1, 0x020000}, {16, 0x200000}, {17, 0x200000}, {18, 0x220000}, {33, 0x3E0000}};
+  for (const auto& r : rows) EXPECT_EQ(probe::BgrAt(img, 590, top + r.Row), r.Bgr) << "row " << r.Row;
+}
+
 // The end of an update lays the search panel out again along the bottom,
 // except while the user types into its edit box.
 TEST_F(SearchPanelTest, TheEndOfAnUpdateLaysThePanelOutUnlessItsEditHasTheFocus) {
