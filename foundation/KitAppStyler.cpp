@@ -147,8 +147,11 @@ QString TKitFormStyler::GetVersion() const { return VersionText(GetVersionNr());
 
 void TKitFormStyler::Assign(TPersistent* Source) {
   if (auto* other = dynamic_cast<TKitFormStyler*>(Source)) {
+    // Each setter may walk the form, whose handlers may free this styler or
+    // the other one: the taking ends there.
+    const TComponentGuard alive(this), otherAlive(other);
     SetAutoThemeAdapt(other->AutoThemeAdapt());
-    SetStyle(other->Style());
+    if (alive && otherAlive) SetStyle(other->Style());
   }
 }
 
@@ -514,8 +517,11 @@ QString TKitAppStyler::GetVersion() const { return VersionText(GetVersionNr()); 
 
 void TKitAppStyler::Assign(TPersistent* Source) {
   if (auto* other = dynamic_cast<TKitAppStyler*>(Source)) {
+    // The style reaches the form stylers' walks, whose handlers may free
+    // this styler or the other one: the taking ends there.
+    const TComponentGuard alive(this), otherAlive(other);
     SetStyle(other->Style());
-    SetAutoThemeAdapt(other->AutoThemeAdapt());
+    if (alive && otherAlive) SetAutoThemeAdapt(other->AutoThemeAdapt());
   }
 }
 

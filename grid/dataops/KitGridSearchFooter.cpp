@@ -77,11 +77,12 @@ void TKitStringGrid::UpdateSearchFooter() {
 
   // 4. The buttons' look follows the grid's control look: flat, styled as
   // the platform's buttons (not flat), or classic; adapting to the theme
-  // makes them flat.
+  // makes them flat (and a grid that no longer adapts takes the buttons'
+  // adapting back, so that a theme change leaves them in the look).
   const TControlLook::TControlStyle style = FControlLook->ControlStyle();
   for (TKitGridButton* b : {forward, backward, hilite}) {
+    b->SetAutoThemeAdapt(settings->AutoThemeAdapt());
     if (settings->AutoThemeAdapt()) {
-      b->SetAutoThemeAdapt(true);
       b->SetFlat(true);
     } else if (style == TControlLook::csClassic) {
       b->SetAutoXPStyle(false);

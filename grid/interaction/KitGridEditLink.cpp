@@ -197,9 +197,10 @@ void TEditLink::RestoreWinProc() {
   FSubClassed = false;
   TWinControl* control = FSubClassedControl;
   FSubClassedControl = nullptr;
-  // Only a control that still exists gets its procedure back.
+  // Only a control that still exists gets its procedure back. The link
+  // goes on hearing when the control goes: a descendant may have asked for
+  // that itself (one request per pair), and a later one finds nothing here.
   if (control == nullptr) return;
-  control->RemoveFreeNotification(this);
   if (FGrid) control->SetWindowProc(FGrid->FGridControlWndProc ? FGrid->FGridControlWndProc
                                                                  : control->DefaultWindowProc());
   else control->SetWindowProc(control->DefaultWindowProc());

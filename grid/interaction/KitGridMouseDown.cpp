@@ -1479,6 +1479,7 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
       if (!HasClickableControl(RealColIndex(ACol), ARow)) {
         if (OnRightClickCell) {
           FocusCell(ACol, ARow);
+          if (!alive) return;
         } else {
           // A plain left press and release through the grid's own mouse
           // handlers (not the whole left-button handling: the row
@@ -1511,12 +1512,17 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
         OnSelectCell(this, ACol, ARow, can);
         if (!alive) return;
       }
+      // A picked row tells the program (OnRowDisjunctSelect and
+      // ...Selected), whose handler may free the grid: the click ends there.
       if (FMouseActions->DisjunctRowSelect()) {
         if (shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
           SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
+          if (!alive) return;
         } else if (!(GetRowSelectCount() >= 2 && PopupMenu() != nullptr && GetRowSelect(RowSelectIndex(ARow)))) {
           ClearRowSelectList();
+          if (!alive) return;
           SetRowSelect(RowSelectIndex(ARow), true);
+          if (!alive) return;
         }
       }
     }

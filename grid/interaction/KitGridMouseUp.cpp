@@ -319,12 +319,16 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     if (validCell && ACol >= FixedCols() && ARow >= FixedRows()) {
       if (FMouseActions->DisjunctRowSelect() && FDragDropSettings->OleDropSource()) {
         if (kitgrid::KeyHeld(VK_CONTROL) || FMouseActions->DisjunctRowSelectNoCtrl()) {
+          // (Picking a row tells the program, whose handler may free the
+          // grid; so may every pick and clearing below.)
           SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
+          if (!alive) return;
           if (OnMouseUp) OnMouseUp(this, mbLeft, TShiftState{ssCtrl}, X, Y);
           if (!alive) return;
           return;
         }
         ClearRowSelect();
+        if (!alive) return;
       }
       if (RowIndicator() != nullptr && !RowIndicator()->Empty()) RepaintCol(0);
       if (Options().Contains(goRowSelect))
@@ -359,6 +363,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     if (FMouseActions->RowSelect()) FDisSelection = TGridRect{-1, -1, -1, -1};
     if (ARow >= FixedRows() && ARow <= RowCount() - FFixedFooters - 1 && FDeselectState) {
       SetRowSelect(RowSelectIndex(ARow), false);
+      if (!alive) return;
       unselected = true;
       if (FMouseActions->HotmailRowSelect()) RepaintCell(0, 0);
     }
@@ -373,7 +378,10 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     const int last = std::min(RealToDisplRow(lastReal + 1) - 1, RowCount() - FFixedFooters - 1);
     if (last > ARow) {
       if (FMouseActions->DisjunctRowSelect()) {
-        for (int r = ARow + 1; r <= last; ++r) SetRowSelect(RowSelectIndex(r), true);
+        for (int r = ARow + 1; r <= last; ++r) {
+          SetRowSelect(RowSelectIndex(r), true);
+          if (!alive) return;
+        }
       } else {
         TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, last});
         if (!alive) return;
@@ -384,7 +392,9 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   // 14. Disjunct columns.
   if (FMouseActions->DisjunctColSelect() && validCell) {
     SelectionToColSelect(false);
+    if (!alive) return;
     if (FDeselectState && ACol < ColCount() - FFixedRightCols) SetColSelect(ACol, false);
+    if (!alive) return;
     FDeselectState = false;
   }
 

@@ -522,13 +522,20 @@ void TKitStringGrid::CreateWnd() {
     FDPIScale = 1.0;
     if (FBalloon->Enable()) BalloonInit();
   }
+  // The panels' windows are made here and tell the program
+  // (OnCreatedFloatingFooter, OnCreatedSearchFooter), whose handler may free
+  // the grid or its form: the making ends there.
   if (FFooterPanel != nullptr) {
     FFooterPanel->SetParent(this);
+    if (!alive) return;
     FFooterPanel->SetVisible(FFloatingFooter->Visible());
+    if (!alive) return;
   }
   if (FSearchPanel != nullptr) {
     FSearchPanel->SetParent(this);
+    if (!alive) return;
     FSearchPanel->SetVisible(FSearchFooter->Visible());
+    if (!alive) return;
     FSearchPanel->SetHeight(FSearchFooter->Visible() ? GetSearchPanelHeight() : 0);
   }
   if (FColumnSize->Save()) LoadColSizes();

@@ -201,7 +201,12 @@ void TFooterPanel::CreateWnd() {
   if (FGrid == nullptr) return;
   TFloatingFooter* ff = FGrid->FloatingFooter();
   SetHeight(ff->Visible() ? ff->Height() : 0);
-  if (FGrid->OnCreatedFloatingFooter) FGrid->OnCreatedFloatingFooter(FGrid);
+  if (FGrid->OnCreatedFloatingFooter) {
+    // The handler may free the grid, and this panel with it.
+    const TComponentGuard alive(this);
+    FGrid->OnCreatedFloatingFooter(FGrid);
+    if (!alive) return;
+  }
   if (FGrid->Balloon()->Enable()) BalloonInit();
 }
 

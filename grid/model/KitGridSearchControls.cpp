@@ -925,13 +925,38 @@ void TSearchPanel::InitPanel() {
   if (FGrid->OnCreatedSearchFooter) FGrid->OnCreatedSearchFooter(FGrid);
 }
 
+namespace {
+
+// The drop-down painters' stepped gradient, bands stacked from the top: N
+// bands, band i starting at round(i x (height - 1) / N) and round((height -
+// 1) / N) + 1 high, in the colour i/N of the way (the last stops a step
+// short of the end colour).
+void PaintSearchPanelGradient(TCanvas* Canvas, TColor From, TColor To, const TRect& R, int Steps) {
+  const TColor a = ColorToRGB(From), b = ColorToRGB(To);
+  const auto channel = [](TColor C, int Shift) { return int((uint32_t(C) >> Shift) & 0xFF); };
+  const double size = double(R.Height() - 1) / Steps;
+  const int length = int(Round(size)) + 1;
+  for (int i = 0; i < Steps; ++i) {
+    int rgb[3];
+    for (int k = 0; k < 3; ++k) {
+      const int from = channel(a, 8 * k), to = channel(b, 8 * k);
+      rgb[k] = std::clamp(from + int(Round(double(i) * (to - from) / Steps)), 0, 255);
+    }
+    Canvas->Brush()->SetColor(TColor(rgb[0] | rgb[1] << 8 | rgb[2] << 16));
+    const int start = R.Top + int(Round(i * size));
+    Canvas->FillRect(TRect(R.Left, start, R.Right, std::min(start + length, int(R.Bottom))));
+  }
+}
+
+}  // namespace
+
 void TSearchPanel::Paint() {
   TCustomPanel::Paint();
   TCanvas* canvas = Canvas();
   const TRect r = ClientRect();
   canvas->Brush()->SetStyle(bsSolid);
   if (FColorTo != clNone) {
-    FillGradientRect(canvas, Color(), FColorTo, false, r, 32);
+    PaintSearchPanelGradient(canvas, Color(), FColorTo, r, 32);
   } else {
     canvas->Brush()->SetColor(Color());
     canvas->FillRect(r);

@@ -436,3 +436,49 @@ TEST(StyleRoutines, ControlDpiScale) {
 }
 
 }  // namespace
+
+// A form styler takes another's settings through its setters, each of which
+// may walk the form: a handler of the walk that frees the styler ends the
+// taking there, and nothing is offered afterwards.
+TEST_F(StylerTest, AssignEndsWhereAHandlerOfTheWalkFreedTheStyler) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Microsoft\\Office\\16.0\\Common"), true));
+  reg.WriteString(QStringLiteral("UI Theme"), QStringLiteral("4"));  // detected: Office 2019 Black
+  auto other = CreateUnique<TKitFormStyler>(nullptr);
+  other->SetAutoThemeAdapt(true);
+  other->SetStyle(tsOffice2016Gray);
+  const TComponentGuard alive(styler_);
+  int offeredAfterwards = 0;
+  styler_->OnApplyStyle = [&](TObject*, TComponent*, bool&) {
+    if (!alive) ++offeredAfterwards;
+    else delete styler_;
+  };
+  styler_->Assign(other.get());
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(offeredAfterwards, 0) << "the freed styler went on taking the other's style";
+  EXPECT_EQ(Log, QStringList{}) << "the freed styler's walk reached components";
+}
+
+// The same for an application styler taking another's settings: a form
+// styler's handler that frees the application styler ends the taking.
+TEST_F(StylerTest, AnApplicationStylersAssignEndsWhereAHandlerFreedIt) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Microsoft\\Office\\16.0\\Common"), true));
+  reg.WriteString(QStringLiteral("UI Theme"), QStringLiteral("4"));  // detected: Office 2019 Black
+  auto other = CreateUnique<TKitAppStyler>(nullptr);
+  other->SetAutoThemeAdapt(true);
+  other->SetStyle(tsOffice2016Gray);
+  auto* app = Create<TKitAppStyler>(nullptr);
+  const TComponentGuard alive(app);
+  styler_->SetAppStyle(app);
+  Log.clear();
+  QList<TVDXStyle> offered;
+  styler_->OnApplyStyle = [&](TObject*, TComponent* C, bool&) {
+    if (C == form_.get()) offered << styler_->Style();
+    if (alive) delete app;
+  };
+  app->Assign(other.get());
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(offered, QList<TVDXStyle>{tsOffice2016Gray}) << "the freed application styler went on";
+  EXPECT_EQ(styler_->Style(), tsOffice2016Gray);
+}

@@ -765,3 +765,89 @@ INSTANTIATE_TEST_SUITE_P(EveryControlEditor, GridEditorPropFreesBy, ::testing::V
                          EditorPropFreesCaseName);
 
 }  // namespace
+
+// A right click that selects (SelectOnRightClick) with disjunct rows picks
+// the clicked row (alone, or with Ctrl in addition) before it tells
+// OnRightClickCell: a handler of the picked rows that frees the grid or its
+// form ends the click there, and OnRightClickCell is not told.
+TEST_F(GridSelectCellFrees, ARightClickThatPicksARowEndsWhereAHandlerFreedTheGrid) {
+  struct TRightClickCase {
+    const char* Name;
+    TShiftState Shift;
+    bool Asking;  // OnRowDisjunctSelect, else OnRowDisjunctSelected frees
+  };
+  const TRightClickCase cases[] = {
+      {"the row picked alone, the asking event", TShiftState(), true},
+      {"the row picked alone, the telling event", TShiftState(), false},
+      {"the row picked with Ctrl, the asking event", TShiftState{ssCtrl}, true},
+      {"the row picked with Ctrl, the telling event", TShiftState{ssCtrl}, false},
+  };
+  for (const TRightClickCase& c : cases)
+    for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
+      const std::string name = std::string(c.Name) + (what == TSelectFreesWhat::Grid ? ", grid" : ", form");
+      Build(false);
+      TKitStringGrid* grid = Grid();
+      grid->MouseActions()->SetSelectOnRightClick(true);
+      grid->MouseActions()->SetDisjunctRowSelect(true);
+      ASSERT_TRUE(ShowOn(1, 2)) << name;
+      int asked = 0, toldAfterwards = 0;
+      grid->OnRightClickCell = [this, &toldAfterwards](TObject*, int, int) {
+        if (!Grid()) ++toldAfterwards;
+      };
+      auto doFree = [this, what, &asked] {
+        if (asked++ > 0) return;
+        if (what == TSelectFreesWhat::Grid) delete Grid();
+        else delete Form();
+      };
+      if (c.Asking) grid->OnRowDisjunctSelect = [doFree](TObject*, int, bool, bool&) { doFree(); };
+      else grid->OnRowDisjunctSelected = [doFree](TObject*, int) { doFree(); };
+      const TPoint p = SelectFreesCellCentre(grid, 3, 4);
+      vcltest::Click(grid, p.X, p.Y, mbRight, c.Shift);
+      Pump();
+      EXPECT_EQ(asked, 1) << name;
+      EXPECT_EQ(Grid(), nullptr) << name;
+      EXPECT_EQ(toldAfterwards, 0) << name << ": OnRightClickCell told after the grid was freed";
+      delete Form();
+      Pump();
+      for (void* block : SelectFreesQuarantine()) std::free(block);
+      SelectFreesQuarantine().clear();
+    }
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// A left click with disjunct columns picks the clicked column as the button
+// goes up: a handler of the picked columns that frees the grid or its form
+// ends the release there.
+TEST_F(GridSelectCellFrees, AReleaseThatPicksAColumnEndsWhereAHandlerFreedTheGrid) {
+  for (const bool asking : {true, false})
+    for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
+      const std::string name = std::string(asking ? "the asking event" : "the telling event") +
+                               (what == TSelectFreesWhat::Grid ? ", grid" : ", form");
+      Build(false);
+      TKitStringGrid* grid = Grid();
+      grid->MouseActions()->SetDisjunctColSelect(true);
+      ASSERT_TRUE(ShowOn(1, 2)) << name;
+      int asked = 0, clickedAfterwards = 0;
+      grid->OnClickCell = [this, &clickedAfterwards](TObject*, int, int) {
+        if (!Grid()) ++clickedAfterwards;
+      };
+      auto doFree = [this, what, &asked] {
+        if (asked++ > 0) return;
+        if (what == TSelectFreesWhat::Grid) delete Grid();
+        else delete Form();
+      };
+      if (asking) grid->OnColDisjunctSelect = [doFree](TObject*, int, bool, bool&) { doFree(); };
+      else grid->OnColDisjunctSelected = [doFree](TObject*, int) { doFree(); };
+      const TPoint p = SelectFreesCellCentre(grid, 3, 4);
+      vcltest::Click(grid, p.X, p.Y);
+      Pump();
+      EXPECT_EQ(asked, 1) << name;
+      EXPECT_EQ(Grid(), nullptr) << name;
+      EXPECT_EQ(clickedAfterwards, 0) << name;
+      delete Form();
+      Pump();
+      for (void* block : SelectFreesQuarantine()) std::free(block);
+      SelectFreesQuarantine().clear();
+    }
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}

@@ -14,6 +14,7 @@
 #include "grid/interaction/KitGridRichEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettings.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/ComponentStreaming.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -946,5 +947,81 @@ TEST_F(GridEditLink, ALinksControlInsideAPanelItShowsIsShownAndTyped) {
     vcltest::Pump();
     EXPECT_EQ(Grid->Cells(2, 2), open ? u"new"_qs : u"q"_qs);
     Grid->SetEditLink(Link.get());
+  }
+}
+
+namespace {
+
+// A program's editor whose control the grid owns (made with the grid as its
+// owner): the link asks to hear when its control goes, and forgets it then.
+class TWatchingLink : public TEditLink {
+ public:
+  explicit TWatchingLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  TWinControl* GetEditControl() override { return FEdit; }
+  void CreateEditor(TWinControl* AParent) override {
+    if (FEdit) return;
+    FEdit = new TEdit(AParent);
+    FEdit->SetParent(AParent);
+    FEdit->FreeNotification(this);
+    FEdit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+    FEdit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
+  }
+  QString GetEditorValue() override { return FEdit ? FEdit->Text() : QString(); }
+  void SetEditorValue(const QString& S) override {
+    if (FEdit) FEdit->SetText(S);
+  }
+  TEdit* Edit() const { return FEdit; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TEditLink::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FEdit) FEdit = nullptr;
+  }
+
+ private:
+  TEdit* FEdit = nullptr;
+};
+
+}  // namespace
+
+// The grid hears when the link's control goes only while it is shown
+// (its window procedure is the grid's then); a link that asked to hear it
+// itself goes on hearing it after the edit, however it ended.
+TEST_F(GridEditLink, ALinkThatWatchesItsControlHearsItGoAfterTheEdit) {
+  const struct {
+    const char* Name;
+    WORD Leave;
+  } cases[] = {{"left by Enter", VK_RETURN}, {"left by Escape", VK_ESCAPE}, {"left by Tab", VK_TAB}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* grid = NewGrid().release();
+    const TComponentGuard gridAlive(grid);
+    grid->SetParent(Grid->Parent());
+    grid->SetBounds(0, 0, 500, 280);
+    grid->SetColCount(4);
+    grid->SetRowCount(5);
+    grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+    grid->SetCells(2, 1, u"v21"_qs);
+    TWatchingLink link(nullptr);
+    grid->SetEditLink(&link);
+    grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 2) AEditor = edCustom;
+    };
+    grid->SetCol(2);
+    grid->SetRow(1);
+    grid->SetFocus();
+    vcltest::Pump();
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(grid->CustomEditorOpen());
+    ASSERT_NE(link.Edit(), nullptr);
+    vcltest::Key(c.Leave);
+    vcltest::Pump();
+    EXPECT_FALSE(grid->CustomEditorOpen());
+    ASSERT_NE(link.Edit(), nullptr) << "the control is kept for the next edit";
+    // The grid goes, and the control it owns with it: the link forgets it.
+    delete grid;
+    EXPECT_FALSE(gridAlive);
+    EXPECT_EQ(link.Edit(), nullptr) << "the link still holds its freed control";
   }
 }

@@ -10,6 +10,7 @@
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSearchControls.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/harness/Harness.h"
@@ -146,6 +147,26 @@ TEST_F(SearchPanelTest, ButtonsFollowTheGridsControlLook) {
   Grid->UpdateSearchFooter();
   EXPECT_FALSE(b->Flat());
   EXPECT_FALSE(b->AutoXPStyle());
+
+  // A grid that adapts to the theme makes the three buttons adapt and
+  // flat; once it no longer adapts they take the control look again and
+  // stay in it when the theme changes.
+  for (TControlLook::TControlStyle style : {TControlLook::csClassic, TControlLook::csWinXP}) {
+    SCOPED_TRACE(int(style));
+    Grid->ControlLook()->SetControlStyle(style);
+    Grid->SetAutoThemeAdapt(true);
+    for (TKitGridButton* button : {Panel->ForwardButton(), Panel->BackwardButton(), Panel->HiliteButton()}) {
+      EXPECT_TRUE(button->AutoThemeAdapt());
+      EXPECT_TRUE(button->Flat());
+    }
+    Grid->SetAutoThemeAdapt(false);
+    for (TKitGridButton* button : {Panel->ForwardButton(), Panel->BackwardButton(), Panel->HiliteButton()}) {
+      button->Perform(WM_THEMECHANGED, 0, 0);
+      EXPECT_FALSE(button->AutoThemeAdapt());
+      EXPECT_FALSE(button->Flat()) << "a theme change made the button flat again";
+      EXPECT_EQ(button->AutoXPStyle(), style == TControlLook::csWinXP);
+    }
+  }
 }
 
 TEST_F(SearchPanelTest, ClicksKeysAndTypingComeOutAsThePanelsEvents) {
@@ -249,6 +270,27 @@ TEST_F(SearchPanelTest, PanelPicture) {
   EXPECT_EQ(marked(4), 0);
 }
 
+// With ColorTo the panel's ground is the stepped gradient of the drop-down
+// painters: 32 bands stacked from the top, band i at round(i x (h - 1) / 32)
+// and round((h - 1) / 32) + 1 high, in the colour i/32 of the way, so the
+// last band stops a step short of ColorTo.
+TEST_F(SearchPanelTest, AColorToGroundIsTheSteppedGradientOf32Bands) {
+  Grid->SearchFooter()->SetColor(0x000000);
+  Grid->SearchFooter()->SetColorTo(0x400000);  // blue 0 to 64: two a band
+  Grid->Repaint();
+  vcltest::Pump();
+  const QImage img = vcltest::Grab(Grid);
+  ASSERT_EQ(Panel->Height(), 34);
+  const int top = Panel->Top();
+  // Band i starts at round(i x 33 / 32): 16 at 16 (16.5 rounds to even), 17
+  // at 18, 31 at 32 (rows 32 and 33).
+  const struct {
+    int Row;
+    uint32_t Bgr;
+  } rows[] = {{1, 0x020000}, {16, 0x200000}, {17, 0x200000}, {18, 0x220000}, {33, 0x3E0000}};
+  for (const auto& r : rows) EXPECT_EQ(probe::BgrAt(img, 590, top + r.Row), r.Bgr) << "row " << r.Row;
+}
+
 // The end of an update lays the search panel out again along the bottom,
 // except while the user types into its edit box.
 TEST_F(SearchPanelTest, TheEndOfAnUpdateLaysThePanelOutUnlessItsEditHasTheFocus) {
@@ -320,4 +362,65 @@ TEST_F(SearchPanelTest, ButtonCaptionsReadRightToLeftInARightToLeftPanel) {
   EXPECT_LE(r.front(), 3) << "right to left the mark starts the caption";
   EXPECT_GT(l.front(), 3);
   EXPECT_GT(r.back(), 3);
+}
+
+// The panels tell the program they are made (OnCreatedSearchFooter,
+// OnCreatedFloatingFooter) as the form's windows are made, the first time
+// when the form shows: a handler that frees the grid or its form there ends
+// the making, and the form (when it stays) shows with the rest of its
+// controls.
+TEST(SearchPanelMade, AHandlerOfThePanelsCreationMayFreeTheGridOrItsForm) {
+  struct Case {
+    const char* Name;
+    bool FloatingFooter;  // else the search footer
+    bool FreeForm;        // else the grid
+  } cases[] = {
+      {"search footer, grid freed", false, false},
+      {"search footer, form freed", false, true},
+      {"floating footer, grid freed", true, false},
+      {"floating footer, form freed", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* form = new TForm(nullptr);
+    const TComponentGuard formAlive(form);
+    form->SetBounds(10, 10, 520, 320);
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    auto* grid = Create<TKitStringGrid>(form);
+    const TComponentGuard gridAlive(grid);
+    grid->SetBounds(0, 40, 500, 260);
+    grid->SetParent(form);
+    grid->SetColCount(4);
+    grid->SetRowCount(6);
+    // Balloons on: the floating footer's panel sets its own up once made.
+    grid->Balloon()->SetEnable(true);
+    int told = 0;
+    const TNotifyEvent frees = [&](TObject* Sender) {
+      ++told;
+      EXPECT_EQ(Sender, grid);
+      if (c.FreeForm) delete form;
+      else delete grid;
+    };
+    if (c.FloatingFooter) {
+      grid->FloatingFooter()->SetVisible(true);
+      grid->OnCreatedFloatingFooter = frees;
+    } else {
+      grid->SearchFooter()->SetVisible(true);
+      grid->OnCreatedSearchFooter = frees;
+    }
+    form->Show();
+    vcltest::Pump();
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(gridAlive);
+    EXPECT_EQ(bool(formAlive), !c.FreeForm);
+    if (formAlive) {
+      // The form showed with its edit, which takes typing.
+      EXPECT_TRUE(form->Visible());
+      other->SetFocus();
+      vcltest::Type(QStringLiteral("ok"));
+      EXPECT_EQ(other->Text(), QStringLiteral("ok"));
+      delete form;
+    }
+  }
 }
