@@ -22,7 +22,8 @@
 // - The colour list: the arrows move the list's highlight a colour at a
 //   time and Enter takes the colour highlighted.
 // - The image picker and the colour picker's boxes, one column and three:
-//   the arrows, Home and End move the selection, Enter takes it.
+//   the arrows, Home, End, Page Up and Page Down move the selection, Enter
+//   takes it.
 // - The colour list's and the image picker's type-ahead: letters typed at
 //   the pace go on one text until the half-second reset, the list selects
 //   what its lookup finds, Enter takes it.
@@ -663,7 +664,8 @@ TEST_F(PacedWalk, ColourListArrowsMoveTheHighlightAndEnterTakesIt) {
 // The pickers whose pop-up is a grid of boxes, opened by each way, keys
 // pressed at the pace: Left and Right move the selection a box at a time,
 // Up and Down a row of Columns boxes (not past the ends), Home and End to
-// the first and last box; Enter takes the box selected last, closes the
+// the first and last box, Page Up and Page Down by the items the image
+// picker's list shows (the colour boxes: to the first and the last); Enter takes the box selected last, closes the
 // pop-up and tells OnSelect once when it moved. Rows: the image picker and
 // the colour picker's discrete style, one column and three.
 struct TBoxPicker {
@@ -678,6 +680,9 @@ struct TBoxPicker {
   // Left with no box selected selects none (the palette's own rule) rather
   // than the first.
   bool LeftFromNoneStays = false;
+  // Page Up and Page Down: by the items the list shows (the image picker's
+  // list), else to the first and the last box.
+  bool PagesByTheShownItems = false;
 };
 
 TEST_F(PacedWalk, BoxPickersKeysMoveTheSelectionAndEnterTakesIt) {
@@ -711,7 +716,9 @@ TEST_F(PacedWalk, BoxPickersKeysMoveTheSelectionAndEnterTakesIt) {
        [](TKitCustomDropDown* D) { return static_cast<TKitImagePickerDropDown*>(D)->ItemIndex(); },
        [](TKitCustomDropDown* D, int I) { static_cast<TKitImagePickerDropDown*>(D)->SetItemIndex(I); },
        [](TKitCustomDropDown* D) { return static_cast<TKitImagePickerDropDown*>(D)->Items()->Count(); },
-       [](TKitCustomDropDown*, int Columns) { return Columns; }},
+       [](TKitCustomDropDown*, int Columns) { return Columns; },
+       false,
+       true},
       {u"the colour picker's boxes"_qs,
        [](TForm* F, int Columns, int& Selects) -> TKitCustomDropDown* {
          auto* p = new TKitColorPickerDropDown(F);
@@ -751,8 +758,8 @@ TEST_F(PacedWalk, BoxPickersKeysMoveTheSelectionAndEnterTakesIt) {
     const char* Name;
     Word Key;
   };
-  const TMove moves[] = {{"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Up", VK_UP},
-                         {"Down", VK_DOWN}, {"Home", VK_HOME},   {"End", VK_END}};
+  const TMove moves[] = {{"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Up", VK_UP},       {"Down", VK_DOWN},
+                         {"Home", VK_HOME}, {"End", VK_END},     {"Page Up", VK_PRIOR}, {"Page Down", VK_NEXT}};
   QStringList failures;
   int cases = 0;
   for (int round = 0; round <= ExtraRounds(); ++round) {
@@ -788,6 +795,16 @@ TEST_F(PacedWalk, BoxPickersKeysMoveTheSelectionAndEnterTakesIt) {
                   case VK_UP: at = at < 0 ? 0 : (at - rowStep >= 0 ? at - rowStep : at); break;
                   case VK_DOWN: at = at < 0 ? 0 : (at + rowStep <= last ? at + rowStep : at); break;
                   case VK_HOME: at = 0; break;
+                  case VK_PRIOR:
+                  case VK_NEXT:
+                    if (!picker.PagesByTheShownItems) {
+                      at = m.Key == VK_PRIOR ? 0 : last;
+                    } else {
+                      auto* list = static_cast<TKitImagePickerDropDown*>(p)->List();
+                      const int page = list ? std::max(1, list->GetVisibleItemCount()) : 1;
+                      at = std::clamp(m.Key == VK_PRIOR ? at - page : at + page, 0, last);
+                    }
+                    break;
                   default: at = last; break;
                 }
                 const int shown = picker.Shown(p);
