@@ -38,7 +38,8 @@
 //   the pace, from no item, the first and a later one: the letters look up
 //   the lookup column (the typed text, else the letter alone), the arrows
 //   step the rows; Enter takes the row, Escape gives back the opening's.
-// - The memo drop-down: lines typed into the open memo at the pace (letters,
+// - The memo drop-down (opened by each way and by the focus coming to an
+//   AutoDrop memo): lines typed into the open memo at the pace (letters,
 //   Enter, Backspace, Home and End, Ctrl+Home and Ctrl+End, Ctrl+A), from
 //   no lines, one empty line and two lines, the editor enabled or not: the
 //   lines follow each key and the edit shows their summary; Tab, F4 and
@@ -1461,7 +1462,13 @@ TEST_F(PacedWalk, MemoLinesAtThePace) {
   for (int round = 0; round <= ExtraRounds(); ++round) {
     QRandomGenerator random(9105u + quint32(round));
     for (TPace pace : kPaces) {
-      for (TOpening opening : kOpenings) {
+      // The three openings, and the focus coming to an AutoDrop memo by a
+      // click on its edit.
+      for (int way = 0; way <= int(std::size(kOpenings)); ++way) {
+        const bool autoDrop = way == int(std::size(kOpenings));
+        const TOpening opening = autoDrop ? opAltDown : kOpenings[way];
+        const QString openingName =
+            autoDrop ? u"a click on the AutoDrop edit"_qs : QString::fromLatin1(OpeningName(opening));
         for (const bool editor : {true, false}) {
           for (const auto& [startName, startText] : starts) {
             for (const TClose& close : closes) {
@@ -1476,9 +1483,16 @@ TEST_F(PacedWalk, MemoLinesAtThePace) {
               const QStringList opening0 = MemoShownLines(m->MemoText());
               int memoChanges = 0;
               m->OnMemoChange = [&memoChanges](TObject*) { ++memoChanges; };
-              m->SetFocus();
-              Pump();
-              Open(m, opening);
+              if (autoDrop) {
+                m->SetAutoDrop(true);
+                Other->SetFocus();
+                Pump();
+                Click(m, 30, 10);
+              } else {
+                m->SetFocus();
+                Pump();
+                Open(m, opening);
+              }
               Between(random, pace);
               ++cases;
               QStringList done, wrong;
@@ -1552,6 +1566,7 @@ TEST_F(PacedWalk, MemoLinesAtThePace) {
                   wrong << QStringLiteral("the lines are [%1], want [Oslo]").arg(MemoShownLines(m->MemoText()).join(u'|'));
                 if (m->Text() != u"Oslo"_qs) wrong << QStringLiteral("the edit shows \"%1\", want \"Oslo\"").arg(m->Text());
                 if (wrong.isEmpty()) {
+                  // (The AutoDrop memo, focused, opens by Alt+Down.)
                   Open(m, opening);
                   Between(random, pace);
                   done << u"opened again"_qs;
@@ -1568,7 +1583,7 @@ TEST_F(PacedWalk, MemoLinesAtThePace) {
               }
               if (!wrong.isEmpty())
                 failures << QStringLiteral("%1, opened by %2, editor %3, from %4: %5: %6")
-                                .arg(QString::fromLatin1(PaceName(pace)), QString::fromLatin1(OpeningName(opening)),
+                                .arg(QString::fromLatin1(PaceName(pace)), openingName,
                                      editor ? u"enabled"_qs : u"disabled"_qs, QString::fromLatin1(startName),
                                      done.join(u", "_qs), wrong.join(u"; "_qs));
               if (m->DroppedDown()) m->HideDropDown(false);
