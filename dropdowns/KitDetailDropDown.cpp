@@ -471,6 +471,7 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
     return;
   }
   const bool open = DroppedDown() && FList;
+  FListTookKey = false;
   // A step in the open list is a move when it reaches another item (the
   // list's selection tells of it); any other key (typing into the text) is
   // one as it stands.
@@ -547,6 +548,7 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
             (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex))
           ApplyListSettings();
         FLookup += dropdowns::TypeAheadChar(key);
+        FListTookKey = open;
         {
           const dropdowns::TFlagWhile internal(this, FInternalCall);
           FList->LookupItem(FLookup);
@@ -560,6 +562,18 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
   const bool swallowed = open && (key == VK_PRIOR || key == VK_NEXT || key == VK_LEFT || key == VK_UP ||
                                   key == VK_RIGHT || key == VK_DOWN);
   if (!swallowed) Inherited<TKitCustomDropDown>(Message);
+}
+
+void TKitDetailDropDown::ContentKeyPress(TObject* Sender, QChar& Key) {
+  // A letter typed in the open list selected an item by its caption; typed
+  // into the edit as well it would stand in for that caption (and complete
+  // to another item).
+  if (FListTookKey && DroppedDown()) {
+    FListTookKey = false;
+    Key = QChar(0);
+    return;
+  }
+  TKitCustomDropDown::ContentKeyPress(Sender, Key);
 }
 
 void TKitDetailDropDown::MouseWheelDown() {

@@ -143,6 +143,9 @@ class TKitDetailDropDown : public TKitCustomDropDown {
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void WMKeyDownDetail(TMessage& Message);
+  // The character of a key the open list looked up is the list's typing:
+  // it does not go on into the edit's text.
+  void ContentKeyPress(TObject* Sender, QChar& Key) override;
 
  private:
   void LoadList();
@@ -162,6 +165,9 @@ class TKitDetailDropDown : public TKitCustomDropDown {
   TKitCustomItemSelector* FList = nullptr;
   TTimer* FLookupTimer = nullptr;
   QString FLookup;
+  // The last key down in the open list was looked up (its character is the
+  // list's).
+  bool FListTookKey = false;
   int FItemIndex = -1;
   int FItemHeight = 22;
   int FOpeningIndex = -1;

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/DropDownPublished.h"
 #include "platform/rtl/ComponentGuard.h"
+#include "platform/rtl/Threads.h"
 
 // --- track bar ------------------------------------------------------------------
 
@@ -420,8 +422,15 @@ void TKitMemoDropDown::ClosePopup(bool Cancel) {
 void TKitMemoDropDown::DoEnter() {
   const TComponentGuard alive(this);
   TKitCustomDropDown::DoEnter();
-  if (!alive) return;
-  if (FAutoDrop) OpenPopup();
+  if (!alive || !FAutoDrop) return;
+  // The focus comes before the press that brought it is handled: opened
+  // now, the pop-up would be closed by that press (the edit taking the
+  // focus back from it, or the press of a disabled editor toggling it). It
+  // opens after, if the edit still has the focus and nothing opened it.
+  auto guard = std::make_shared<TComponentGuard>(this);
+  TThread::ForceQueue(nullptr, [this, guard] {
+    if (*guard && FAutoDrop && Focused() && !DroppedDown()) OpenPopup();
+  });
 }
 
 void TKitMemoDropDown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {

@@ -123,6 +123,9 @@ class TKitMemoDropDown : public TKitCustomDropDown {
   void SetEditRect() override;
   void Change() override;
   void ChangeNotTold() override;
+  // With AutoDrop the focus coming opens the pop-up, once the event that
+  // brought it is done: a press on the edit that brought it would close a
+  // pop-up opened under it.
   void DoEnter() override;
   void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
   void ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift) override;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -241,6 +243,85 @@ TEST_F(HeaderListDesktop, AHeaderListOpensOnTheHeadersItemAndStoresOnlyAPick) {
   EXPECT_EQ(State().value(QStringLiteral("validated")).toString(), QStringLiteral("2,0 Town"));
   Shot("header-picked");
 }
+
+// A header clicked on a grid that both sorts its rows and edits its headers
+// by a click: the rows are sorted by the header's column under the header's
+// editor, which stays open with the focus; the text typed into it (the whole
+// header selected first) is the header's once the person clicks a cell,
+// and the rows stay as the sort left them. The editor is an edit, or an edit
+// with a list.
+class HeaderSortDesktop : public HeaderFormDesktop {
+ protected:
+  virtual bool Combo() const { return false; }
+  QStringList Arguments() const override {
+    return {Combo() ? QStringLiteral("--header-sort-combo") : QStringLiteral("--header-sort")};
+  }
+  // The header's editor as reported: shown, focused (the combo: shown) and
+  // its text.
+  bool EditorShown(const QJsonObject& S) const {
+    if (Combo()) return Part(S, "headerCombo").value(QStringLiteral("visible")).toBool();
+    const QJsonObject e = Part(S, "filterEdit");
+    return e.value(QStringLiteral("visible")).toBool() && e.value(QStringLiteral("focused")).toBool() &&
+           !e.value(QStringLiteral("filter")).toBool();
+  }
+  QString EditorText(const QJsonObject& S) const {
+    return Part(S, Combo() ? "headerCombo" : "filterEdit").value(QStringLiteral("text")).toString();
+  }
+  // The towns of the rows below the headers, top to bottom (the row of form
+  // controls aside).
+  static QStringList Towns(const QJsonObject& S) {
+    QStringList towns;
+    const int rows = S.value(QStringLiteral("rows")).toInt();
+    for (int r = 2; r < rows; ++r)
+      if (!HeaderFormText(S, 1, r).contains(QLatin1String("<CONTROL"))) towns << HeaderFormText(S, 2, r);
+    return towns;
+  }
+  static bool Ascending(const QStringList& L) { return std::is_sorted(L.begin(), L.end()); }
+  void Walk() {
+    const QString before = Names(State());
+    ASSERT_FALSE(Ascending(Towns(State()))) << "the rows start unsorted";
+    const QRect header = CellRect(2, 0);
+    ASSERT_TRUE(header.isValid());
+    Shot("grid");
+    ASSERT_TRUE(Display->Click(header.center()));
+    // The final state: the rows sorted and the editor open over the header.
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+      return Names(s) != before && Ascending(Towns(s)) && EditorShown(s);
+    })) << Names(State()).toStdString() << "\n"
+        << QJsonDocument(State()).toJson().toStdString();
+    const QString sorted = Names(State());
+    EXPECT_EQ(HeaderFormText(State(), 2, 0), QStringLiteral("Town"));
+    EXPECT_EQ(EditorText(State()), QStringLiteral("Town"));
+    Shot("sorted-and-editing");
+    ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(Display->Type(QStringLiteral("Borough")));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return EditorText(s) == QLatin1String("Borough"); }))
+        << EditorText(State()).toStdString();
+    const QImage typed = Shot("typed");
+    EXPECT_GT(Legibility(typed, header.adjusted(3, 3, Combo() ? -20 : -3, -3), 100).Ink, 8)
+        << "the typed header is not shown";
+    // Left by a click on a name: the header takes what was typed.
+    ASSERT_TRUE(Display->Click(CellRect(1, 4).center()));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+      return !EditorShown(s) && !Part(s, Combo() ? "headerCombo" : "filterEdit").value(QStringLiteral("visible")).toBool() &&
+             HeaderFormText(s, 2, 0) == QLatin1String("Borough");
+    })) << HeaderFormText(State(), 2, 0).toStdString() << "\n"
+        << QJsonDocument(State()).toJson().toStdString();
+    EXPECT_EQ(Names(State()), sorted) << "the rows stay as the sort left them";
+    EXPECT_EQ(HeaderFormText(State(), 1, 0), QStringLiteral("Name"));
+    const QImage stored = Shot("stored");
+    EXPECT_GT(Legibility(stored, header.adjusted(3, 3, -3, -3), 100).Ink, 8) << "the stored header is not shown";
+  }
+};
+
+class HeaderSortComboDesktop : public HeaderSortDesktop {
+ protected:
+  bool Combo() const override { return true; }
+};
+
+TEST_F(HeaderSortDesktop, AHeaderClickSortsTheRowsAndTheTypingGoesIntoTheHeadersEdit) { Walk(); }
+
+TEST_F(HeaderSortComboDesktop, AHeaderClickSortsTheRowsAndTheTypingGoesIntoTheHeadersCombo) { Walk(); }
 
 // The form controls of a cell in a grid that reads right to left: each is
 // edited in an editor laid over the control where the control shows, opened

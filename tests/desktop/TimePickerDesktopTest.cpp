@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QThread>
 #include <cmath>
+#include <functional>
 #include <iostream>
 
 #include "tests/desktop/DesktopSupport.h"
@@ -27,15 +28,61 @@ class TimePickerDesktop : public TFormDesktopTest {
  protected:
   // Whether the form's edit takes typed digits (its editor enabled).
   virtual bool Typed() const { return false; }
+  // The pop-up's DropDownHeight (0: none set).
+  virtual int DropDownHeight() const { return 0; }
   void SetUp() override {
     TFormStart start;
     if (Typed()) start.Environment.push_back({QStringLiteral("TALLOWFINCH_CLOCK_TYPED"), QStringLiteral("1")});
+    if (DropDownHeight() > 0)
+      start.Environment.push_back({QStringLiteral("TALLOWFINCH_CLOCK_HEIGHT"), QString::number(DropDownHeight())});
     start.Program = ClockFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_CLOCK_STATE");
     start.Title = QStringLiteral("Clock test");
     start.StartTimeoutMs = kStartMs;
     start.Ready = [](const QJsonObject& s) { return RectOf(s.value(QStringLiteral("rect"))).isValid(); };
     StartForm(start);
+  }
+  // The pop-up opened by a click on the button and by Alt+Down has the
+  // height DropDownHeight asks for, under the edit, and the clock in it
+  // shows (its dial inside the pop-up); Escape closes it each time.
+  void OpensAtItsHeight(int Height) {
+    struct TOpening {
+      const char* Name;
+      std::function<bool()> Press;
+    };
+    const QRect button = RectOf(State().value(QStringLiteral("button")));
+    ASSERT_TRUE(button.isValid());
+    const TOpening openings[] = {
+        {"click", [&] { return Display->Click(button.center()); }},
+        {"alt-down", [&] { return Display->Keys(QStringLiteral("alt+Down")); }},
+        {"click-again", [&] { return Display->Click(button.center() + QPoint(0, 2)); }},
+    };
+    for (const TOpening& o : openings) {
+      SCOPED_TRACE(o.Name);
+      ASSERT_TRUE(o.Press());
+      // The final state: open, its clock laid out, no hand moving, the
+      // pop-up at the height asked for.
+      ASSERT_TRUE(WaitFor([Height](const QJsonObject& s) {
+        return s.value(QStringLiteral("droppedDown")).toBool() && RectOf(s.value(QStringLiteral("popup"))).isValid() &&
+               RectOf(s.value(QStringLiteral("dial"))).isValid() && !s.value(QStringLiteral("animating")).toBool() &&
+               RectOf(s.value(QStringLiteral("popup"))).height() == Height;
+      })) << "the pop-up: " << QJsonDocument(State()).toJson().toStdString();
+      const QJsonObject s = State();
+      const QRect edit = RectOf(s.value(QStringLiteral("rect")));
+      const QRect popup = RectOf(s.value(QStringLiteral("popup")));
+      const QRect dial = RectOf(s.value(QStringLiteral("dial")));
+      EXPECT_EQ(popup.height(), Height);
+      EXPECT_EQ(popup.top(), edit.bottom());
+      EXPECT_TRUE(popup.contains(dial)) << "the dial lies outside the pop-up";
+      const QImage shot = Shot((QStringLiteral("open-by-") + QLatin1String(o.Name)).toUtf8().constData());
+      // The pop-up's last rows and the rows below it: the ground of the
+      // pop-up inside, the form's outside.
+      const QRgb inside = shot.pixel(popup.left() + 4, popup.bottom() - 2);
+      const QRgb below = shot.pixel(popup.left() + 4, popup.bottom() + 3);
+      EXPECT_NE(inside, below) << "the pop-up's edge is not where it reports";
+      ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+      ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !s.value(QStringLiteral("droppedDown")).toBool(); }));
+    }
   }
   // Waits until the clock shows Time and no hand is moving.
   bool WaitForClock(const char* Time) {
@@ -60,7 +107,22 @@ class TimePickerTypedDesktop : public TimePickerDesktop {
   bool Typed() const override { return true; }
 };
 
+// The same form with the pop-up's DropDownHeight set, taller and shorter
+// than the clock's own.
+class TimePickerTallDesktop : public TimePickerDesktop {
+ protected:
+  int DropDownHeight() const override { return 220; }
+};
+class TimePickerShortDesktop : public TimePickerDesktop {
+ protected:
+  int DropDownHeight() const override { return 130; }
+};
+
 }  // namespace
+
+TEST_F(TimePickerTallDesktop, TheTallPopupHasItsDropDownHeightByClickAndByAltDown) { OpensAtItsHeight(220); }
+
+TEST_F(TimePickerShortDesktop, TheShortPopupHasItsDropDownHeightByClickAndByAltDown) { OpensAtItsHeight(130); }
 
 TEST_F(TimePickerDesktop, TheClockIsDraggedToHalfPastTwoInTheAfternoon) {
   EXPECT_EQ(State().value(QStringLiteral("text")).toString(), QStringLiteral("00:00:00"));

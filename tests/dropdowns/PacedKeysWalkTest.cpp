@@ -22,7 +22,8 @@
 // - The colour list: the arrows move the list's highlight a colour at a
 //   time and Enter takes the colour highlighted.
 // - The image picker and the colour picker's boxes, one column and three:
-//   the arrows, Home and End move the selection, Enter takes it.
+//   the arrows, Home, End, Page Up and Page Down move the selection, Enter
+//   takes it.
 // - The colour list's and the image picker's type-ahead: letters typed at
 //   the pace go on one text until the half-second reset, the list selects
 //   what its lookup finds, Enter takes it.
@@ -37,6 +38,19 @@
 //   the pace, from no item, the first and a later one: the letters look up
 //   the lookup column (the typed text, else the letter alone), the arrows
 //   step the rows; Enter takes the row, Escape gives back the opening's.
+// - The memo drop-down (opened by each way and by the focus coming to an
+//   AutoDrop memo): lines typed into the open memo at the pace (letters,
+//   Enter, Backspace, Home and End, Ctrl+Home and Ctrl+End, Ctrl+A), from
+//   no lines, one empty line and two lines, the editor enabled or not: the
+//   lines follow each key and the edit shows their summary; Tab, F4 and
+//   Alt+Up keep the lines, Escape gives back the opening's; then a line
+//   typed over the closed edit's whole text is the memo's one line.
+// - The detail drop-down's open list (an item selector): Up, Down, Page Up,
+//   Page Down, Home, End, Left, Right, the wheel and letters at the pace
+//   (the type-ahead text going on until the half-second reset), from no
+//   item, a text naming none and an item, the editor enabled or not: the
+//   list selects as its rules say, Enter takes the item, Escape gives back
+//   the opening's item and text.
 // Bounded for CI; KIT_PACED_SEEDS adds rounds with further seeds.
 
 #include <QApplication>
@@ -54,6 +68,7 @@
 #include "dropdowns/KitMultiColumnDropDown.h"
 #include "dropdowns/KitTimePickerDropDown.h"
 #include "dropdowns/KitWatch.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 
 using namespace vcltest;
@@ -650,7 +665,8 @@ TEST_F(PacedWalk, ColourListArrowsMoveTheHighlightAndEnterTakesIt) {
 // The pickers whose pop-up is a grid of boxes, opened by each way, keys
 // pressed at the pace: Left and Right move the selection a box at a time,
 // Up and Down a row of Columns boxes (not past the ends), Home and End to
-// the first and last box; Enter takes the box selected last, closes the
+// the first and last box, Page Up and Page Down by the items the image
+// picker's list shows (the colour boxes: to the first and the last); Enter takes the box selected last, closes the
 // pop-up and tells OnSelect once when it moved. Rows: the image picker and
 // the colour picker's discrete style, one column and three.
 struct TBoxPicker {
@@ -665,6 +681,9 @@ struct TBoxPicker {
   // Left with no box selected selects none (the palette's own rule) rather
   // than the first.
   bool LeftFromNoneStays = false;
+  // Page Up and Page Down: by the items the list shows (the image picker's
+  // list), else to the first and the last box.
+  bool PagesByTheShownItems = false;
 };
 
 TEST_F(PacedWalk, BoxPickersKeysMoveTheSelectionAndEnterTakesIt) {
@@ -698,7 +717,9 @@ TEST_F(PacedWalk, BoxPickersKeysMoveTheSelectionAndEnterTakesIt) {
        [](TKitCustomDropDown* D) { return static_cast<TKitImagePickerDropDown*>(D)->ItemIndex(); },
        [](TKitCustomDropDown* D, int I) { static_cast<TKitImagePickerDropDown*>(D)->SetItemIndex(I); },
        [](TKitCustomDropDown* D) { return static_cast<TKitImagePickerDropDown*>(D)->Items()->Count(); },
-       [](TKitCustomDropDown*, int Columns) { return Columns; }},
+       [](TKitCustomDropDown*, int Columns) { return Columns; },
+       false,
+       true},
       {u"the colour picker's boxes"_qs,
        [](TForm* F, int Columns, int& Selects) -> TKitCustomDropDown* {
          auto* p = new TKitColorPickerDropDown(F);
@@ -738,8 +759,8 @@ TEST_F(PacedWalk, BoxPickersKeysMoveTheSelectionAndEnterTakesIt) {
     const char* Name;
     Word Key;
   };
-  const TMove moves[] = {{"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Up", VK_UP},
-                         {"Down", VK_DOWN}, {"Home", VK_HOME},   {"End", VK_END}};
+  const TMove moves[] = {{"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Up", VK_UP},       {"Down", VK_DOWN},
+                         {"Home", VK_HOME}, {"End", VK_END},     {"Page Up", VK_PRIOR}, {"Page Down", VK_NEXT}};
   QStringList failures;
   int cases = 0;
   for (int round = 0; round <= ExtraRounds(); ++round) {
@@ -775,6 +796,16 @@ TEST_F(PacedWalk, BoxPickersKeysMoveTheSelectionAndEnterTakesIt) {
                   case VK_UP: at = at < 0 ? 0 : (at - rowStep >= 0 ? at - rowStep : at); break;
                   case VK_DOWN: at = at < 0 ? 0 : (at + rowStep <= last ? at + rowStep : at); break;
                   case VK_HOME: at = 0; break;
+                  case VK_PRIOR:
+                  case VK_NEXT:
+                    if (!picker.PagesByTheShownItems) {
+                      at = m.Key == VK_PRIOR ? 0 : last;
+                    } else {
+                      auto* list = static_cast<TKitImagePickerDropDown*>(p)->List();
+                      const int page = list ? std::max(1, list->GetVisibleItemCount()) : 1;
+                      at = std::clamp(m.Key == VK_PRIOR ? at - page : at + page, 0, last);
+                    }
+                    break;
                   default: at = last; break;
                 }
                 const int shown = picker.Shown(p);
@@ -1297,6 +1328,405 @@ TEST_F(PacedWalk, MultiColumnTableKeysAtThePace) {
               if (d->DroppedDown()) d->HideDropDown(false);
               Pump();
               delete d;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// The memo drop-down: its open memo and its closed edit
+
+// The lines of a text as a string list keeps them: none for no text, a
+// last line break ending the last line rather than starting an empty one.
+QStringList MemoModelLines(const QString& Text) {
+  if (Text.isEmpty()) return {};
+  QStringList lines = Text.split(u'\n');
+  if (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+QStringList MemoShownLines(TStrings* Lines) {
+  QStringList list;
+  for (int i = 0; i < Lines->Count(); ++i) list << Lines->Strings(i);
+  return list;
+}
+
+// What the edit shows of the lines (short lines that fit the edit): the
+// first line, with "..." after it when more follow and the editor is
+// disabled.
+QString MemoSummary(const QStringList& Lines, bool EditorEnabled) {
+  if (Lines.isEmpty()) return QString();
+  return Lines.front() + (!EditorEnabled && Lines.size() > 1 ? u"..."_qs : QString());
+}
+
+// A key of the open memo and what it does to the text and the caret.
+struct TMemoKey {
+  const char* Name;
+  std::function<void()> Press;
+  std::function<void(QString& Text, int& Caret, bool& All)> Does;
+  // The key writes (a character, a line break, a deletion): over a
+  // selection it is a change even when it leaves the same text.
+  bool Writes = false;
+};
+
+// Lines typed into the open memo at the pace, opened by each way, from no
+// lines, one empty line and two lines, the editor enabled or not: after each
+// key the memo's lines are the text typed (as a string list keeps it) and
+// the edit shows their summary; OnMemoChange is told once for a key that
+// changed the text and not for one that did not. Tab, F4 and Alt+Up close
+// keeping the lines (Tab selecting the edit's whole text); Escape gives back
+// the lines of the opening. Then, with the editor enabled, a word typed
+// over the closed edit's whole text is the memo's one line.
+TEST_F(PacedWalk, MemoLinesAtThePace) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  auto insert = [](const QString& What) {
+    return [What](QString& T, int& C, bool& All) {
+      if (All) {
+        T.clear();
+        C = 0;
+        All = false;
+      }
+      T.insert(C, What);
+      C += int(What.size());
+    };
+  };
+  auto lineStart = [](const QString& T, int C) { return C == 0 ? 0 : int(T.lastIndexOf(u'\n', C - 1) + 1); };
+  auto lineEnd = [](const QString& T, int C) {
+    const qsizetype e = T.indexOf(u'\n', C);
+    return int(e < 0 ? T.size() : e);
+  };
+  const std::vector<TMemoKey> keys = {
+      {"a", [] { Type(u"a"_qs); }, insert(u"a"_qs), true},
+      {"Z", [] { Type(u"Z"_qs); }, insert(u"Z"_qs), true},
+      {"q", [] { Type(u"q"_qs); }, insert(u"q"_qs), true},
+      {"Enter", [] { Key(VK_RETURN); }, insert(u"\n"_qs), true},
+      {"Backspace", [] { Key(VK_BACK); },
+       [](QString& T, int& C, bool& All) {
+         if (All) {
+           T.clear();
+           C = 0;
+           All = false;
+         } else if (C > 0) {
+           T.remove(C - 1, 1);
+           --C;
+         }
+       },
+       true},
+      {"Home", [] { Key(VK_HOME); },
+       [lineStart](QString& T, int& C, bool& All) {
+         All = false;
+         C = lineStart(T, C);
+       }},
+      {"End", [] { Key(VK_END); },
+       [lineEnd](QString& T, int& C, bool& All) {
+         All = false;
+         C = lineEnd(T, C);
+       }},
+      {"Ctrl+Home", [] { Key(VK_HOME, TShiftState{ssCtrl}); },
+       [](QString&, int& C, bool& All) {
+         All = false;
+         C = 0;
+       }},
+      {"Ctrl+End", [] { Key(VK_END, TShiftState{ssCtrl}); },
+       [](QString& T, int& C, bool& All) {
+         All = false;
+         C = int(T.size());
+       }},
+      {"Ctrl+A", [] { Key('A', TShiftState{ssCtrl}); },
+       [](QString& T, int& C, bool& All) {
+         All = !T.isEmpty();
+         C = int(T.size());
+       }},
+  };
+  struct TClose {
+    const char* Name;
+    std::function<void()> Press;
+    bool Keeps;
+  };
+  const TClose closes[] = {
+      {"Tab", [] { Key(VK_TAB); }, true},
+      {"F4", [] { Key(VK_F4); }, true},
+      {"Alt+Up", [] { Key(VK_UP, TShiftState{ssAlt}); }, true},
+      {"Escape", [] { Key(VK_ESCAPE); }, false},
+  };
+  const std::pair<const char*, const char*> starts[] = {
+      {"no lines", ""}, {"one empty line", "\n"}, {"two lines", "Alpha\nBeta"}};
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9105u + quint32(round));
+    for (TPace pace : kPaces) {
+      // The three openings, and the focus coming to an AutoDrop memo by a
+      // click on its edit.
+      for (int way = 0; way <= int(std::size(kOpenings)); ++way) {
+        const bool autoDrop = way == int(std::size(kOpenings));
+        const TOpening opening = autoDrop ? opAltDown : kOpenings[way];
+        const QString openingName =
+            autoDrop ? u"a click on the AutoDrop edit"_qs : QString::fromLatin1(OpeningName(opening));
+        for (const bool editor : {true, false}) {
+          for (const auto& [startName, startText] : starts) {
+            for (const TClose& close : closes) {
+              auto* m = new TKitMemoDropDown(Form.get());
+              m->SetParent(Form.get());
+              m->SetBounds(80, 100, 220, 21);
+              m->SetTabStop(true);
+              m->SetEditorEnabled(editor);
+              TStringList given;
+              given.SetText(QString::fromLatin1(startText));
+              m->SetMemoText(&given);
+              const QStringList opening0 = MemoShownLines(m->MemoText());
+              int memoChanges = 0;
+              m->OnMemoChange = [&memoChanges](TObject*) { ++memoChanges; };
+              if (autoDrop) {
+                m->SetAutoDrop(true);
+                Other->SetFocus();
+                Pump();
+                Click(m, 30, 10);
+              } else {
+                m->SetFocus();
+                Pump();
+                Open(m, opening);
+              }
+              Between(random, pace);
+              ++cases;
+              QStringList done, wrong;
+              if (!m->DroppedDown() || !m->Memo() || !m->Memo()->Focused()) wrong << u"the memo did not open"_qs;
+              // The caret goes to a known place first.
+              // (The memo's text ends its lines with CR LF.)
+              QString text = m->Memo() ? m->Memo()->Text() : QString();
+              text.remove(u'\r');
+              int caret = 0;
+              bool all = false;
+              if (wrong.isEmpty()) {
+                Key(VK_END, TShiftState{ssCtrl});
+                Between(random, pace);
+                done << u"Ctrl+End"_qs;
+                caret = int(text.size());
+              }
+              for (int k = 0; wrong.isEmpty() && k < 4 + random.bounded(8); ++k) {
+                const TMemoKey& key = keys[size_t(random.bounded(int(keys.size())))];
+                const QString was = text;
+                const bool overSelection = all;
+                memoChanges = 0;
+                key.Press();
+                key.Does(text, caret, all);
+                Between(random, pace);
+                done << QString::fromLatin1(key.Name);
+                if (!m->DroppedDown()) {
+                  wrong << u"the memo closed"_qs;
+                  break;
+                }
+                const QStringList want = MemoModelLines(text);
+                if (MemoShownLines(m->MemoText()) != want)
+                  wrong << QStringLiteral("the lines are [%1], want [%2]")
+                               .arg(MemoShownLines(m->MemoText()).join(u'|'), want.join(u'|'));
+                if (m->Text() != MemoSummary(want, editor))
+                  wrong << QStringLiteral("the edit shows \"%1\", want \"%2\"").arg(m->Text(), MemoSummary(want, editor));
+                const int wantChanges = was != text ? 1 : 0;
+                // (The same text written over the whole of it, once or not.)
+                const bool sameOverSelection = key.Writes && overSelection && was == text && memoChanges == 1;
+                if (memoChanges != wantChanges && !sameOverSelection)
+                  wrong << QStringLiteral("OnMemoChange told %1 times, want %2").arg(memoChanges).arg(wantChanges);
+              }
+              if (wrong.isEmpty()) {
+                close.Press();
+                Between(random, pace);
+                done << QString::fromLatin1(close.Name);
+                const QStringList want = close.Keeps ? MemoModelLines(text) : opening0;
+                if (m->DroppedDown()) wrong << u"the memo stayed open"_qs;
+                if (MemoShownLines(m->MemoText()) != want)
+                  wrong << QStringLiteral("the lines are [%1], want [%2]")
+                               .arg(MemoShownLines(m->MemoText()).join(u'|'), want.join(u'|'));
+                if (m->Text() != MemoSummary(want, editor))
+                  wrong << QStringLiteral("the edit shows \"%1\", want \"%2\"").arg(m->Text(), MemoSummary(want, editor));
+                if (close.Keeps && QString(close.Name) == u"Tab"_qs && m->SelLength() != int(m->Text().size()))
+                  wrong << QStringLiteral("Tab selected %1 of \"%2\"").arg(m->SelLength()).arg(m->Text());
+              }
+              // The closed edit's own typing: a word over its whole text is
+              // the one line of the memo, also once it opens again.
+              if (wrong.isEmpty() && editor) {
+                if (!m->Focused()) {
+                  m->SetFocus();
+                  Pump();
+                }
+                Key('A', TShiftState{ssCtrl});
+                Between(random, pace);
+                for (QChar c : u"Oslo"_qs) {
+                  Type(QString(c));
+                  Between(random, pace);
+                }
+                done << u"Ctrl+A, \"Oslo\" typed in the edit"_qs;
+                if (MemoShownLines(m->MemoText()) != QStringList{u"Oslo"_qs})
+                  wrong << QStringLiteral("the lines are [%1], want [Oslo]").arg(MemoShownLines(m->MemoText()).join(u'|'));
+                if (m->Text() != u"Oslo"_qs) wrong << QStringLiteral("the edit shows \"%1\", want \"Oslo\"").arg(m->Text());
+                if (wrong.isEmpty()) {
+                  // (The AutoDrop memo, focused, opens by Alt+Down.)
+                  Open(m, opening);
+                  Between(random, pace);
+                  done << u"opened again"_qs;
+                  if (!m->DroppedDown() || !m->Memo() || m->Memo()->Text() != u"Oslo"_qs)
+                    wrong << QStringLiteral("the memo holds \"%1\", want \"Oslo\"")
+                                 .arg(m->Memo() ? m->Memo()->Text() : QString());
+                  Key(VK_ESCAPE);
+                  Between(random, pace);
+                  done << u"Escape"_qs;
+                  if (MemoShownLines(m->MemoText()) != QStringList{u"Oslo"_qs})
+                    wrong << QStringLiteral("the lines are [%1], want [Oslo]")
+                                 .arg(MemoShownLines(m->MemoText()).join(u'|'));
+                }
+              }
+              if (!wrong.isEmpty())
+                failures << QStringLiteral("%1, opened by %2, editor %3, from %4: %5: %6")
+                                .arg(QString::fromLatin1(PaceName(pace)), openingName,
+                                     editor ? u"enabled"_qs : u"disabled"_qs, QString::fromLatin1(startName),
+                                     done.join(u", "_qs), wrong.join(u"; "_qs));
+              if (m->DroppedDown()) m->HideDropDown(false);
+              Pump();
+              delete m;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// The detail drop-down's open list (an item selector)
+
+// Keys at the pace in the open list of the detail drop-down, opened by each
+// way, from no item, a text that names none and an item, with the editor
+// enabled and disabled. Up and Down step the list (the first item from
+// none), Page Up and Page Down by the items the list shows, Home and End to
+// the ends, Left and Right step it only with the editor disabled, the wheel
+// over the edit steps it; letters go on the type-ahead text until the
+// half-second reset and the list selects what its lookup finds. The pop-up
+// stays open on the way; Enter takes the list's item (an untouched list
+// takes nothing), Escape gives back the item and the text of the opening.
+TEST_F(PacedWalk, DetailListKeysAtThePace) {
+  const QStringList captions = {u"Silver"_qs, u"Sky"_qs,   u"Silk"_qs, u"Sand"_qs,  u"Black"_qs, u"Blue"_qs,
+                                u"Brown"_qs,  u"Gray"_qs,  u"Green"_qs, u"Gold"_qs, u"Olive"_qs, u"Orange"_qs};
+  const int last = int(captions.size()) - 1;
+  enum TListKey { lkUp, lkDown, lkPageUp, lkPageDown, lkHome, lkEnd, lkLeft, lkRight, lkWheelDown, lkWheelUp, lkLetter };
+  const char* const keyNames[] = {"Up",   "Down", "Page Up", "Page Down",           "Home",
+                                  "End",  "Left", "Right",   "the wheel towards the person", "the wheel away"};
+  struct TStart {
+    const char* Name;
+    int Index;
+    const char* Text;
+  };
+  const TStart starts[] = {{"no item", -1, ""}, {"a text naming none", -1, "Qrs"}, {"Black", 4, "Black"}};
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9110u * 3 + quint32(round));
+    for (TPace pace : kPaces) {
+      for (TOpening opening : kOpenings) {
+        for (const bool editor : {true, false}) {
+          for (const TStart& start : starts) {
+            for (const bool enter : {true, false}) {
+              for (int n = 0; n < 2; ++n) {
+                auto* d = new TKitDetailDropDown(Form.get());
+                d->SetParent(Form.get());
+                d->SetBounds(80, 100, 200, 21);
+                d->SetTabStop(true);
+                d->SetEditorEnabled(editor);
+                for (const QString& c : captions) d->Items()->Add()->SetCaption(c);
+                if (start.Index >= 0) d->SetItemIndex(start.Index);
+                else d->SetText(QString::fromLatin1(start.Text));
+                d->SetFocus();
+                Pump();
+                const QString startText = d->Text();
+                Open(d, opening);
+                Between(random, pace);
+                ++cases;
+                QStringList done, wrong;
+                auto shown = [d] { return d->DroppedDown() && d->List() ? d->List()->ItemIndex() : -2; };
+                if (shown() == -2) wrong << u"the list did not open"_qs;
+                else if (shown() != start.Index)
+                  wrong << QStringLiteral("the list opened on %1, want %2").arg(shown()).arg(start.Index);
+                const int page = d->List() ? std::max(1, d->List()->GetVisibleItemCount()) : 1;
+                int at = start.Index;
+                QString lookup;
+                uint64_t sinceFirst = 0;
+                for (int k = 0; wrong.isEmpty() && k < 3 + random.bounded(6); ++k) {
+                  // A letter about one time in three.
+                  const int pick = random.bounded(int(lkLetter) + 5);
+                  const TListKey key = pick >= int(lkLetter) ? lkLetter : TListKey(pick);
+                  const uint64_t before = Clock->Now();
+                  switch (key) {
+                    case lkUp: Key(VK_UP); at = at < 0 ? 0 : std::max(at - 1, 0); break;
+                    case lkDown: Key(VK_DOWN); at = at < 0 ? 0 : std::min(at + 1, last); break;
+                    case lkPageUp: Key(VK_PRIOR); at = std::clamp(at - page, 0, last); break;
+                    case lkPageDown: Key(VK_NEXT); at = std::clamp(at + page, 0, last); break;
+                    case lkHome: Key(VK_HOME); at = 0; break;
+                    case lkEnd: Key(VK_END); at = last; break;
+                    case lkLeft:
+                      Key(VK_LEFT);
+                      if (!editor) at = at < 0 ? 0 : std::max(at - 1, 0);
+                      break;
+                    case lkRight:
+                      Key(VK_RIGHT);
+                      if (!editor) at = at < 0 ? 0 : std::min(at + 1, last);
+                      break;
+                    case lkWheelDown: Wheel(d, -1, 20, 10); at = at < 0 ? 0 : std::min(at + 1, last); break;
+                    case lkWheelUp: Wheel(d, 1, 20, 10); at = at < 0 ? 0 : std::max(at - 1, 0); break;
+                    default: {
+                      // A letter of a caption: its next one after what was
+                      // typed, or a first one.
+                      const QString caption = captions[random.bounded(int(captions.size()))].toUpper();
+                      // The reset came: the text starts again (other keys
+                      // leave the text to the reset).
+                      if (!lookup.isEmpty() && sinceFirst >= 500) lookup.clear();
+                      if (lookup.isEmpty()) sinceFirst = 0;
+                      const QChar c = caption[std::min<qsizetype>(lookup.size(), caption.size() - 1)];
+                      lookup += c;
+                      Type(QString(c.toLower()));
+                      at = ListLookup(captions, lookup, at);
+                      done << QString(c.toLower());
+                      break;
+                    }
+                  }
+                  if (key != lkLetter) done << QString::fromLatin1(keyNames[key]);
+                  Between(random, pace);
+                  sinceFirst += Clock->Now() - before;
+                  if (shown() == -2) {
+                    wrong << u"the list closed"_qs;
+                    break;
+                  }
+                  if (shown() != at) wrong << QStringLiteral("the list selects %1, want %2").arg(shown()).arg(at);
+                }
+                if (wrong.isEmpty()) {
+                  Key(enter ? VK_RETURN : VK_ESCAPE);
+                  Between(random, pace);
+                  done << (enter ? u"Enter"_qs : u"Escape"_qs);
+                  const bool takes = enter && at >= 0;
+                  const int want = takes ? at : start.Index;
+                  const QString wantText = takes ? captions[at] : startText;
+                  if (d->DroppedDown()) wrong << u"the list stayed open"_qs;
+                  if (d->ItemIndex() != want) wrong << QStringLiteral("item %1, want %2").arg(d->ItemIndex()).arg(want);
+                  if (d->Text() != wantText)
+                    wrong << QStringLiteral("the edit shows \"%1\", want \"%2\"").arg(d->Text(), wantText);
+                }
+                if (!wrong.isEmpty())
+                  failures << QStringLiteral("%1, opened by %2, editor %3, from %4: %5: %6")
+                                  .arg(QString::fromLatin1(PaceName(pace)), QString::fromLatin1(OpeningName(opening)),
+                                       editor ? u"enabled"_qs : u"disabled"_qs, QString::fromLatin1(start.Name),
+                                       done.join(u", "_qs), wrong.join(u"; "_qs));
+                if (d->DroppedDown()) d->HideDropDown(false);
+                Pump();
+                delete d;
+                Clock->Advance(1000);
+              }
             }
           }
         }

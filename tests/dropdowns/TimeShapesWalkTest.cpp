@@ -1,6 +1,6 @@
 // Times typed into the time picker drop-down and the grid's clock editor,
 // generated over the locale's time shapes and the values they start from:
-// the time separator (":" or "."), the long time format (24 hours, or 12
+// the time separator (":", "." or "-"), the long time format (24 hours, or 12
 // hours with AM/PM designators), with and without seconds, and a start that
 // is an emptied text (SetText(""), an empty cell), midnight, a morning's or
 // an afternoon's time. Each target is typed one key at a time through the
@@ -25,7 +25,8 @@ namespace timeshapewalk {
 
 int ExtraRounds() { return qEnvironmentVariableIntValue("KIT_TYPED_SEEDS"); }
 
-const TTimeShape kTimeShapes[] = {{u':', false}, {u':', true}, {u'.', false}, {u'.', true}};
+const TTimeShape kTimeShapes[] = {{u':', false}, {u':', true}, {u'.', false},
+                                  {u'.', true},  {u'-', false}, {u'-', true}};
 
 // What the control starts from.
 enum TTimeStart { tsEmptied, tsMidnight, tsMorning, tsAfternoon, tsTimeStartCount };

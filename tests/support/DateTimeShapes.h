@@ -3,8 +3,8 @@
 // walks of typed dates and times: short dates year-first, day-first and
 // month-first, with "/", "." or "-" between the fields, a two- or a
 // four-digit year, with or without leading zeros; times of 24 hours (with
-// and without a leading zero, ":" or "." between the fields) and of 12
-// hours with AM/PM designators. The shapes are generated as the product of
+// and without a leading zero, ":", "." or "-" between the fields) and of 12
+// hours with AM/PM designators (":" or "-"). The shapes are generated as the product of
 // those choices (DateShapes, TimeShapes), so a walk over them meets every
 // combination; Apply puts one date shape and one time shape into
 // FormatSettings. Formats are written with their separators as the
@@ -100,13 +100,16 @@ inline std::vector<TDateShape> DateShapes() {
   return shapes;
 }
 
-// Every time shape: 24 hours with and without a leading zero, with ":" and
-// with "."; 12 hours with and without a leading zero, with ":".
+// Every time shape: 24 hours with and without a leading zero, with ":", "."
+// and "-"; 12 hours with and without a leading zero, with ":" and "-". (A
+// program may set any separator in FormatSettings; the locales give ":" and
+// ".", and "-" is the date's separator in many of them.)
 inline std::vector<TTimeShape> TimeShapes() {
   std::vector<TTimeShape> shapes;
   for (bool zero : {true, false})
-    for (QChar separator : {u':', u'.'}) shapes.push_back({false, zero, separator});
-  for (bool zero : {true, false}) shapes.push_back({true, zero, u':'});
+    for (QChar separator : {u':', u'.', u'-'}) shapes.push_back({false, zero, separator});
+  for (bool zero : {true, false})
+    for (QChar separator : {u':', u'-'}) shapes.push_back({true, zero, separator});
   return shapes;
 }
 

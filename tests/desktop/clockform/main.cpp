@@ -2,7 +2,8 @@
 // drives it with real X input. With TALLOWFINCH_CLOCK_STATE naming a file it
 // keeps there (JSON, written when it changes) the edit's text, whether it
 // is open, its button, and while open the pop-up's rectangle and the
-// clock's time, centre, dial and AM/PM box, in screen coordinates.
+// clock's time, centre, dial and AM/PM box, in screen coordinates. With
+// TALLOWFINCH_CLOCK_HEIGHT the pop-up has that DropDownHeight.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
   time->SetTabStop(true);
   // With TALLOWFINCH_CLOCK_TYPED=1 the edit takes typed digits.
   if (qgetenv("TALLOWFINCH_CLOCK_TYPED") == "1") time->SetEditorEnabled(true);
+  // With TALLOWFINCH_CLOCK_HEIGHT the pop-up has that DropDownHeight.
+  if (const int height = qEnvironmentVariableIntValue("TALLOWFINCH_CLOCK_HEIGHT"); height > 0)
+    time->SetDropDownHeight(height);
   form->Show();
 
   program.ReportState("TALLOWFINCH_CLOCK_STATE", [&] {

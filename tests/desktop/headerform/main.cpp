@@ -9,7 +9,9 @@
 // last value validated. With --right-to-left the grid reads right to left
 // (the cells' rectangles are where they show); with --header-list a click on
 // a header of row 0 edits it in a list of "Town" and "City", the town header
-// holding "town".
+// holding "town"; with --header-sort a click on a header of row 0 both sorts
+// the rows by its column and edits the header in an edit (--header-sort-combo:
+// an edit with a list of "Town" and "City").
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -92,6 +94,19 @@ int main(int argc, char** argv) {
     grid->OnCellValidate = [&validated](TObject*, int ACol, int ARow, QString& Value, bool&) {
       validated = QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
     };
+  }
+  // With --header-sort (--header-sort-combo) a click on a header of row 0
+  // sorts the rows by its column and opens the header's edit (combo) over it.
+  const bool sortCombo = args.contains(QStringLiteral("--header-sort-combo"));
+  if (sortCombo || args.contains(QStringLiteral("--header-sort"))) {
+    grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+    grid->MouseActions()->SetFixedRowsEditor(sortCombo ? fceComboEdit : fceEdit);
+    TStringList values;
+    values.Add(QStringLiteral("Town"));
+    values.Add(QStringLiteral("City"));
+    grid->MouseActions()->SetFixedComboValues(&values);
+    grid->SortSettings()->SetShow(true);
+    grid->SortSettings()->SetRow(0);
   }
   form->Show();
 
