@@ -4,7 +4,8 @@
 // clicks, a splitter dragged, a buttoned edit's buttons clicked, a status
 // bar's panel drawn by the program, a scroll bar moved, a timer's tick, a
 // pop-up menu opened, a program's action, image list and a control's
-// margins and size limits changed. A handler on what they tell
+// margins and size limits changed, a form's and the application's stylers
+// given another style or other tones. A handler on what they tell
 // may free the control (or the object) that told it, or its form, and the
 // code that called it must touch nothing of them afterwards.
 //
@@ -24,6 +25,8 @@
 #include <memory>
 #include <vector>
 
+#include "dropdowns/KitCalculatorDropDown.h"
+#include "foundation/KitAppStyler.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
@@ -450,6 +453,75 @@ QList<TFrameCase> ObjectCases() {
   return cases;
 }
 
+// A form styler on the form with a drop-down that takes its styles and
+// tones.
+TKitFormStyler* StyledForm(TForm* Form) {
+  Place<TKitCalculatorDropdown>(Form, 10, 10, 160, 24);
+  auto* styler = Create<TKitFormStyler>(Form);
+  styler->SetStyle(tsOffice2019White);
+  return styler;
+}
+
+QList<TFrameCase> StylerCases() {
+  const auto formStyler = [](TForm* Form) -> TComponent* { return StyledForm(Form); };
+  const auto restyle = [](TForm*, TComponent* Subject, const TFrameAlive&) {
+    dynamic_cast<TKitFormStyler*>(Subject)->SetStyle(tsOffice2019Black);
+  };
+  const auto retone = [](TForm*, TComponent* Subject, const TFrameAlive&) {
+    dynamic_cast<TKitFormStyler*>(Subject)->SetColorTones(TColorTones{});
+  };
+  QList<TFrameCase> cases;
+  cases << TFrameCase{QStringLiteral("a form styler's style changed, each component asked first"),
+                      QStringLiteral("OnApplyStyle"), formStyler,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TKitFormStyler*>(Subject)->OnApplyStyle = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      restyle};
+  cases << TFrameCase{QStringLiteral("a form styler's style changed, each component told after"),
+                      QStringLiteral("OnAppliedStyle"), formStyler,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TKitFormStyler*>(Subject)->OnAppliedStyle = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      restyle};
+  cases << TFrameCase{QStringLiteral("a form styler's style changed, the change told"), QStringLiteral("OnChange"),
+                      formStyler,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TKitFormStyler*>(Subject)->OnChange = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      restyle};
+  cases << TFrameCase{QStringLiteral("a form styler's tones changed, each component asked first"),
+                      QStringLiteral("OnApplyColorTones"), formStyler,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TKitFormStyler*>(Subject)->OnApplyColorTones = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      retone};
+  cases << TFrameCase{QStringLiteral("a form styler's tones changed, each component told after"),
+                      QStringLiteral("OnAppliedColorTones"), formStyler,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TKitFormStyler*>(Subject)->OnAppliedColorTones = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      retone};
+  cases << TFrameCase{QStringLiteral("an application styler's style changed"), QStringLiteral("OnChange"),
+                      [](TForm* Form) -> TComponent* {
+                        auto* app = Create<TKitAppStyler>(Form);
+                        StyledForm(Form)->SetAppStyle(app);
+                        return app;
+                      },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TKitAppStyler*>(Subject)->OnChange = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                        dynamic_cast<TKitAppStyler*>(Subject)->SetStyle(tsOffice2019Black);
+                      }};
+  return cases;
+}
+
 void RunFrameCases(const QList<TFrameCase>& Cases, int& Run) {
   vcltest::TManualClock clock;
   TheClock = &clock;
@@ -517,6 +589,12 @@ TEST(LifetimeFrameworkParts, AControlsHandlerThatFreesItOrItsFormEndsTheGestureT
   int run = 0;
   RunFrameCases(ControlCases(), run);
   EXPECT_GE(run, 28);
+}
+
+TEST(LifetimeFrameworkParts, AStylersHandlerThatFreesItOrItsFormEndsTheStylingThere) {
+  int run = 0;
+  RunFrameCases(StylerCases(), run);
+  EXPECT_GE(run, 12);
 }
 
 TEST(LifetimeFrameworkParts, AnObjectsHandlerThatFreesItsControlOrFormEndsTheChangeThere) {
