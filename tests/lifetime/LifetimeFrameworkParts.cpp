@@ -1,13 +1,14 @@
 // The framework's own controls and objects that no other family sweeps, and
-// the forms themselves: a form shown, hidden, activated, closed and freed, a short cut pressed on it; a page
-// control's tabs clicked, a track bar and an up-down moved by keys and
-// clicks, a splitter dragged, a buttoned edit's buttons clicked, a status
-// bar's panel drawn by the program, a scroll bar moved, a timer's tick, a
-// pop-up menu opened, a program's action, image list and a control's
-// margins and size limits changed, a form's and the application's stylers
-// given another style or other tones. A handler on what they tell
-// may free the control (or the object) that told it, or its form, and the
-// code that called it must touch nothing of them afterwards.
+// the forms themselves: a form shown, hidden, activated, closed and freed,
+// a short cut pressed on it; a page control's tabs clicked, a track bar and
+// an up-down moved by keys and clicks, a month calendar's day moved, a
+// splitter dragged, a buttoned edit's buttons clicked, a status bar's panel
+// drawn by the program, a scroll bar moved, a timer's tick, a pop-up menu
+// opened, a program's action, image list and a control's margins and size
+// limits changed, a form's and the application's stylers given another
+// style or other tones. A handler on what they tell may free the control
+// (or the object's control) that told it, or its form, and the code that
+// called it must touch nothing of them afterwards.
 //
 // Each case puts a handler on one event that acts on its first firing:
 // frees the subject (for a form's own event: another control of the form
@@ -31,6 +32,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ComCtrlsDateTime.h"
 #include "platform/vcl/ComCtrlsTrackBar.h"
 #include "platform/vcl/ComCtrlsUpDown.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -345,6 +347,16 @@ QList<TFrameCase> ControlCases() {
                         Focus(Subject);
                         if (Alive()) vcltest::Key(VK_RIGHT);
                       }};
+  cases << TFrameCase{QStringLiteral("a month calendar's day moved by the arrow key"), QStringLiteral("OnChange"),
+                      [](TForm* Form) -> TComponent* { return Place<TMonthCalendar>(Form, 10, 10, 260, 200); },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TMonthCalendar*>(Subject)->OnChange = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive& Alive) {
+                        Focus(Subject);
+                        if (Alive()) vcltest::Key(VK_RIGHT);
+                      }};
   cases << TFrameCase{QStringLiteral("an edit's pop-up menu opened by a right click"), QStringLiteral("OnPopup"),
                       [](TForm* Form) -> TComponent* {
                         auto* menu = Create<TPopupMenu>(Form);
@@ -588,7 +600,7 @@ TEST(LifetimeFrameworkParts, AFormsOwnHandlerThatFreesItOrAControlOfItEndsTheCal
 TEST(LifetimeFrameworkParts, AControlsHandlerThatFreesItOrItsFormEndsTheGestureThere) {
   int run = 0;
   RunFrameCases(ControlCases(), run);
-  EXPECT_GE(run, 28);
+  EXPECT_GE(run, 30);
 }
 
 TEST(LifetimeFrameworkParts, AStylersHandlerThatFreesItOrItsFormEndsTheStylingThere) {
