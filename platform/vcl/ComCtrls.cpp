@@ -2,9 +2,12 @@
 
 #include "platform/vcl/ComCtrls.h"
 
+#include "platform/rtl/ComponentGuard.h"
+
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -230,14 +233,20 @@ void TPageControl::ChangeActivePage(TTabSheet* Page) {
   const bool focusInside = form && old && form->ActiveControl() && old->ContainsControl(form->ActiveControl()) &&
                            form->ActiveControl() != old;
   FActivePage = Page;
+  // The pages' OnShow and OnHide may free the page control (its pages with
+  // it) or the page left.
+  const TComponentGuard alive(this);
+  const TComponentGuard oldAlive(old);
   if (Page) {
     Page->BringToFront();
     Page->SetVisible(true);
     if (Page->OnShow) Page->OnShow(Page);
+    if (!alive) return;
   }
-  if (old && old->FPageControl == this) {
+  if (old && oldAlive && old->FPageControl == this) {
     old->SetVisible(false);
     if (old->OnHide) old->OnHide(old);
+    if (!alive) return;
   }
   // The focus leaves a page that goes away for the tabs.
   if (focusInside && CanFocus()) SetFocus();
@@ -264,9 +273,12 @@ void TPageControl::SelectNextPage(bool GoForward, bool CheckTabVisible) {
 }
 
 void TPageControl::UserSelect(TTabSheet* Page) {
-  if (Page == FActivePage || !CanChange()) return;
+  if (Page == FActivePage) return;
+  // OnChanging and the pages' OnShow and OnHide may free the control.
+  const TComponentGuard alive(this);
+  if (!CanChange() || !alive) return;
   ChangeActivePage(Page);
-  Change();
+  if (alive) Change();
 }
 
 bool TPageControl::CanChange() {
@@ -409,8 +421,10 @@ void TPageControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
   if (Button == mbLeft) {
     const int tab = IndexOfTabAt(X, Y);
     if (tab >= 0) {
+      const TComponentGuard alive(this);
       if (CanFocus() && !Focused()) SetFocus();
-      UserSelect(ShownPages()[tab]);
+      if (alive) UserSelect(ShownPages()[tab]);
+      if (!alive) return;
     }
   }
   TCustomControl::MouseDown(Button, Shift, X, Y);
@@ -1423,7 +1437,10 @@ void TStatusBar::Paint() {
         c->Font()->SetColor(StyleServices().GetStyleFontColor(sfPanelTextNormal));
         const int saved = SaveDC(c->Handle());
         IntersectClipRect(c->Handle(), inner.Left, inner.Top, inner.Right, inner.Bottom);
+        // OnDrawPanel may free the bar (its canvas and panels with it).
+        const TComponentGuard alive(this);
         DrawPanel(panel, inner);
+        if (!alive) return;
         RestoreDC(c->Handle(), saved);
         c->Refresh();
       } else {

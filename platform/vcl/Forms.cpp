@@ -205,8 +205,12 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
 bool TCustomForm::IsShortCut(TMessage& Message) {
   bool handled = false;
   if (OnShortCut) {
+    // OnShortCut may free the form (and the control the key came to): the
+    // key is spent then.
+    const TComponentGuard alive(this);
     TWMKey key(Message);
     OnShortCut(key, handled);
+    if (!alive) return true;
   }
   if (handled) return true;
   return FMenu && FMenu->IsShortCut(Message);
@@ -436,7 +440,8 @@ void TCustomForm::SetVisible(bool Value) {
     TControl::SetVisible(true);
     FFormState.Include(fsVisible);
     DoShow();
-    if (!FVisible) return;  // hidden again by OnShow
+    // OnShow may have freed the form, or hidden it again.
+    if (!alive || !FVisible) return;
     if (!FActiveControl) {
       if (TWinControl* first = FindNextControl(nullptr, true, true, false)) FActiveControl = first;
     }
@@ -644,10 +649,12 @@ void TCustomForm::Close() {
     SetModalResult(mrCancel);
     return;
   }
-  if (!CloseQuery()) return;
+  // OnCloseQuery and OnClose may free the form.
+  const TComponentGuard alive(this);
+  if (!CloseQuery() || !alive) return;
   TCloseAction action = caHide;
   DoClose(action);
-  if (action == caNone) return;
+  if (!alive || action == caNone) return;
   if (Application->MainForm() == this) Application->Terminate();
   switch (action) {
     case caHide: SetVisible(false); break;
@@ -750,8 +757,10 @@ void TCustomForm::WMNextDlgCtl(TMessage& Message) {
 
 void TCustomForm::WMActivate(TMessage& Message) {
   if (LOWORD(DWORD(Message.WParam)) != WA_INACTIVE) {
+    // OnActivate may free the form.
+    const TComponentGuard alive(this);
     Activate();
-    SetWindowFocus();
+    if (alive) SetWindowFocus();
   } else {
     Deactivate();
   }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -683,7 +684,10 @@ void TPopupMenu::DoPopup(TObject* Sender) {
 
 void TPopupMenu::Popup(int X, int Y) {
   FPopupPoint = TPoint(X, Y);
+  // OnPopup may free the menu (with its form): nothing opens then.
+  const TComponentGuard menuAlive(this);
   DoPopup(this);
+  if (!menuAlive) return;
   std::weak_ptr<char> alive = Items()->FAlive;
   TMenuItem* chosen = PopupMenuService().TrackPopupMenu(this, X, Y);
   if (alive.expired() || !chosen) return;

@@ -130,7 +130,9 @@ TReachState& ReachStateOfRun() {
 // chain as well, for a class the map does not know).
 QSet<QString> ReachChain(const TReachState& S, const TComponent* Subject) {
   QSet<QString> chain;
-  QStringList todo;
+  // The object's own class first: a class with no published table of its
+  // own (a program's TForm) is known to the map by its name.
+  QStringList todo{Subject->ClassName()};
   for (const TClassInfo* c = ClassInfoOf(Subject); c; c = c->ClassParent()) todo << c->ClassName();
   while (!todo.isEmpty()) {
     const QString c = todo.takeFirst();
@@ -180,6 +182,31 @@ void Armed(const TComponent* Subject, const QString& Event) {
   }
   // The sites of another class's event the handler is copied into.
   for (const int i : s.Given.value(s.ArmedEvent)) s.Candidates.push_back(i);
+  ReachReadAll(s);
+}
+
+void ArmedOn(const QString& Class, const QString& Event) {
+  TReachState& s = ReachStateOfRun();
+  if (!s.Measuring) return;
+  s.Armed = true;
+  s.ArmedEvent = Event;
+  s.ArmedClass = Class;
+  QSet<QString> chain;
+  QStringList todo{Class};
+  while (!todo.isEmpty()) {
+    const QString c = todo.takeFirst();
+    if (chain.contains(c)) continue;
+    chain.insert(c);
+    todo << s.Bases.value(c);
+  }
+  s.Candidates.clear();
+  for (const int i : s.ByEvent.value(Event))
+    for (const QString& c : s.Sites[size_t(i)].Class.split(u'|'))
+      if (chain.contains(c)) {
+        s.Candidates.push_back(i);
+        break;
+      }
+  for (const int i : s.Given.value(Event)) s.Candidates.push_back(i);
   ReachReadAll(s);
 }
 

@@ -39,6 +39,9 @@ bool Measuring();
 // An acting handler on Event (the sweep's name: "OnClick", or
 // "Grid.OnClick" for a handler on another control than Subject) is armed.
 void Armed(const TComponent* Subject, const QString& Event);
+// The same for a handler on an object that is no component (a control's
+// margins, a string list), named by its class.
+void ArmedOn(const QString& Class, const QString& Event);
 // The armed handler fires; Acting when this is the firing it acts on (the
 // call comes before it acts).
 void Fired(bool Acting);

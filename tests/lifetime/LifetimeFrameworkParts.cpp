@@ -1,0 +1,618 @@
+// The framework's own controls and objects that no other family sweeps, and
+// the forms themselves: a form shown, hidden, activated, closed and freed,
+// a short cut pressed on it; a page control's tabs clicked, a track bar and
+// an up-down moved by keys and clicks, a month calendar's day moved, a
+// splitter dragged, a buttoned edit's buttons clicked, a status bar's panel
+// drawn by the program, a scroll bar moved, a timer's tick, a pop-up menu
+// opened, a program's action, image list and a control's margins and size
+// limits changed, a form's and the application's stylers given another
+// style or other tones. A handler on what they tell may free the control
+// (or the object's control) that told it, or its form, and the code that
+// called it must touch nothing of them afterwards.
+//
+// Each case puts a handler on one event that acts on its first firing:
+// frees the subject (for a form's own event: another control of the form
+// where freeing the form means nothing, as while it is being freed) or the
+// form, runs the person's gesture or the program's change, and checks the
+// handler acted. Run under the address sanitizer (or with freed memory
+// filled), a read of freed memory ends the run.
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "dropdowns/KitCalculatorDropDown.h"
+#include "foundation/KitAppStyler.h"
+#include "platform/rtl/ComponentGuard.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ComCtrlsDateTime.h"
+#include "platform/vcl/ComCtrlsTrackBar.h"
+#include "platform/vcl/ComCtrlsUpDown.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ExtCtrlsBase.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/harness/Harness.h"
+#include "tests/support/FakePopupMenus.h"
+#include "tests/lifetime/LifetimeReach.h"
+
+namespace {
+
+// The handler's action: tells the reach it acts, then frees.
+using TFrameAct = std::function<void()>;
+using TFrameAlive = std::function<bool()>;
+
+// One handler of the framework: where it sits and what sets it off.
+struct TFrameCase {
+  QString Name;
+  // The event's name for the reach ("OnChange").
+  QString Event;
+  // The subject on Form (placed and sized), or Form itself for a form's
+  // own event.
+  std::function<TComponent*(TForm* Form)> Make;
+  // Puts Act (called on every firing) on the event; answers the component
+  // that declares it, the reach's subject (nullptr: an object that is no
+  // component, named by ReachClass).
+  std::function<TComponent*(TComponent* Subject, TFrameAct Act)> Listen;
+  // The person's gesture or the program's change, on what is left.
+  std::function<void(TForm* Form, TComponent* Subject, const TFrameAlive& Alive)> Run;
+  // What the handler frees instead of the subject (a form's event while it
+  // is being freed: another control of the form); empty: the subject.
+  std::function<TComponent*(TForm* Form, TComponent* Subject)> Victim = {};
+  // Whether the case also runs with the handler freeing the form (not for
+  // a form's own events, where the subject is the form).
+  bool AlsoFreesForm = true;
+  // The class of a subject that is no component, for the reach.
+  QString ReachClass = {};
+  // Whether the form is shown before the gesture.
+  bool ShowFirst = true;
+};
+
+// A handler of any event type that runs Act on every firing.
+struct TFrameHandler {
+  TFrameAct Act;
+  template <class... A>
+  void operator()(A&&...) const {
+    const TFrameAct act = Act;  // the handler may go with its owner
+    act();
+  }
+};
+// The same for a yes-or-no question, answered yes.
+struct TFrameAllowing {
+  TFrameAct Act;
+  template <class S, class... A>
+  void operator()(S*, bool& Allow, A&&...) const {
+    Allow = true;
+    const TFrameAct act = Act;
+    act();
+  }
+};
+
+template <class T>
+T* Place(TForm* Form, int Left, int Top, int Width, int Height) {
+  T* c = Create<T>(Form);
+  c->SetParent(Form);
+  c->SetBounds(Left, Top, Width, Height);
+  return c;
+}
+
+void Focus(TComponent* Subject) {
+  auto* w = dynamic_cast<TWinControl*>(Subject);
+  if (w && w->CanFocus()) w->SetFocus();
+  vcltest::Pump();
+}
+
+// The form's plain edit (every case's form has one).
+TEdit* OtherEdit(TForm* Form) {
+  for (int i = 0; i < Form->ComponentCount(); ++i)
+    if (auto* e = dynamic_cast<TEdit*>(Form->Components(i)); e && e->Name() == QLatin1String("Other")) return e;
+  return nullptr;
+}
+
+// A page control of two tabs.
+TPageControl* TwoPages(TForm* Form) {
+  auto* pages = Place<TPageControl>(Form, 10, 10, 260, 160);
+  for (const char* caption : {"First", "Second"}) {
+    auto* sheet = Create<TTabSheet>(pages);
+    sheet->SetPageControl(pages);
+    sheet->SetCaption(QString::fromLatin1(caption));
+  }
+  pages->SetActivePageIndex(0);
+  return pages;
+}
+
+void ClickSecondTab(TComponent* Subject) {
+  auto* pages = dynamic_cast<TPageControl*>(Subject);
+  const TRect r = pages->TabRect(1);
+  vcltest::Click(pages, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+// A splitter beside a panel on the left, dragged 30 to the right.
+TComponent* SplitterBesidePanel(TForm* Form) {
+  auto* panel = Place<TPanel>(Form, 0, 0, 80, 100);
+  panel->SetAlign(alLeft);
+  auto* splitter = Place<TSplitter>(Form, 80, 0, 5, 100);
+  splitter->SetAlign(alLeft);
+  splitter->SetLeft(panel->Width() + 1);
+  return splitter;
+}
+
+void DragSplitter(TComponent* Subject, const TFrameAlive& Alive) {
+  auto* s = dynamic_cast<TControl*>(Subject);
+  const int y = s->Height() / 2;
+  vcltest::MouseDown(s, 2, y);
+  for (int step = 1; step <= 3 && Alive(); ++step) vcltest::MouseMove(s, 2 + 10 * step, y, TShiftState{ssLeft});
+  if (Alive()) vcltest::MouseUp(s, 32, y);
+}
+
+TButtonedEdit* EditWithButtons(TForm* Form) {
+  auto* edit = Place<TButtonedEdit>(Form, 10, 10, 200, 26);
+  edit->LeftButton()->SetVisible(true);
+  edit->RightButton()->SetVisible(true);
+  return edit;
+}
+
+void ClickEditButton(TComponent* Subject, TEditButton::TButtonPosition Position) {
+  auto* edit = dynamic_cast<TButtonedEdit*>(Subject);
+  const TRect r = edit->ButtonRect(Position);
+  vcltest::Click(edit, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+QList<TFrameCase> FormCases() {
+  const auto self = [](TForm* Form) -> TComponent* { return Form; };
+  const auto onForm = [](auto Member) {
+    return [Member](TComponent* Subject, TFrameAct Act) -> TComponent* {
+      dynamic_cast<TForm*>(Subject)->*Member = TFrameHandler{std::move(Act)};
+      return Subject;
+    };
+  };
+  QList<TFrameCase> cases;
+  cases << TFrameCase{QStringLiteral("a form shown by its program"), QStringLiteral("OnShow"), self,
+                      onForm(&TForm::OnShow),
+                      [](TForm* Form, TComponent*, const TFrameAlive&) { Form->Show(); }, {}, false, {}, false};
+  cases << TFrameCase{QStringLiteral("a shown form hidden by its program"), QStringLiteral("OnHide"), self,
+                      onForm(&TForm::OnHide),
+                      [](TForm* Form, TComponent*, const TFrameAlive&) { Form->Hide(); }, {}, false};
+  cases << TFrameCase{QStringLiteral("a form activated again after another"), QStringLiteral("OnActivate"), self,
+                      onForm(&TForm::OnActivate),
+                      [](TForm* Form, TComponent*, const TFrameAlive& Alive) {
+                        std::unique_ptr<TForm> other(Create<TForm>(nullptr));
+                        other->SetBounds(500, 40, 200, 120);
+                        vcltest::ShowAndActivate(other.get());
+                        if (Alive()) vcltest::ShowAndActivate(Form);
+                      },
+                      {}, false};
+  cases << TFrameCase{QStringLiteral("a form closed by its program, asked first"), QStringLiteral("OnCloseQuery"), self,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TForm*>(Subject)->OnCloseQuery = TFrameAllowing{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm* Form, TComponent*, const TFrameAlive&) { Form->Close(); }, {}, false};
+  cases << TFrameCase{QStringLiteral("a form closed by its program"), QStringLiteral("OnClose"), self,
+                      onForm(&TForm::OnClose),
+                      [](TForm* Form, TComponent*, const TFrameAlive&) { Form->Close(); }, {}, false};
+  cases << TFrameCase{QStringLiteral("a short cut pressed in a form's edit"), QStringLiteral("OnShortCut"), self,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TForm*>(Subject)->OnShortCut = [Act](TWMKey&, bool& Handled) {
+                          Handled = false;
+                          const TFrameAct act = Act;
+                          act();
+                        };
+                        return Subject;
+                      },
+                      [](TForm* Form, TComponent*, const TFrameAlive&) {
+                        Focus(OtherEdit(Form));
+                        vcltest::Key('K', TShiftState{ssCtrl});
+                      },
+                      {}, false};
+  // Freed already: the handler frees another control of the form.
+  cases << TFrameCase{QStringLiteral("a form freed by its program"), QStringLiteral("OnDestroy"), self,
+                      onForm(&TForm::OnDestroy),
+                      [](TForm* Form, TComponent*, const TFrameAlive&) { delete Form; },
+                      [](TForm* Form, TComponent*) -> TComponent* { return OtherEdit(Form); }, false};
+  return cases;
+}
+
+QList<TFrameCase> ControlCases() {
+  QList<TFrameCase> cases;
+  const auto pages = [](TForm* Form) -> TComponent* { return TwoPages(Form); };
+  cases << TFrameCase{QStringLiteral("a page control's other tab clicked, asked first"), QStringLiteral("OnChanging"),
+                      pages,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TPageControl*>(Subject)->OnChanging = TFrameAllowing{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) { ClickSecondTab(Subject); }};
+  cases << TFrameCase{QStringLiteral("a page control's other tab clicked"), QStringLiteral("OnChange"), pages,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TPageControl*>(Subject)->OnChange = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) { ClickSecondTab(Subject); }};
+  cases << TFrameCase{QStringLiteral("a page control's other tab clicked, the page shown"), QStringLiteral("OnShow"),
+                      pages,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        TTabSheet* page = dynamic_cast<TPageControl*>(Subject)->Pages(1);
+                        page->OnShow = TFrameHandler{std::move(Act)};
+                        return page;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) { ClickSecondTab(Subject); }};
+  cases << TFrameCase{QStringLiteral("a page control's other tab clicked, the page left hidden"),
+                      QStringLiteral("OnHide"), pages,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        TTabSheet* page = dynamic_cast<TPageControl*>(Subject)->Pages(0);
+                        page->OnHide = TFrameHandler{std::move(Act)};
+                        return page;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) { ClickSecondTab(Subject); }};
+  cases << TFrameCase{QStringLiteral("a track bar moved by the arrow key"), QStringLiteral("OnChange"),
+                      [](TForm* Form) -> TComponent* { return Place<TTrackBar>(Form, 10, 10, 200, 40); },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TTrackBar*>(Subject)->OnChange = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive& Alive) {
+                        Focus(Subject);
+                        if (Alive()) vcltest::Key(VK_RIGHT);
+                      }};
+  const auto upDown = [](TForm* Form) -> TComponent* {
+    auto* u = Place<TUpDown>(Form, 10, 10, 20, 40);
+    u->SetMax(10);
+    return u;
+  };
+  const auto clickUp = [](TForm*, TComponent* Subject, const TFrameAlive&) {
+    auto* u = dynamic_cast<TControl*>(Subject);
+    vcltest::Click(u, u->Width() / 2, 5);
+  };
+  cases << TFrameCase{QStringLiteral("an up-down's upper button clicked, asked first"), QStringLiteral("OnChanging"),
+                      upDown,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TUpDown*>(Subject)->OnChanging = TFrameAllowing{std::move(Act)};
+                        return Subject;
+                      },
+                      clickUp};
+  cases << TFrameCase{QStringLiteral("an up-down's upper button clicked, asked with the new value"),
+                      QStringLiteral("OnChangingEx"), upDown,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TUpDown*>(Subject)->OnChangingEx = TFrameAllowing{std::move(Act)};
+                        return Subject;
+                      },
+                      clickUp};
+  cases << TFrameCase{QStringLiteral("a splitter dragged, asked for each size"), QStringLiteral("OnCanResize"),
+                      SplitterBesidePanel,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TSplitter*>(Subject)->OnCanResize = [Act](TObject*, int&, bool& Accept) {
+                          Accept = true;
+                          const TFrameAct act = Act;
+                          act();
+                        };
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive& Alive) { DragSplitter(Subject, Alive); }};
+  cases << TFrameCase{QStringLiteral("a splitter dragged and let go"), QStringLiteral("OnMoved"), SplitterBesidePanel,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TSplitter*>(Subject)->OnMoved = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive& Alive) { DragSplitter(Subject, Alive); }};
+  cases << TFrameCase{QStringLiteral("a buttoned edit's left button clicked"), QStringLiteral("OnLeftButtonClick"),
+                      [](TForm* Form) -> TComponent* { return EditWithButtons(Form); },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TButtonedEdit*>(Subject)->OnLeftButtonClick = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                        ClickEditButton(Subject, TEditButton::bpLeft);
+                      }};
+  cases << TFrameCase{QStringLiteral("a buttoned edit's right button clicked"), QStringLiteral("OnRightButtonClick"),
+                      [](TForm* Form) -> TComponent* { return EditWithButtons(Form); },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TButtonedEdit*>(Subject)->OnRightButtonClick = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                        ClickEditButton(Subject, TEditButton::bpRight);
+                      }};
+  cases << TFrameCase{QStringLiteral("a status bar's panel drawn by the program"), QStringLiteral("OnDrawPanel"),
+                      [](TForm* Form) -> TComponent* {
+                        auto* bar = Place<TStatusBar>(Form, 0, 0, 300, 24);
+                        bar->Panels()->Add()->SetWidth(100);
+                        bar->Panels()->Add()->SetStyle(psOwnerDraw);
+                        return bar;
+                      },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TStatusBar*>(Subject)->OnDrawPanel = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                        dynamic_cast<TControl*>(Subject)->Repaint();
+                        vcltest::Pump();
+                      }};
+  cases << TFrameCase{QStringLiteral("a scroll bar moved by the arrow key"), QStringLiteral("OnChange"),
+                      [](TForm* Form) -> TComponent* { return Place<TScrollBar>(Form, 10, 10, 200, 20); },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TScrollBar*>(Subject)->OnChange = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive& Alive) {
+                        Focus(Subject);
+                        if (Alive()) vcltest::Key(VK_RIGHT);
+                      }};
+  cases << TFrameCase{QStringLiteral("a month calendar's day moved by the arrow key"), QStringLiteral("OnChange"),
+                      [](TForm* Form) -> TComponent* { return Place<TMonthCalendar>(Form, 10, 10, 260, 200); },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TMonthCalendar*>(Subject)->OnChange = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive& Alive) {
+                        Focus(Subject);
+                        if (Alive()) vcltest::Key(VK_RIGHT);
+                      }};
+  cases << TFrameCase{QStringLiteral("an edit's pop-up menu opened by a right click"), QStringLiteral("OnPopup"),
+                      [](TForm* Form) -> TComponent* {
+                        auto* menu = Create<TPopupMenu>(Form);
+                        auto* item = Create<TMenuItem>(menu);
+                        item->SetCaption(QStringLiteral("Copy"));
+                        menu->Items()->Add(item);
+                        auto* panel = Place<TPanel>(Form, 10, 10, 120, 60);
+                        panel->SetPopupMenu(menu);
+                        return menu;
+                      },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TPopupMenu*>(Subject)->OnPopup = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm* Form, TComponent*, const TFrameAlive&) {
+                        for (int i = 0; i < Form->ControlCount(); ++i)
+                          if (auto* p = dynamic_cast<TPanel*>(Form->Controls(i))) {
+                            vcltest::Click(p, 20, 20, mbRight);
+                            break;
+                          }
+                        vcltest::Pump();
+                      }};
+  return cases;
+}
+
+// The action links a case made (freed after its form).
+std::vector<std::unique_ptr<TControlActionLink>> CaseLinks;
+
+// The clock of the cases running.
+vcltest::TManualClock* TheClock = nullptr;
+
+QList<TFrameCase> ObjectCases() {
+  QList<TFrameCase> cases;
+  cases << TFrameCase{QStringLiteral("a timer's tick"), QStringLiteral("OnTimer"),
+                      [](TForm* Form) -> TComponent* {
+                        auto* timer = Create<TTimer>(Form);
+                        timer->SetInterval(100);
+                        return timer;
+                      },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TTimer*>(Subject)->SetOnTimer(TFrameHandler{std::move(Act)});
+                        return Subject;
+                      },
+                      [](TForm*, TComponent*, const TFrameAlive& Alive) {
+                        for (int i = 0; i < 4 && Alive(); ++i) {
+                          TheClock->Advance(60);
+                          vcltest::Pump();
+                        }
+                      }};
+  // An action linked to a button, run and changed by its program.
+  const auto linkedAction = [](TForm* Form) -> TComponent* {
+    auto* action = Create<TCustomAction>(Form);
+    auto* button = Place<TButton>(Form, 10, 10, 100, 28);
+    CaseLinks.push_back(std::make_unique<TControlActionLink>(button));
+    CaseLinks.back()->SetAction(action);
+    return action;
+  };
+  cases << TFrameCase{QStringLiteral("an action run by its program"), QStringLiteral("OnExecute"), linkedAction,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TCustomAction*>(Subject)->OnExecute = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                        dynamic_cast<TCustomAction*>(Subject)->Execute();
+                      }};
+  cases << TFrameCase{QStringLiteral("an action's caption changed by its program"), QStringLiteral("OnChange"),
+                      linkedAction,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TCustomAction*>(Subject)->OnChange = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                        dynamic_cast<TCustomAction*>(Subject)->SetCaption(QStringLiteral("Again"));
+                      }};
+  cases << TFrameCase{QStringLiteral("an image list's size changed by its program"), QStringLiteral("OnChange"),
+                      [](TForm* Form) -> TComponent* { return Create<TImageList>(Form); },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TCustomImageList*>(Subject)->OnChange = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                        dynamic_cast<TCustomImageList*>(Subject)->SetWidth(24);
+                      }};
+  // The margins and size limits are parts of their control: the handler
+  // frees the control.
+  cases << TFrameCase{QStringLiteral("a control's margins changed by its program"), QStringLiteral("OnChange"),
+                      [](TForm* Form) -> TComponent* { return Place<TPanel>(Form, 10, 10, 100, 60); },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TControl*>(Subject)->Margins()->OnChange = TFrameHandler{std::move(Act)};
+                        return nullptr;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                        dynamic_cast<TControl*>(Subject)->Margins()->SetLeft(9);
+                      },
+                      {}, true, QStringLiteral("TMargins")};
+  cases << TFrameCase{QStringLiteral("a control's size limits changed by its program"), QStringLiteral("OnChange"),
+                      [](TForm* Form) -> TComponent* { return Place<TPanel>(Form, 10, 10, 100, 60); },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TControl*>(Subject)->Constraints()->OnChange = TFrameHandler{std::move(Act)};
+                        return nullptr;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                        dynamic_cast<TControl*>(Subject)->Constraints()->SetMaxWidth(300);
+                      },
+                      {}, true, QStringLiteral("TSizeConstraints")};
+  return cases;
+}
+
+// A form styler on the form with a drop-down that takes its styles and
+// tones.
+TKitFormStyler* StyledForm(TForm* Form) {
+  Place<TKitCalculatorDropdown>(Form, 10, 10, 160, 24);
+  auto* styler = Create<TKitFormStyler>(Form);
+  styler->SetStyle(tsOffice2019White);
+  return styler;
+}
+
+QList<TFrameCase> StylerCases() {
+  const auto formStyler = [](TForm* Form) -> TComponent* { return StyledForm(Form); };
+  const auto restyle = [](TForm*, TComponent* Subject, const TFrameAlive&) {
+    dynamic_cast<TKitFormStyler*>(Subject)->SetStyle(tsOffice2019Black);
+  };
+  const auto retone = [](TForm*, TComponent* Subject, const TFrameAlive&) {
+    dynamic_cast<TKitFormStyler*>(Subject)->SetColorTones(TColorTones{});
+  };
+  QList<TFrameCase> cases;
+  cases << TFrameCase{QStringLiteral("a form styler's style changed, each component asked first"),
+                      QStringLiteral("OnApplyStyle"), formStyler,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TKitFormStyler*>(Subject)->OnApplyStyle = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      restyle};
+  cases << TFrameCase{QStringLiteral("a form styler's style changed, each component told after"),
+                      QStringLiteral("OnAppliedStyle"), formStyler,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TKitFormStyler*>(Subject)->OnAppliedStyle = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      restyle};
+  cases << TFrameCase{QStringLiteral("a form styler's style changed, the change told"), QStringLiteral("OnChange"),
+                      formStyler,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TKitFormStyler*>(Subject)->OnChange = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      restyle};
+  cases << TFrameCase{QStringLiteral("a form styler's tones changed, each component asked first"),
+                      QStringLiteral("OnApplyColorTones"), formStyler,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TKitFormStyler*>(Subject)->OnApplyColorTones = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      retone};
+  cases << TFrameCase{QStringLiteral("a form styler's tones changed, each component told after"),
+                      QStringLiteral("OnAppliedColorTones"), formStyler,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TKitFormStyler*>(Subject)->OnAppliedColorTones = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      retone};
+  cases << TFrameCase{QStringLiteral("an application styler's style changed"), QStringLiteral("OnChange"),
+                      [](TForm* Form) -> TComponent* {
+                        auto* app = Create<TKitAppStyler>(Form);
+                        StyledForm(Form)->SetAppStyle(app);
+                        return app;
+                      },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TKitAppStyler*>(Subject)->OnChange = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                        dynamic_cast<TKitAppStyler*>(Subject)->SetStyle(tsOffice2019Black);
+                      }};
+  return cases;
+}
+
+void RunFrameCases(const QList<TFrameCase>& Cases, int& Run) {
+  vcltest::TManualClock clock;
+  TheClock = &clock;
+  // A pop-up menu a case opens is dismissed at once.
+  testsupport::FakePopupMenus menus;
+  const QRegularExpression only(qEnvironmentVariable("LIFETIME_SWEEP_GESTURES", QStringLiteral(".*")));
+  for (const TFrameCase& fc : Cases) {
+    if (!only.match(fc.Name).hasMatch()) continue;
+    for (const bool freeForm : {false, true}) {
+      if (freeForm && !fc.AlsoFreesForm) continue;
+      SCOPED_TRACE((fc.Name + (freeForm ? QStringLiteral(", the handler frees the form")
+                                        : QStringLiteral(", the handler frees the subject")))
+                       .toStdString());
+      if (!qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_VERBOSE"))
+        std::cout << "[ lifetime ] " << fc.Name.toStdString() << (freeForm ? ", freeing the form" : "") << std::endl;
+      TForm* form = Create<TForm>(nullptr);
+      form->SetBounds(40, 40, 420, 300);
+      auto* other = Place<TEdit>(form, 300, 240, 100, 24);
+      other->SetName(QStringLiteral("Other"));
+      TComponent* subject = fc.Make(form);
+      const TComponentGuard formAlive(form);
+      const TComponentGuard subjectAlive(subject);
+      TComponent* victim = freeForm ? form : fc.Victim ? fc.Victim(form, subject) : subject;
+      const TComponentGuard victimAlive(victim);
+      if (fc.ShowFirst) ASSERT_TRUE(vcltest::ShowAndActivate(form));
+      vcltest::Pump();
+      int calls = 0;
+      TFrameAct act = [&calls, &victimAlive] {
+        if (++calls > 1) return;
+        lifetime::reach::Fired(true);
+        delete victimAlive.Get();
+      };
+      try {
+        TComponent* declaring = fc.Listen(subject, act);
+        if (declaring) lifetime::reach::Armed(declaring, fc.Event);
+        else lifetime::reach::ArmedOn(fc.ReachClass, fc.Event);
+        fc.Run(form, subject, [&subjectAlive] { return bool(subjectAlive); });
+      } catch (const Exception& e) {
+        ADD_FAILURE() << e.Message().toStdString();
+      }
+      lifetime::reach::Disarmed();
+      clock.Advance(50);
+      vcltest::Pump();
+      EXPECT_EQ(calls, 1);
+      EXPECT_FALSE(victimAlive);
+      if (!freeForm && fc.AlsoFreesForm) EXPECT_TRUE(formAlive);
+      if (subjectAlive && !dynamic_cast<TForm*>(subjectAlive.Get()) && !dynamic_cast<TControl*>(subjectAlive.Get()) &&
+          !formAlive)
+        ADD_FAILURE() << "the subject outlived its form";
+      if (formAlive) delete formAlive.Get();
+      CaseLinks.clear();
+      vcltest::Pump();
+      ++Run;
+    }
+  }
+}
+
+TEST(LifetimeFrameworkParts, AFormsOwnHandlerThatFreesItOrAControlOfItEndsTheCallThere) {
+  int run = 0;
+  RunFrameCases(FormCases(), run);
+  EXPECT_GE(run, 7);
+}
+
+TEST(LifetimeFrameworkParts, AControlsHandlerThatFreesItOrItsFormEndsTheGestureThere) {
+  int run = 0;
+  RunFrameCases(ControlCases(), run);
+  EXPECT_GE(run, 30);
+}
+
+TEST(LifetimeFrameworkParts, AStylersHandlerThatFreesItOrItsFormEndsTheStylingThere) {
+  int run = 0;
+  RunFrameCases(StylerCases(), run);
+  EXPECT_GE(run, 12);
+}
+
+TEST(LifetimeFrameworkParts, AnObjectsHandlerThatFreesItsControlOrFormEndsTheChangeThere) {
+  int run = 0;
+  RunFrameCases(ObjectCases(), run);
+  EXPECT_GE(run, 12);
+}
+
+}  // namespace
