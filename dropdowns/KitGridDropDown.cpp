@@ -778,26 +778,37 @@ void TCustomKitGridDropDown::UpdateWordWrapRowHeights() {
 void TCustomKitGridDropDown::FillFromItems() {
   TKitColGrid* g = FKitColGrid;
   if (!g) return;
+  // The grid asks the program of its cells as they are set (the
+  // drop-down's OnGrid... questions): a handler may free the drop-down, its
+  // grid or its form, which ends the filling there.
+  const TComponentGuard alive(this), gridAlive(g);
+  auto gone = [&] { return !alive || !gridAlive; };
   g->BeginUpdate();
   const int cols = FColumns->Count();
   if (cols > 0) g->SetColCount(cols);
   for (int c = 0; c < cols; ++c) {
     g->SetCells(c, 0, FColumns->Items(c)->Header());
+    if (gone()) return;
     g->SetObjects(c, 0, nullptr);
+    if (gone()) return;
   }
   const int n = FItems->Count();
   const int fixed = g->FixedRows();
   if (n > 0) g->SetRowCount(fixed + n);
-  for (int i = 0; i < n; ++i) {
+  if (gone()) return;
+  for (int i = 0; i < n && i < FItems->Count(); ++i) {
     const TDropDownItem* item = FItems->Items(i);
     const TStringList* t = item->Text();
     const int r = i + fixed;
-    for (int c = 0; c < cols; ++c) {
+    for (int c = 0; c < cols && c < FColumns->Count(); ++c) {
       g->SetCells(c, r, c < t->Count() ? t->Strings(c) : QString());
+      if (gone()) return;
       if (FColumns->Items(c)->ColumnType() == ctImage && item->ImageIndex() >= 0)
         g->AddImageIdx(c, r, item->ImageIndex(), haLeft, vaCenter);
+      if (gone()) return;
     }
     g->SetObjects(0, r, RowTag(i));
+    if (gone()) return;
   }
   g->EndUpdate();
 }
@@ -965,6 +976,7 @@ void TCustomKitGridDropDown::PreparePopup() {
       g->SetRowCount(FItems->Count() + 1);
       g->SetFixedRows(1);
       FillFromItems();
+      if (!alive || FKitColGrid != g) return;
       if (!narrowed.isEmpty()) g->NarrowDown(narrowed, FLookupColumn);
       const int row = ItemToRow(FItemIndex);
       if (FItemIndex >= 0 && FLookupIndex == -1 && row >= g->FixedRows() && row < g->RowCount()) {

@@ -197,9 +197,10 @@ void TEditLink::RestoreWinProc() {
   FSubClassed = false;
   TWinControl* control = FSubClassedControl;
   FSubClassedControl = nullptr;
-  // Only a control that still exists gets its procedure back. The link
-  // goes on hearing when the control goes: a descendant may have asked for
-  // that itself (one request per pair), and a later one finds nothing here.
+  // Only a control that still exists gets its procedure back. The free
+  // notification between the control and this link stays: a descendant may
+  // have asked for it too (to hear its own control go), and the pair is one
+  // entry; once the procedure is back it tells this link nothing it acts on.
   if (control == nullptr) return;
   if (FGrid) control->SetWindowProc(FGrid->FGridControlWndProc ? FGrid->FGridControlWndProc
                                                                  : control->DefaultWindowProc());

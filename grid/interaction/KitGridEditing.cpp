@@ -600,6 +600,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   if (HasClickableControl(realCol, ARow)) {
     bool canEdit = true;
     IsCellEditable(realCol, ARow, canEdit);
+    if (!alive) return false;
     if (!FEditDisable) FEditDisable = !canEdit && (Options().Contains(goEditing) || rangeEdit);
     if (canEdit && !Options().Contains(goEditing) && !Options().Contains(goRowSelect)) {
       FEditChange = true;
@@ -609,11 +610,13 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   } else {
     bool canEdit = Options().Contains(goEditing) || FEditDisable;
     IsCellEditable(realCol, ARow, canEdit);
+    if (!alive) return false;
     if (canEdit && FMouseActions->DirectEdit()) {
       // (Asked into a local: the kind of an editor still open stays what
       // it is until that editor is read back.)
       TEditorType kind = FDefaultEditor;
       GetCellEditorType(realCol, ARow, kind);
+      if (!alive) return false;
       if (kind == edNone) canEdit = false;
     }
     if (FMouseActions->EditOnDblClickOnly()) canEdit = false;

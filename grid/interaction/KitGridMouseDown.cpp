@@ -367,6 +367,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // real column, as the painting that draws the buttons asks it.)
   TEditorType editor = FDefaultEditor;
   GetCellEditorType(rc, ARow, editor);
+  if (!alive) return;
   if (runTime && FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(rc, ARow, editor) && LX > R.Right - 18) {
     if (Y > (R.Top + R.Bottom) / 2) FSpinDnClick = true;
     else FSpinUpClick = true;

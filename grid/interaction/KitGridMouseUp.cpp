@@ -125,6 +125,7 @@ void TKitStringGrid::TouchTapAction(int ACol, int ARow) {
   const int rc = RealColIndex(ACol);
   bool allow = true;
   IsCellEditable(rc, ARow, allow);
+  if (!alive) return;
   if (HasCheckBox(rc, ARow) && allow) {
     // The box's change is told to the program (OnCheckBoxChange).
     const bool toggled = ToggleCheckBox(rc, ARow);

@@ -142,13 +142,13 @@ bool TKitStringGrid::IsOnLastRow() {
 }
 
 void TKitStringGrid::AutoAppendRow() {
+  // The program's answer, the new row's footer and the row count told may
+  // each run a handler (or a question the footer's sums ask) that frees
+  // the grid or its form, which ends the appending there.
+  const TComponentGuard alive(this);
   bool allow = true;
   CanAddRow(allow);
-  if (!allow) return;
-  // The new row recalculates the footer and tells of the row count: a
-  // handler of either (or a question the footer's sums ask) may free the
-  // grid or its form, which ends the appending there.
-  const TComponentGuard alive(this);
+  if (!alive || !allow) return;
   const int cols = ColCount() + NumHiddenColumns();
   // The footer rows (the floating footer's row, or the fixed footer rows)
   // stay the grid's last rows: they move down with their texts and cell
@@ -242,6 +242,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
           ACol = firstCol;
           bool allow = true;
           CanAddRow(allow);
+          if (!alive) return;
           if (allow) {
             AddRow();
             if (!alive) return;
@@ -266,7 +267,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
           if (FNavigation->AdvanceInsert()) {
             bool allow = true;
             CanAddRow(allow);
-            if (!allow) return;
+            if (!alive || !allow) return;
             AddRow();
             if (!alive) return;
             ARow = RowCount() - FFixedFooters - 1;
@@ -281,7 +282,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
           if (FNavigation->AdvanceInsert()) {
             bool allow = true;
             CanAddCol(allow);
-            if (!allow) return;
+            if (!alive || !allow) return;
             SetColCount(ColCount() + 1);
             ACol += span.X + 1;
             ARow = firstRow;

@@ -254,7 +254,9 @@ TObject* TBaseGrid::GetObjectEx(int c, int r) const {
 void TBaseGrid::SetObjectEx(int c, int r, TObject* Value) {
   // The store keeps object slots whatever the text, so no placeholder text
   // is written: the cell's text stays what it was.
-  GetCellProperties(c, r)->SetCellObject(Value);
+  // Making the cell's record asks the program's appearance hooks, which may
+  // free the grid: nothing is stored then.
+  if (TCellProperties* rec = GetCellProperties(c, r)) rec->SetCellObject(Value);
 }
 
 TObject* TBaseGrid::GetGraphicObjectEx(int c, int r) const {

@@ -20,6 +20,7 @@
 #include "foundation/KitMiniHTMLEngine.h"
 #include "gdiplus/PictureContainer.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "grid/model/KitGridAngledText.h"
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridDraw.h"
@@ -523,6 +524,9 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
   }
   int bottom = va == vaFull ? B : top + h;
 
+  // The program's answers (editable, the check box's true text, the
+  // progress colours) may free the grid or its form: the painting stops.
+  const TComponentGuard alive(this);
   bool editable = true;
   auto askEditable = [&] {
     editable = true;
@@ -575,6 +579,7 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
         right = left + w;
       }
       askEditable();
+      if (!alive) return;
       if (type == ctRadioButton) {
         const int s = FControlLook->RadioSize();
         const TRect box(left + FXYOffset.X, top, left + FXYOffset.X + s, top + s);
@@ -588,6 +593,7 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
       } else if (type == ctDataCheckBox || type == ctVirtCheckBox) {
         QString checkTrue;
         GetCheckTrue(rc, row, checkTrue);
+        if (!alive) return;
         DrawCheckBox(canvas, box, GetCellEx(rc, row) == checkTrue, cbUnchecked, false, style, false, editable);
       } else {
         DrawCheckBox(canvas, box, g->CellBoolean(), cbUnchecked, false, style, g->CellAngle() > 0, editable);
@@ -598,7 +604,9 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
       auto* items = dynamic_cast<TStrings*>(g->CellBitmap());
       const int count = items ? items->Count() : 0;
       const bool selected = Ctx.State.Contains(gdSelected);
-      DrawRadioButton(canvas, r, false, dpi, style, row, rc, selected, items, !askEditable(), g->CellBoolean(),
+      askEditable();
+      if (!alive) return;
+      DrawRadioButton(canvas, r, false, dpi, style, row, rc, selected, items, !editable, g->CellBoolean(),
                       g->CellIndex(), count);
       break;
     }
@@ -666,6 +674,7 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
       TColor fgText = g->CellBoolean() ? TColor(g->CellIndex()) : TColor(ColorToRGB(fg) ^ 0xFFFFFF);
       TColor bkText = g->CellBoolean() ? TColor(g->CellAngle()) : TColor(ColorToRGB(bk) ^ 0xFFFFFF);
       GetProgressColor(rc, row, fg, bk, fgText, bkText);
+      if (!alive) return;
       const int divider = std::max(1, int(Round(g->CellValue() == 0 ? 1 : g->CellValue())));
       // DrawProgressBar moves the bar in by the look's margins.
       DrawProgressBar(canvas, pr, fg, false, FControlLook->ProgressBorderColor(), g->CellText(), divider,

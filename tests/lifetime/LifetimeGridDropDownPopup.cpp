@@ -188,9 +188,13 @@ QList<TGesture> PopupGridGestures() {
        OnPopupGridDrop([](TCustomKitGridDropDown* d) { d->SetGridEditable(true); }),
        InPopupGrid([](TCase& c, TKitStringGrid* g) {
          g->SetDefaultEditor(edEditBtn);
+         // Showing the buttons asks each cell's editor kind (the widths): a
+         // handler may free the grid there.
          g->ControlLook()->SetDropDownAlwaysVisible(true);
+         if (!(g = OpenDropGrid(c))) return;
          g->Invalidate();
          c.Settle(20);
+         if (!(g = OpenDropGrid(c))) return;
          const TRect r = g->CellRect(1, 3);
          Click(g, r.Right - 6, (r.Top + r.Bottom) / 2);
          c.Settle(50);

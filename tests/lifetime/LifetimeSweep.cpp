@@ -519,9 +519,41 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
         QList<int> actOn{1};
         const int times = firings.value(eventName).value(g, 1);
         if (Family.ActOnLastFiring && times > 1 && !Family.FirstFiringOnly.contains(eventName)) actOn << times;
+        // A question answered yes or no may steer the gesture: the control
+        // asks again, or less, than with the answer the probe left as given.
+        // Its last firing is the one the gesture makes with that answer,
+        // counted by a run of its own (a counting handler that answers).
+        QMap<THandlerAnswer, int> answeredTimes;
+        auto lastFiring = [&](THandlerAnswer Answer) {
+          if (Answer == thaAsGiven || countOnly) return times;
+          if (answeredTimes.contains(Answer)) return answeredTimes.value(Answer);
+          int count = 0;
+          chooseMillimetres();
+          TCase c(cls, clock, Family.Make);
+          current = &c;
+          try {
+            if (Family.Prepare) Family.Prepare(c);
+            if (gesture.Setup) gesture.Setup(c);
+            if (c.Show()) {
+              for (const TSweptEvent& e : EventsOf(c.Subject(), Family))
+                if (e.Name == eventName && e.AttachAnswering)
+                  e.AttachAnswering(c.Subject(), [&count](TObject*) { ++count; }, Answer);
+              gesture.Run(c);
+            }
+          } catch (const Exception&) {
+            // (The acting case reports what the gesture raises.)
+          }
+          current = nullptr;
+          answeredTimes.insert(Answer, count);
+          return count;
+        };
         for (int a = 0; a < actions.size() * actOn.size() * answers.size(); ++a) {
-          const int firing = actOn[a / actions.size() % actOn.size()];
           const THandlerAnswer answer = answers[a / (actions.size() * actOn.size())];
+          int firing = actOn[a / actions.size() % actOn.size()];
+          if (firing > 1) {
+            firing = lastFiring(answer);
+            if (firing <= 1) continue;
+          }
           const TAction& action = actions[a % actions.size()];
           if (!applies[a % actions.size()] || !onlyAction.match(action.Name).hasMatch()) continue;
           if (question && a % actions.size() >= kFrees) continue;

@@ -292,6 +292,74 @@ TEST_F(GridEditLink, TheControlsWindowProcedureIsTheGridsOnlyWhileShown) {
   EXPECT_FALSE(Link->SubClassed());
 }
 
+// A program's editor that hears when its control goes: the control is
+// another's (made without an owner, as a program may hand it to a form of
+// its own), so the link asks for the control's free notification itself.
+class TWatchingLink : public TEditLink {
+ public:
+  explicit TWatchingLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  ~TWatchingLink() override { delete FEdit; }
+  TWinControl* GetEditControl() override { return FEdit; }
+  void CreateEditor(TWinControl* AParent) override {
+    if (FEdit) return;
+    FEdit = new TEdit(nullptr);
+    FEdit->FreeNotification(this);
+    FEdit->SetParent(AParent);
+    FEdit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+    FEdit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
+  }
+  void DestroyEditor() override {
+    delete FEdit;
+    FEdit = nullptr;
+  }
+  QString GetEditorValue() override { return FEdit ? FEdit->Text() : QString(); }
+  void SetEditorValue(const QString& S) override {
+    if (FEdit) FEdit->SetText(S);
+  }
+  TEdit* Edit() const { return FEdit; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TEditLink::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FEdit) FEdit = nullptr;
+  }
+
+ private:
+  TEdit* FEdit = nullptr;
+};
+
+TEST_F(GridEditLink, PuttingTheProcedureBackKeepsTheNotificationTheLinkAskedFor) {
+  auto watching = std::make_unique<TWatchingLink>(nullptr);
+  Grid->SetEditLink(watching.get());
+  // Closed both ways the procedure goes back: Escape and Enter.
+  for (const WORD leave : {WORD(VK_ESCAPE), WORD(VK_RETURN)}) {
+    SCOPED_TRACE(leave);
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->CustomEditorOpen());
+    ASSERT_TRUE(watching->SubClassed());
+    vcltest::Key(leave);
+    vcltest::Pump();
+    ASSERT_FALSE(watching->SubClassed());
+    // The program frees the control it made: its link hears it.
+    ASSERT_NE(watching->Edit(), nullptr);
+    delete watching->Edit();
+    EXPECT_EQ(watching->Edit(), nullptr) << "the link still holds its freed control";
+    if (watching->Edit() != nullptr) return;
+    // And makes a new one for the next edit, which stores as before.
+    const int row = Grid->Row();
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->CustomEditorOpen());
+    ASSERT_NE(watching->Edit(), nullptr);
+    watching->Edit()->SetText(u"again"_qs);
+    vcltest::Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(2, row), u"again"_qs);
+  }
+  Grid->SetEditLink(Link.get());
+}
+
 TEST_F(GridEditLink, APopupLinkOpensAtTheCellsCorner) {
   Link->SetEditStyle(esPopup);
   Link->SetName(u"upper"_qs);
