@@ -279,6 +279,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
             const bool expanded = ToggleExpand(ShownRealCol(P.X, P.Y), P.Y);
             RepaintCell(P.X, P.Y);
             ExpandClick(ShownRealCol(P.X, P.Y), P.Y, expanded);
+            if (!alive) return;
           }
         }
       }
