@@ -394,16 +394,22 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
       if (OnSelectionChanged) OnSelectionChanged(this, sel.Left, sel.Top, sel.Right, sel.Bottom);
       if (!alive) return;
     }
+    // (The picks are told: OnColDisjunctSelect and OnColDisjunctSelected
+    // may free the grid.)
     if (FMouseActions->DisjunctColSelect()) {
       if (plain) ClearColSelect();
+      if (!alive) return;
       if (shift.Contains(ssShift)) SelectionToColSelect(false);
       else SetColSelect(Col(), true);
+      if (!alive) return;
     }
   }
   // 22. Space toggles the row or the column.
   if (key == VK_SPACE) {
     if (FMouseActions->DisjunctRowSelect()) SetRowSelect(selRow, !RowSelect(selRow));
+    if (!alive) return;
     if (FMouseActions->DisjunctColSelect()) SetColSelect(Col(), !ColSelect(Col()));
+    if (!alive) return;
   }
   // 23. Delete empties the selected cells, or the current row goes.
   // (Shift+Delete is the cut key only with the clipboard keys on; it

@@ -613,7 +613,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       FDeselectState = true;
     } else {
       FMouseDown = true;
+      // (OnColDisjunctSelected tells each column cleared: its handler may
+      // free the grid.)
       if (!shift.Contains(ssCtrl) && !FMouseActions->DisjunctColSelectNoCtrl()) ClearColSelect();
+      if (!alive) return;
     }
   }
 

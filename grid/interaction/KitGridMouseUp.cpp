@@ -383,9 +383,13 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   }
 
   // 14. Disjunct columns.
+  // (The picks are told: OnColDisjunctSelect and OnColDisjunctSelected
+  // may free the grid.)
   if (FMouseActions->DisjunctColSelect() && validCell) {
     SelectionToColSelect(false);
+    if (!alive) return;
     if (FDeselectState && ACol < ColCount() - FFixedRightCols) SetColSelect(ACol, false);
+    if (!alive) return;
     FDeselectState = false;
   }
 

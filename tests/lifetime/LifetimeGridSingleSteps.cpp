@@ -326,6 +326,13 @@ QList<TGesture> SingleMouseSteps() {
          g->SetRowSelect(4, true);
        }),
        [](TCase& c) { SingleStepPress(c, 4, 4); }},
+      {QStringLiteral("a cell pressed in a grid picking columns one by one, one column picked"),
+       OnSingleStepGrid([](TKitStringGrid* g) {
+         SingleStepNoEditing(g);
+         g->MouseActions()->SetDisjunctColSelect(true);
+         g->SetColSelect(3, true);
+       }),
+       [](TCase& c) { SingleStepPress(c, 5, 4); }},
       {QStringLiteral("the selection's resize handle dragged a row down"), OnSingleStepGrid([](TKitStringGrid* g) {
          g->SetSelectionRectangle(true);
          g->SetSelectionResizer(true);
@@ -478,6 +485,14 @@ QList<TGesture> SingleKeySteps() {
          SingleStepType(c, QStringLiteral("a"));
          SingleStepKeys(c, {VK_ESCAPE});
        }},
+      {QStringLiteral("Right, then Space, in a grid picking columns one by one"),
+       OnSingleStepGrid([](TKitStringGrid* g) {
+         SingleStepNoEditing(g);
+         g->MouseActions()->SetDisjunctColSelect(true);
+         g->SetColSelect(3, true);
+         SingleStepAt(g, 3, 3);
+       }),
+       [](TCase& c) { SingleStepKeys(c, {VK_RIGHT, VK_SPACE}); }},
       {QStringLiteral("Shift+Tab from a row's first cell into the row above"), OnSingleStepGrid([](TKitStringGrid* g) {
          g->SetOptions(g->Options() + TGridOptions{goTabs});
          SingleStepAt(g, 1, 4);
@@ -540,6 +555,18 @@ QList<TGesture> SingleScrollSteps() {
          g->SetScrollSynch(true);
        }),
        [](TCase& c) { SingleStepBarDrag(c, SB_VERT, 60); }},
+      {QStringLiteral("the form sized narrower over a grid stretching its last column"),
+       OnSingleStepGrid([](TKitStringGrid* g) {
+         g->SetColCount(5);
+         g->ColumnSize()->SetStretch(true);
+         g->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+       }),
+       [](TCase& c) {
+         c.Settle(1000);
+         if (!SingleStepGrid(c) || !c.Form()) return;
+         c.Form()->SetWidth(c.Form()->Width() - 60);
+         c.Settle(50);
+       }},
       {QStringLiteral("the horizontal bar's right arrow clicked"), OnSingleStepGrid(SingleStepWide),
        [](TCase& c) { SingleStepBarArrow(c, SB_HORZ); }},
       {QStringLiteral("the vertical bar's down arrow clicked"), OnSingleStepGrid(SingleStepWide),
@@ -765,11 +792,14 @@ const TSingleStepSet& SingleStepSet(int Index) {
         QStringLiteral("OnSelectionResize"), QStringLiteral("OnSelectionResized")},
        {QStringLiteral("OnMouseUp"), QStringLiteral("OnExpandClick"), QStringLiteral("OnRatingChange"),
         QStringLiteral("OnHoverButtonClick"), QStringLiteral("OnSelectionResize"),
-        QStringLiteral("OnSelectionResized")}},
+        QStringLiteral("OnSelectionResized"), QStringLiteral("OnGetAlignment"), QStringLiteral("OnColDisjunctSelect"),
+        QStringLiteral("OnColDisjunctSelected")}},
       {"keys", SingleKeySteps,
        {QStringLiteral("OnKeyDown"), QStringLiteral("OnKeyPress"), QStringLiteral("OnRadioClick"),
         QStringLiteral("OnRadioButtonClick"), QStringLiteral("OnSelectionChanged"), QStringLiteral("OnCellChanging"),
-        QStringLiteral("OnColChanging"), QStringLiteral("OnRowChanging")}},
+        QStringLiteral("OnColChanging"), QStringLiteral("OnRowChanging"), QStringLiteral("OnColDisjunctSelect"),
+        QStringLiteral("OnColDisjunctSelected")},
+       {QStringLiteral("OnColDisjunctSelect"), QStringLiteral("OnColDisjunctSelected")}},
       {"rows and columns added and deleted by keys", SingleRowKeySteps,
        {QStringLiteral("OnAutoAddRow"), QStringLiteral("OnAutoInsertRow"), QStringLiteral("OnAutoDeleteRow"),
         QStringLiteral("OnAutoInsertCol"), QStringLiteral("OnCanAddRow"), QStringLiteral("OnCanInsertRow"),
@@ -779,8 +809,9 @@ const TSingleStepSet& SingleStepSet(int Index) {
         QStringLiteral("OnSpinClick"), QStringLiteral("OnFloatSpinClick"), QStringLiteral("OnTimeSpinClick"),
         QStringLiteral("OnDateSpinClick")}},
       {"the scroll bars and the wheel", SingleScrollSteps,
-       {QStringLiteral("OnScrollHint"), QStringLiteral("OnTopLeftChanged"), QStringLiteral("OnSelectCell")},
-       {QStringLiteral("OnScrollHint"), QStringLiteral("OnTopLeftChanged"), QStringLiteral("OnSelectCell")},
+       {QStringLiteral("OnScrollHint"), QStringLiteral("OnTopLeftChanged"), QStringLiteral("OnResize")},
+       {QStringLiteral("OnScrollHint"), QStringLiteral("OnTopLeftChanged"), QStringLiteral("OnSelectCell"),
+        QStringLiteral("OnResize")},
        true},
   };
   return sets[Index];
