@@ -502,7 +502,8 @@ QList<TGesture> SingleKeySteps() {
 }
 
 // The grid's scroll bars as a person drags and clicks them (the window's
-// own bars, below and beside the cells), and the wheel.
+// own bars, below and beside the cells, and a cell's own bar), and the
+// wheel.
 void SingleStepBarDrag(TCase& c, int Bar, int Along) {
   c.Settle(1000);
   TKitStringGrid* g = SingleStepGrid(c);
@@ -565,6 +566,23 @@ QList<TGesture> SingleScrollSteps() {
          c.Settle(1000);
          if (!SingleStepGrid(c) || !c.Form()) return;
          c.Form()->SetWidth(c.Form()->Width() - 60);
+         c.Settle(50);
+       }},
+      {QStringLiteral("a cell's own scroll bar clicked at its down arrow"), OnSingleStepGrid([](TKitStringGrid* g) {
+         g->SetCells(4, 3, QStringLiteral("one\ntwo\nthree\nfour\nfive"));
+         g->AddScrollBar(4, 3, true);
+       }),
+       [](TCase& c) {
+         c.Settle(1000);
+         TKitStringGrid* g = SingleStepGrid(c);
+         if (!g) return;
+         const TRect r = g->CellRect(4, 3);
+         MouseMove(g, r.Left + 10, (r.Top + r.Bottom) / 2);
+         c.Settle(50);
+         if (!(g = SingleStepGrid(c))) return;
+         TScrollBar* bar = g->CellScrollBar();
+         if (!bar || !bar->Visible()) return;
+         Click(bar, bar->Width() / 2, bar->Height() - 4);
          c.Settle(50);
        }},
       {QStringLiteral("the horizontal bar's right arrow clicked"), OnSingleStepGrid(SingleStepWide),
@@ -809,9 +827,10 @@ const TSingleStepSet& SingleStepSet(int Index) {
         QStringLiteral("OnSpinClick"), QStringLiteral("OnFloatSpinClick"), QStringLiteral("OnTimeSpinClick"),
         QStringLiteral("OnDateSpinClick")}},
       {"the scroll bars and the wheel", SingleScrollSteps,
-       {QStringLiteral("OnScrollHint"), QStringLiteral("OnTopLeftChanged"), QStringLiteral("OnResize")},
+       {QStringLiteral("OnScrollHint"), QStringLiteral("OnTopLeftChanged"), QStringLiteral("OnResize"),
+        QStringLiteral("OnScrollCell")},
        {QStringLiteral("OnScrollHint"), QStringLiteral("OnTopLeftChanged"), QStringLiteral("OnSelectCell"),
-        QStringLiteral("OnResize")},
+        QStringLiteral("OnResize"), QStringLiteral("OnScrollCell")},
        true},
   };
   return sets[Index];

@@ -72,14 +72,23 @@ TEST(LifetimeWheelHandlers, HandlerThatFreesTheControlOrItsFormEndsTheWheel) {
       Kind<TKsgSpinEdit>("TKsgSpinEdit"),
       Kind<TKitDateTimePicker>("TKitDateTimePicker"),
       // The string grid: its own wheel (the current row moves), a grid
-      // that scrolls by the wheel, and one that leaves the wheel to the
-      // framework's grid.
+      // that scrolls by the wheel, one that leaves the wheel to the
+      // framework's grid, and one whose own wheel leaves it there.
       GridKind("TKitStringGrid", [](TKitStringGrid*) {}, false),
       GridKind(
           "TKitStringGrid scrolling by the wheel",
           [](TKitStringGrid* g) { g->MouseActions()->SetWheelAction(waScroll); }, false),
       GridKind(
           "TKitStringGrid leaving the wheel to the framework", [](TKitStringGrid* g) { g->SetEnableWheel(false); },
+          true),
+      // One data row under a header it keeps: the grid's own wheel leaves
+      // the turn to the framework's grid, which moves the row.
+      GridKind(
+          "TKitStringGrid with one data row under its kept header",
+          [](TKitStringGrid* g) {
+            g->SetFixedRowAlways(true);
+            g->SetRowCount(2);
+          },
           true),
   };
   int cases = 0, expected = 0;
