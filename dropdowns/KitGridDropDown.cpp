@@ -479,7 +479,12 @@ bool TCustomKitGridDropDown::FindLookupText(const QString& Text, QString& FoundT
     return true;
   }
   if (!FKitColGrid) return false;
+  // The program fills its rows before the first search (its
+  // OnBeforeDropDown may free the drop-down: nothing is found then, and the
+  // caller asks whether the drop-down lives).
+  const TComponentGuard alive(this);
   FillBeforeFirstSearch();
+  if (!alive) return false;
   if (Text.isEmpty() || FLookupColumn < 0) return false;
   // Folded as the items' index folds them ("GROSS" starts "Großmann").
   for (int r = FKitColGrid->FixedRows(); r < FKitColGrid->RowCount(); ++r) {
@@ -1003,11 +1008,15 @@ void TCustomKitGridDropDown::PreparePopup() {
       ShowNarrowedRow();
       if (!alive) return;
       FInitializing = true;
-    } else if (FindLookupText(Text(), found, index)) {
-      GoToRealRow(index);
-      FLookupEntry.clear();
-    } else if (g->RowCount() > g->FixedRows()) {
-      g->SetRowEx(g->FixedRows());
+    } else {
+      const bool isFound = FindLookupText(Text(), found, index);
+      if (!alive) return;
+      if (isFound) {
+        GoToRealRow(index);
+        FLookupEntry.clear();
+      } else if (g->RowCount() > g->FixedRows()) {
+        g->SetRowEx(g->FixedRows());
+      }
     }
     FInitializing = false;
   }
@@ -1378,12 +1387,16 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
     const int covered = FoldedPrefixLength(found, entry, FCaseSensitive);
     if (selectRest) SelectText(covered >= 0 ? covered : int(entry.size()));
   };
-  if (FindLookupText(e, found, index)) {
+  const bool isFound = FindLookupText(e, found, index);
+  if (!alive) return -1;
+  if (isFound) {
     take(FLookupEntry, FStyle == dsDropDown);
     return alive ? index : -1;
   }
   if (FStyle == dsDropDown) return -1;
-  if (FindLookupText(QString(Ch), found, index)) {
+  const bool charFound = FindLookupText(QString(Ch), found, index);
+  if (!alive) return -1;
+  if (charFound) {
     FLookupEntry = QString(Ch);
     take(FLookupEntry, false);
     return alive ? index : -1;

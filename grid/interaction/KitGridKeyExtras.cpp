@@ -95,7 +95,11 @@ bool TKitStringGrid::NodeKey(Word Key, TShiftState Shift) {
     return false;
   if (Key == VK_RIGHT) {
     Word k = Key;
+    // The program's OnKeyDown may free the grid (or its form): the key ends
+    // there, taken.
+    const TComponentGuard alive(this);
     if (OnKeyDown) OnKeyDown(this, k, Shift);
+    if (!alive) return true;
     ExpandNode(DisplToRealRow(row));
   } else {
     ContractNode(DisplToRealRow(row));

@@ -293,6 +293,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   // 12. The arrows pass over the cells that must be skipped.
   if (key >= VK_LEFT && key <= VK_DOWN && (FNavigation->SkipFixedCells() || FNavigation->SkipReadOnly()) &&
       SkipArrowKey(key, shift)) {
+    if (!alive) return;
     Message.WParam = key;
     if (key == 0) {
       notifySelection();
@@ -393,16 +394,22 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
       if (OnSelectionChanged) OnSelectionChanged(this, sel.Left, sel.Top, sel.Right, sel.Bottom);
       if (!alive) return;
     }
+    // (The picks are told: OnColDisjunctSelect and OnColDisjunctSelected
+    // may free the grid.)
     if (FMouseActions->DisjunctColSelect()) {
       if (plain) ClearColSelect();
+      if (!alive) return;
       if (shift.Contains(ssShift)) SelectionToColSelect(false);
       else SetColSelect(Col(), true);
+      if (!alive) return;
     }
   }
   // 22. Space toggles the row or the column.
   if (key == VK_SPACE) {
     if (FMouseActions->DisjunctRowSelect()) SetRowSelect(selRow, !RowSelect(selRow));
+    if (!alive) return;
     if (FMouseActions->DisjunctColSelect()) SetColSelect(Col(), !ColSelect(Col()));
+    if (!alive) return;
   }
   // 23. Delete empties the selected cells, or the current row goes.
   // (Shift+Delete is the cut key only with the clipboard keys on; it
@@ -578,10 +585,15 @@ bool TKitStringGrid::SkipArrowKey(Word& Key, TShiftState Shift) {
   const int firstCol = FixedCols();
   const int lastCol = ColCount() - FFixedRightCols - 1;
   const int lastRow = RowCount() - FFixedFooters - 1;
+  // The program's OnKeyDown, and the move (the cell's change told), may
+  // free the grid (or its form): the key ends there, taken (the caller
+  // asks whether the grid lives).
+  const TComponentGuard alive(this);
   const auto fire = [&] {
     const Word before = Key;
     if (OnKeyDown) OnKeyDown(this, Key, Shift);
-    return Key == before;
+    if (!alive) Key = 0;
+    return alive && Key == before;
   };
   int step = 0;
   bool horizontal = true;
@@ -602,27 +614,45 @@ bool TKitStringGrid::SkipArrowKey(Word& Key, TShiftState Shift) {
   }
   if (horizontal) {
     const int next = Col() + step;
-    if (next < firstCol || next > lastCol || !MustSkip(next, Row())) return false;
+    if (next < firstCol || next > lastCol) return false;
+    const bool skipNext = MustSkip(next, Row());
+    if (!alive) {
+      Key = 0;
+      return true;
+    }
+    if (!skipNext) return false;
     if (!fire()) return true;
-    for (int c = next + step; c >= firstCol && c <= lastCol; c += step)
-      if (!MustSkip(c, Row())) {
+    for (int c = next + step; c >= firstCol && c <= lastCol; c += step) {
+      const bool skip = MustSkip(c, Row());
+      if (!alive) break;
+      if (!skip) {
         SetCol(c);
         break;
       }
+    }
     Key = 0;
     return true;
   }
   const int next = Row() + step;
-  if (next < FixedRows() || next > lastRow || !MustSkip(Col(), next)) return false;
+  if (next < FixedRows() || next > lastRow) return false;
+  const bool skipNext = MustSkip(Col(), next);
+  if (!alive) {
+    Key = 0;
+    return true;
+  }
+  if (!skipNext) return false;
   if (!fire()) return true;
   if (Options().Contains(goRowSelect)) {
     SetRow(next);
   } else {
-    for (int r = next + step; r >= FixedRows() && r <= lastRow; r += step)
-      if (!MustSkip(Col(), r)) {
+    for (int r = next + step; r >= FixedRows() && r <= lastRow; r += step) {
+      const bool skip = MustSkip(Col(), r);
+      if (!alive) break;
+      if (!skip) {
         SetRow(r);
         break;
       }
+    }
   }
   Key = 0;
   return true;

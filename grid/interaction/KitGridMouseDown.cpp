@@ -477,7 +477,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     HideInplaceEdit();
     if (!alive) return;
     double value = std::trunc(double(LX - R.Left) / 9.0) / 2.0;
-    if (RatingChange(rc, ARow, value)) {
+    // The program's OnRatingChange may free the grid (or its form).
+    const bool allow = RatingChange(rc, ARow, value);
+    if (!alive) return;
+    if (allow) {
       SetFloats(rc, ARow, value);
       RepaintCell(ACol, ARow);
     }
@@ -611,7 +614,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       FDeselectState = true;
     } else {
       FMouseDown = true;
+      // (OnColDisjunctSelected tells each column cleared: its handler may
+      // free the grid.)
       if (!shift.Contains(ssCtrl) && !FMouseActions->DisjunctColSelectNoCtrl()) ClearColSelect();
+      if (!alive) return;
     }
   }
 

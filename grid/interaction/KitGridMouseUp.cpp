@@ -280,6 +280,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
             const bool expanded = ToggleExpand(ShownRealCol(P.X, P.Y), P.Y);
             RepaintCell(P.X, P.Y);
             ExpandClick(ShownRealCol(P.X, P.Y), P.Y, expanded);
+            if (!alive) return;
           }
         }
       }
@@ -391,6 +392,8 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   }
 
   // 14. Disjunct columns.
+  // (The picks are told: OnColDisjunctSelect and OnColDisjunctSelected
+  // may free the grid.)
   if (FMouseActions->DisjunctColSelect() && validCell) {
     SelectionToColSelect(false);
     if (!alive) return;

@@ -83,16 +83,22 @@ void TKitStringGrid::WMHScroll(TMessage& Message) {
     }
   }
   if (FNavigation->AlwaysEdit() && EditorMode()) HideInplaceEdit();
+  if (!alive) return;
   // The flat bars report a dropped thumb in the same 0..127 as the window's
   // own bars, so its position is taken as it stands (scaling it by the
   // visible share would send a thumb dropped at 60 % to the last column).
   if (FScrollSynch && !TStyleManager::IsCustomStyleActive() && code == SB_THUMBTRACK) {
     const int c = std::clamp(column, FixedCols(), std::max(FixedCols(), ColCount() - 1));
     if (c != LeftCol()) SetLeftCol(c);
+    if (!alive) return;
   }
   if (FixedCols() == 0 && code != SB_ENDSCROLL && code != SB_THUMBTRACK && column >= Col()) HideInplaceEdit();
+  if (!alive) return;
   const int oldLeft = LeftCol();
+  // The scroll tells the new left column (OnTopLeftChanged), whose handler
+  // may free the grid.
   TCustomGrid::WMHScroll(Message);
+  if (!alive) return;
   if (FBackGround->Display() == bdFixed && code != SB_THUMBTRACK && LeftCol() != oldLeft) Invalidate();
   // Mirrored merged cells span columns that scrolled apart: painted anew
   // as a whole once the scroll ends.

@@ -47,7 +47,10 @@ void TKitStringGrid::ButtonClick(int ACol, int ARow) {
 }
 
 void TKitStringGrid::ExpandClick(int ACol, int ARow, bool Expanded) {
+  // The program's handler may free the grid (or its form).
+  const TComponentGuard alive(this);
   if (OnExpandClick) OnExpandClick(this, ACol, ARow, Expanded);
+  if (!alive) return;
   // The row takes the height of the state the button is in now (ACol is
   // the button's real column).
   if (ARow >= 0 && ARow < RowCount() && ACol >= 0 && ACol < TotalColCount())

@@ -20,6 +20,7 @@
 #include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "grid/model/KitGridSettings.h"
+#include "platform/win32/ScrollBars.h"
 #include "tests/lifetime/LifetimeSweep.h"
 
 using namespace vcltest;
@@ -270,6 +271,85 @@ QList<TGesture> SingleMouseSteps() {
          MouseMove(g, (away.Left + away.Right) / 2, (away.Top + away.Bottom) / 2);
          c.Settle(50);
        }},
+      {QStringLiteral("a link hovered until its hint shows"),
+       OnSingleStepGrid([](TKitStringGrid* g) { g->SetAnchorHint(true); }),
+       [](TCase& c) {
+         c.Settle(1000);
+         TKitStringGrid* g = SingleStepGrid(c);
+         if (!g) return;
+         const TRect r = g->CellRect(3, 1);
+         Hover(g, r.Left + 10, (r.Top + r.Bottom) / 2);
+         c.Settle(1200);
+       }},
+      {QStringLiteral("a header's expand button pressed"),
+       OnSingleStepGrid([](TKitStringGrid* g) { g->AddExpand(4, 0, 60); }),
+       [](TCase& c) {
+         TKitStringGrid* g = SingleStepGrid(c);
+         if (!g) return;
+         const TRect r = g->CellRect(4, 0);
+         SingleStepPress(c, 4, 0, (r.Right - r.Left) / 2 - 8);
+       }},
+      {QStringLiteral("a rating's third star pressed"),
+       OnSingleStepGrid([](TKitStringGrid* g) { g->AddRating(4, 3, 5, clYellow, clGray); }),
+       [](TCase& c) {
+         TKitStringGrid* g = SingleStepGrid(c);
+         if (!g) return;
+         const TRect r = g->CellRect(4, 3);
+         SingleStepPress(c, 4, 3, -(r.Right - r.Left) / 2 + 22);
+       }},
+      {QStringLiteral("the hover button clicked"), {},
+       [](TCase& c) {
+         c.Settle(1000);
+         // (The buttons show over the focused grid's rows.)
+         SingleStepKeys(c, {});
+         TKitStringGrid* g = SingleStepGrid(c);
+         if (!g) return;
+         const TRect r = g->CellRect(3, 4);
+         MouseMove(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+         c.Settle(600);
+         if (!(g = SingleStepGrid(c))) return;
+         MouseMove(g, (r.Left + r.Right) / 2 + 4, (r.Top + r.Bottom) / 2);
+         c.Settle(600);
+         if (!(g = SingleStepGrid(c))) return;
+         TForm* hover = g->HoverButtonForm();
+         if (!hover || !hover->Visible() || hover->ControlCount() == 0) return;
+         TControl* button = hover->Controls(0);
+         Click(button, button->Width() / 2, button->Height() / 2);
+         c.Settle(50);
+       }},
+      {QStringLiteral("a picked row clicked in a grid dragging its picked rows, picking without Ctrl"),
+       OnSingleStepGrid([](TKitStringGrid* g) {
+         g->SetOptions(g->Options() + TGridOptions{goRowSelect});
+         g->MouseActions()->SetDisjunctRowSelect(true);
+         g->MouseActions()->SetDisjunctRowSelectNoCtrl(true);
+         g->DragDropSettings()->SetOleDropSource(true);
+         g->SetRowSelect(4, true);
+       }),
+       [](TCase& c) { SingleStepPress(c, 4, 4); }},
+      {QStringLiteral("a cell pressed in a grid picking columns one by one, one column picked"),
+       OnSingleStepGrid([](TKitStringGrid* g) {
+         SingleStepNoEditing(g);
+         g->MouseActions()->SetDisjunctColSelect(true);
+         g->SetColSelect(3, true);
+       }),
+       [](TCase& c) { SingleStepPress(c, 5, 4); }},
+      {QStringLiteral("the selection's resize handle dragged a row down"), OnSingleStepGrid([](TKitStringGrid* g) {
+         g->SetSelectionRectangle(true);
+         g->SetSelectionResizer(true);
+         g->SetSelection(TGridRect{3, 3, 4, 4});
+       }),
+       [](TCase& c) {
+         c.Settle(1000);
+         TKitStringGrid* g = SingleStepGrid(c);
+         if (!g) return;
+         const TRect r = g->CellRect(4, 4);
+         const TPoint handle(r.Right - 2, r.Bottom - 2);
+         MouseMove(g, handle.X, handle.Y);
+         c.Settle(20);
+         if (!(g = SingleStepGrid(c))) return;
+         Drag(g, handle, TPoint(handle.X, handle.Y + (r.Bottom - r.Top)));
+         c.Settle(20);
+       }},
   };
 }
 
@@ -364,6 +444,191 @@ QList<TGesture> SingleKeySteps() {
          SingleStepAt(g, 7, 3);
        }),
        [](TCase& c) { SingleStepKeys(c, {VK_TAB}); }},
+      {QStringLiteral("Right on a node row merged over the data columns"), OnSingleStepGrid([](TKitStringGrid* g) {
+         g->ContractNode(6);
+         g->MergeCells(1, 6, g->ColCount() - 1, 1);
+         SingleStepAt(g, 1, 6);
+       }),
+       [](TCase& c) { SingleStepKeys(c, {VK_RIGHT}); }},
+      {QStringLiteral("Right onto a read-only cell the arrows skip"), OnSingleStepGrid([](TKitStringGrid* g) {
+         g->Navigation()->SetSkipFixedCells(false);
+         g->Navigation()->SetSkipReadOnly(true);
+         g->SetReadOnly(4, 3, true);
+         SingleStepAt(g, 3, 3);
+       }),
+       [](TCase& c) { SingleStepKeys(c, {VK_RIGHT}); }},
+      {QStringLiteral("Down onto a read-only cell the arrows skip"), OnSingleStepGrid([](TKitStringGrid* g) {
+         g->Navigation()->SetSkipFixedCells(false);
+         g->Navigation()->SetSkipReadOnly(true);
+         g->SetReadOnly(3, 4, true);
+         SingleStepAt(g, 3, 3);
+       }),
+       [](TCase& c) { SingleStepKeys(c, {VK_DOWN}); }},
+      {QStringLiteral("Space picking a cell of a grid picking cells one by one"), OnSingleStepGrid([](TKitStringGrid* g) {
+         SingleStepNoEditing(g);
+         g->MouseActions()->SetDisjunctCellSelect(true);
+         SingleStepAt(g, 3, 3);
+       }),
+       [](TCase& c) { SingleStepKeys(c, {VK_SPACE}); }},
+      {QStringLiteral("a character typed on a read-only cell"), OnSingleStepGrid([](TKitStringGrid* g) {
+         g->SetReadOnly(3, 3, true);
+         SingleStepAt(g, 3, 3);
+       }),
+       [](TCase& c) { SingleStepType(c, QStringLiteral("a")); }},
+      {QStringLiteral("a character typed on a grid selecting ranges and editing them"),
+       OnSingleStepGrid([](TKitStringGrid* g) {
+         SingleStepNoEditing(g);
+         g->MouseActions()->SetRangeSelectAndEdit(true);
+         SingleStepAt(g, 3, 3);
+       }),
+       [](TCase& c) {
+         SingleStepType(c, QStringLiteral("a"));
+         SingleStepKeys(c, {VK_ESCAPE});
+       }},
+      {QStringLiteral("Right, then Space, in a grid picking columns one by one"),
+       OnSingleStepGrid([](TKitStringGrid* g) {
+         SingleStepNoEditing(g);
+         g->MouseActions()->SetDisjunctColSelect(true);
+         g->SetColSelect(3, true);
+         SingleStepAt(g, 3, 3);
+       }),
+       [](TCase& c) { SingleStepKeys(c, {VK_RIGHT, VK_SPACE}); }},
+      {QStringLiteral("Shift+Tab from a row's first cell into the row above"), OnSingleStepGrid([](TKitStringGrid* g) {
+         g->SetOptions(g->Options() + TGridOptions{goTabs});
+         SingleStepAt(g, 1, 4);
+       }),
+       [](TCase& c) { SingleStepKeys(c, {VK_TAB}, TShiftState{ssShift}); }},
+  };
+}
+
+// The grid's scroll bars as a person drags and clicks them (the window's
+// own bars, below and beside the cells, and a cell's own bar), and the
+// wheel.
+void SingleStepBarDrag(TCase& c, int Bar, int Along) {
+  c.Settle(1000);
+  TKitStringGrid* g = SingleStepGrid(c);
+  if (!g || !g->WindowScrollBars()) return;
+  const TWindowScrollBars::TLayout l = g->WindowScrollBars()->Layout(Bar);
+  if (l.Thumb.right <= l.Thumb.left || l.Thumb.bottom <= l.Thumb.top) return;
+  const TPoint from((l.Thumb.left + l.Thumb.right) / 2 - g->ClientArea().Left,
+                    (l.Thumb.top + l.Thumb.bottom) / 2 - g->ClientArea().Top);
+  const TPoint to = Bar == SB_HORZ ? TPoint(from.X + Along, from.Y) : TPoint(from.X, from.Y + Along);
+  Drag(g, from, to, 4);
+  c.Settle(50);
+}
+
+void SingleStepBarArrow(TCase& c, int Bar) {
+  c.Settle(1000);
+  TKitStringGrid* g = SingleStepGrid(c);
+  if (!g || !g->WindowScrollBars()) return;
+  const TWindowScrollBars::TLayout l = g->WindowScrollBars()->Layout(Bar);
+  Click(g, (l.ArrowHigh.left + l.ArrowHigh.right) / 2 - g->ClientArea().Left,
+        (l.ArrowHigh.top + l.ArrowHigh.bottom) / 2 - g->ClientArea().Top);
+  c.Settle(50);
+}
+
+void SingleStepWide(TKitStringGrid* G) {
+  G->SetColCount(16);
+  G->SetScrollBars(ssBoth);
+}
+
+QList<TGesture> SingleScrollSteps() {
+  return {
+      {QStringLiteral("the horizontal thumb dragged with scroll hints"), OnSingleStepGrid([](TKitStringGrid* g) {
+         SingleStepWide(g);
+         g->SetScrollHints(shBoth);
+       }),
+       [](TCase& c) { SingleStepBarDrag(c, SB_HORZ, 80); }},
+      {QStringLiteral("the horizontal thumb dragged in a grid scrolling as it is dragged"),
+       OnSingleStepGrid([](TKitStringGrid* g) {
+         SingleStepWide(g);
+         g->SetScrollSynch(true);
+       }),
+       [](TCase& c) { SingleStepBarDrag(c, SB_HORZ, 80); }},
+      {QStringLiteral("the vertical thumb dragged with scroll hints"), OnSingleStepGrid([](TKitStringGrid* g) {
+         SingleStepWide(g);
+         g->SetScrollHints(shBoth);
+       }),
+       [](TCase& c) { SingleStepBarDrag(c, SB_VERT, 60); }},
+      {QStringLiteral("the vertical thumb dragged in a grid scrolling as it is dragged"),
+       OnSingleStepGrid([](TKitStringGrid* g) {
+         SingleStepWide(g);
+         g->SetScrollSynch(true);
+       }),
+       [](TCase& c) { SingleStepBarDrag(c, SB_VERT, 60); }},
+      {QStringLiteral("the form sized narrower over a grid stretching its last column"),
+       OnSingleStepGrid([](TKitStringGrid* g) {
+         g->SetColCount(5);
+         g->ColumnSize()->SetStretch(true);
+         g->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+       }),
+       [](TCase& c) {
+         c.Settle(1000);
+         if (!SingleStepGrid(c) || !c.Form()) return;
+         c.Form()->SetWidth(c.Form()->Width() - 60);
+         c.Settle(50);
+       }},
+      {QStringLiteral("a cell's own scroll bar clicked at its down arrow"), OnSingleStepGrid([](TKitStringGrid* g) {
+         g->SetCells(4, 3, QStringLiteral("one\ntwo\nthree\nfour\nfive"));
+         g->AddScrollBar(4, 3, true);
+       }),
+       [](TCase& c) {
+         c.Settle(1000);
+         TKitStringGrid* g = SingleStepGrid(c);
+         if (!g) return;
+         const TRect r = g->CellRect(4, 3);
+         MouseMove(g, r.Left + 10, (r.Top + r.Bottom) / 2);
+         c.Settle(50);
+         if (!(g = SingleStepGrid(c))) return;
+         TScrollBar* bar = g->CellScrollBar();
+         if (!bar || !bar->Visible()) return;
+         Click(bar, bar->Width() / 2, bar->Height() - 4);
+         c.Settle(50);
+       }},
+      {QStringLiteral("the horizontal bar's right arrow clicked"), OnSingleStepGrid(SingleStepWide),
+       [](TCase& c) { SingleStepBarArrow(c, SB_HORZ); }},
+      {QStringLiteral("the vertical bar's down arrow clicked"), OnSingleStepGrid(SingleStepWide),
+       [](TCase& c) { SingleStepBarArrow(c, SB_VERT); }},
+      {QStringLiteral("the wheel turned down and up over the focused grid"), OnSingleStepGrid([](TKitStringGrid* g) {
+         SingleStepAt(g, 3, 10);
+       }),
+       [](TCase& c) {
+         SingleStepKeys(c, {});
+         for (const int notches : {-1, 1}) {
+           TKitStringGrid* g = SingleStepGrid(c);
+           if (!g) return;
+           Wheel(g, notches, 100, 100);
+           c.Settle(50);
+         }
+       }},
+      {QStringLiteral("the wheel turned down and up over a grid that scrolls by it"),
+       OnSingleStepGrid([](TKitStringGrid* g) {
+         g->MouseActions()->SetWheelAction(waScroll);
+         SingleStepAt(g, 3, 10);
+       }),
+       [](TCase& c) {
+         SingleStepKeys(c, {});
+         for (const int notches : {-1, 1}) {
+           TKitStringGrid* g = SingleStepGrid(c);
+           if (!g) return;
+           Wheel(g, notches, 100, 100);
+           c.Settle(50);
+         }
+       }},
+      {QStringLiteral("the wheel turned down and up over a grid that lets the framework move"),
+       OnSingleStepGrid([](TKitStringGrid* g) {
+         g->SetEnableWheel(false);
+         SingleStepAt(g, 3, 10);
+       }),
+       [](TCase& c) {
+         SingleStepKeys(c, {});
+         for (const int notches : {-1, 1}) {
+           TKitStringGrid* g = SingleStepGrid(c);
+           if (!g) return;
+           Wheel(g, notches, 100, 100);
+           c.Settle(50);
+         }
+       }},
   };
 }
 
@@ -501,7 +766,7 @@ const QStringList& SingleStepEvents() {
   return events;
 }
 
-TFamily GridSingleStepFamily(QList<TGesture> Steps) {
+TFamily GridSingleStepFamily(QList<TGesture> Steps, QStringList Events) {
   const TFamily grid = GridFamily();
   TFamily f;
   f.Name = QStringLiteral("string grid single steps");
@@ -511,7 +776,7 @@ TFamily GridSingleStepFamily(QList<TGesture> Steps) {
   // Freeing the grid and its form (the sweep's own actions): the
   // rebuilding ones are the string grid family's.
   f.ExtraEvents = EveryGridEvent();
-  f.Sweeps = [](const QString& Event) { return SingleStepEvents().contains(Event); };
+  f.Sweeps = [Events](const QString& Event) { return Events.contains(Event); };
   f.ChecksCompleteness = false;
   f.GesturesPerEvent = TFamily::kEveryGesture;
   f.ActOnLastFiring = true;
@@ -523,6 +788,12 @@ struct TSingleStepSet {
   QList<TGesture> (*Steps)();
   // The events the set's steps must fire (each one is there for them).
   QStringList MustFire;
+  // The events the set sweeps beyond those every set sweeps.
+  QStringList OwnEvents = {};
+  // Whether the set sweeps only its own events.
+  bool OnlyOwnEvents = false;
+
+  QStringList Events() const { return OnlyOwnEvents ? OwnEvents : SingleStepEvents() + OwnEvents; }
 };
 
 const TSingleStepSet& SingleStepSet(int Index) {
@@ -534,11 +805,19 @@ const TSingleStepSet& SingleStepSet(int Index) {
         QStringLiteral("OnBeforeExpandNode"), QStringLiteral("OnExpandNode"), QStringLiteral("OnRadioMouseUp"),
         QStringLiteral("OnEndColumnSize"), QStringLiteral("OnUpdateColumnSize"), QStringLiteral("OnEndRowSize"),
         QStringLiteral("OnColumnSizing"), QStringLiteral("OnRowSizing"), QStringLiteral("OnColumnMoving"),
-        QStringLiteral("OnRowMoving"), QStringLiteral("OnAnchorExit"), QStringLiteral("OnAnchorHint")}},
+        QStringLiteral("OnRowMoving"), QStringLiteral("OnAnchorExit"), QStringLiteral("OnAnchorHint"),
+        QStringLiteral("OnExpandClick"), QStringLiteral("OnRatingChange"), QStringLiteral("OnHoverButtonClick"),
+        QStringLiteral("OnSelectionResize"), QStringLiteral("OnSelectionResized")},
+       {QStringLiteral("OnMouseUp"), QStringLiteral("OnExpandClick"), QStringLiteral("OnRatingChange"),
+        QStringLiteral("OnHoverButtonClick"), QStringLiteral("OnSelectionResize"),
+        QStringLiteral("OnSelectionResized"), QStringLiteral("OnGetAlignment"), QStringLiteral("OnColDisjunctSelect"),
+        QStringLiteral("OnColDisjunctSelected")}},
       {"keys", SingleKeySteps,
        {QStringLiteral("OnKeyDown"), QStringLiteral("OnKeyPress"), QStringLiteral("OnRadioClick"),
         QStringLiteral("OnRadioButtonClick"), QStringLiteral("OnSelectionChanged"), QStringLiteral("OnCellChanging"),
-        QStringLiteral("OnColChanging"), QStringLiteral("OnRowChanging")}},
+        QStringLiteral("OnColChanging"), QStringLiteral("OnRowChanging"), QStringLiteral("OnColDisjunctSelect"),
+        QStringLiteral("OnColDisjunctSelected")},
+       {QStringLiteral("OnColDisjunctSelect"), QStringLiteral("OnColDisjunctSelected")}},
       {"rows and columns added and deleted by keys", SingleRowKeySteps,
        {QStringLiteral("OnAutoAddRow"), QStringLiteral("OnAutoInsertRow"), QStringLiteral("OnAutoDeleteRow"),
         QStringLiteral("OnAutoInsertCol"), QStringLiteral("OnCanAddRow"), QStringLiteral("OnCanInsertRow"),
@@ -547,18 +826,24 @@ const TSingleStepSet& SingleStepSet(int Index) {
        {QStringLiteral("OnKeyDown"), QStringLiteral("OnKeyUp"), QStringLiteral("OnDblClickCell"),
         QStringLiteral("OnSpinClick"), QStringLiteral("OnFloatSpinClick"), QStringLiteral("OnTimeSpinClick"),
         QStringLiteral("OnDateSpinClick")}},
+      {"the scroll bars and the wheel", SingleScrollSteps,
+       {QStringLiteral("OnScrollHint"), QStringLiteral("OnTopLeftChanged"), QStringLiteral("OnResize"),
+        QStringLiteral("OnScrollCell")},
+       {QStringLiteral("OnScrollHint"), QStringLiteral("OnTopLeftChanged"), QStringLiteral("OnSelectCell"),
+        QStringLiteral("OnResize"), QStringLiteral("OnScrollCell")},
+       true},
   };
   return sets[Index];
 }
 
-constexpr int kSingleStepSets = 4;
+constexpr int kSingleStepSets = 5;
 
 class LifetimeGridSingleSteps : public ::testing::TestWithParam<int> {};
 
 TEST_P(LifetimeGridSingleSteps, EveryBranchOfAPressOrKeySurvivesHandlersThatFreeTheGridOrItsForm) {
   const TSingleStepSet& set = SingleStepSet(GetParam());
   SCOPED_TRACE(set.Name);
-  TFamily f = GridSingleStepFamily(set.Steps());
+  TFamily f = GridSingleStepFamily(set.Steps(), set.Events());
   f.MustFire = set.MustFire;
   QStringList failures, swept, classes;
   SweepFamily(f, failures, swept, classes);
@@ -578,8 +863,9 @@ INSTANTIATE_TEST_SUITE_P(Presses, LifetimeGridSingleSteps, ::testing::Values(0))
 INSTANTIATE_TEST_SUITE_P(Keys, LifetimeGridSingleSteps, ::testing::Values(1));
 INSTANTIATE_TEST_SUITE_P(RowKeys, LifetimeGridSingleSteps, ::testing::Values(2));
 INSTANTIATE_TEST_SUITE_P(Editors, LifetimeGridSingleSteps, ::testing::Values(3));
+INSTANTIATE_TEST_SUITE_P(Scrolls, LifetimeGridSingleSteps, ::testing::Values(4));
 
-static_assert(kSingleStepSets == 4, "one suite above for each set of steps");
+static_assert(kSingleStepSets == 5, "one suite above for each set of steps");
 
 }  // namespace
 }  // namespace lifetime

@@ -20,6 +20,8 @@
 #include "dropdowns/KitTimePickerDropDown.h"
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KsgSpin.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSettings.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -31,11 +33,29 @@ namespace {
 struct TKind {
   const char* Name;
   std::function<TControl*(TForm*)> Make;
+  // The control's size (a grid shows rows the wheel moves through).
+  int Width = 160;
+  int Height = 24;
+  // Whether the wheel reaches OnMouseWheel (the grid's own wheel tells
+  // OnMouseWheelDown and OnMouseWheelUp alone).
+  bool TellsWheel = true;
 };
 
 template <class C>
 TKind Kind(const char* Name) {
   return {Name, [](TForm* Form) -> TControl* { return new C(Form); }};
+}
+
+TKind GridKind(const char* Name, void (*Setup)(TKitStringGrid*), bool TellsWheel) {
+  return {Name,
+          [Setup](TForm* Form) -> TControl* {
+            auto* g = new TKitStringGrid(Form);
+            g->SetRowCount(30);
+            g->SetRow(10);
+            Setup(g);
+            return g;
+          },
+          300, 160, TellsWheel};
 }
 
 enum class TWheelEvent { Wheel, WheelDown, WheelUp };
@@ -51,10 +71,31 @@ TEST(LifetimeWheelHandlers, HandlerThatFreesTheControlOrItsFormEndsTheWheel) {
       Kind<TKitGridDropDown>("TKitGridDropDown"),
       Kind<TKsgSpinEdit>("TKsgSpinEdit"),
       Kind<TKitDateTimePicker>("TKitDateTimePicker"),
+      // The string grid: its own wheel (the current row moves), a grid
+      // that scrolls by the wheel, one that leaves the wheel to the
+      // framework's grid, and one whose own wheel leaves it there.
+      GridKind("TKitStringGrid", [](TKitStringGrid*) {}, false),
+      GridKind(
+          "TKitStringGrid scrolling by the wheel",
+          [](TKitStringGrid* g) { g->MouseActions()->SetWheelAction(waScroll); }, false),
+      GridKind(
+          "TKitStringGrid leaving the wheel to the framework", [](TKitStringGrid* g) { g->SetEnableWheel(false); },
+          true),
+      // One data row under a header it keeps: the grid's own wheel leaves
+      // the turn to the framework's grid, which moves the row.
+      GridKind(
+          "TKitStringGrid with one data row under its kept header",
+          [](TKitStringGrid* g) {
+            g->SetFixedRowAlways(true);
+            g->SetRowCount(2);
+          },
+          true),
   };
-  int cases = 0;
+  int cases = 0, expected = 0;
   for (const TKind& kind : kinds) {
+    expected += kind.TellsWheel ? 8 : 4;
     for (const TWheelEvent event : {TWheelEvent::Wheel, TWheelEvent::WheelDown, TWheelEvent::WheelUp}) {
+      if (event == TWheelEvent::Wheel && !kind.TellsWheel) continue;
       // The direction that reaches the event (OnMouseWheel: both).
       std::vector<int> notches;
       if (event != TWheelEvent::WheelUp) notches.push_back(-1);
@@ -74,7 +115,7 @@ TEST(LifetimeWheelHandlers, HandlerThatFreesTheControlOrItsFormEndsTheWheel) {
           form->SetBounds(40, 40, 400, 200);
           TControl* control = kind.Make(form);
           control->SetParent(form);
-          control->SetBounds(10, 10, 160, 24);
+          control->SetBounds(10, 10, kind.Width, kind.Height);
           ASSERT_TRUE(vcltest::ShowAndActivate(form));
           vcltest::Pump();
           const TComponentGuard alive(control);
@@ -114,7 +155,7 @@ TEST(LifetimeWheelHandlers, HandlerThatFreesTheControlOrItsFormEndsTheWheel) {
       }
     }
   }
-  EXPECT_EQ(cases, int(kinds.size()) * 8);
+  EXPECT_EQ(cases, expected);
 }
 
 }  // namespace
