@@ -18,6 +18,7 @@
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
+#include "tests/lifetime/LifetimeReach.h"
 #include "tests/lifetime/LifetimeSweep.h"
 
 using namespace vcltest;
@@ -567,12 +568,14 @@ TFamily GridPanelFamily() {
   // grid family's.
   f.FirstFiringOnly = {QStringLiteral("OnCustomCellDraw"), QStringLiteral("OnCustomCellBkgDraw"),
                        QStringLiteral("OnDrawCell"), QStringLiteral("OnPainted"), QStringLiteral("OnPaintFooter")};
-  // Under the sanitizers every gesture acts on every event it fires; the
+  // Under the sanitizers every gesture acts on every event it fires, on its
+  // first and its last firing, and so does the reach run (each case one
+  // action there: the place a handler acts at is what it measures); the
   // plain build runs the first gesture of each event and one more of a
   // fixed sample, and a third of the last firings.
-  f.GesturesPerEvent = SanitizedBuild() ? TFamily::kEveryGesture : 1;
+  f.GesturesPerEvent = SanitizedBuild() || reach::Measuring() ? TFamily::kEveryGesture : 1;
   f.SampledGesturesPerEvent = 1;
-  f.LastFiringsSampledOneIn = 3;
+  f.LastFiringsSampledOneIn = reach::Measuring() ? 1 : 3;
   return f;
 }
 
