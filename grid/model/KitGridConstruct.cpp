@@ -522,14 +522,21 @@ void TKitStringGrid::CreateWnd() {
     FDPIScale = 1.0;
     if (FBalloon->Enable()) BalloonInit();
   }
+  // The footers' windows are made here: the program's handler told of each
+  // (OnCreatedFloatingFooter, OnCreatedSearchFooter) may free the grid.
   if (FFooterPanel != nullptr) {
     FFooterPanel->SetParent(this);
+    if (!alive) return;
     FFooterPanel->SetVisible(FFloatingFooter->Visible());
+    if (!alive) return;
   }
   if (FSearchPanel != nullptr) {
     FSearchPanel->SetParent(this);
+    if (!alive) return;
     FSearchPanel->SetVisible(FSearchFooter->Visible());
+    if (!alive) return;
     FSearchPanel->SetHeight(FSearchFooter->Visible() ? GetSearchPanelHeight() : 0);
+    if (!alive) return;
   }
   if (FColumnSize->Save()) LoadColSizes();
   if (ComponentState().Contains(csDesigning) && !FLoaded && !FLoading) {

@@ -208,7 +208,10 @@ void TFooterPanel::CreateWnd() {
   if (FGrid == nullptr) return;
   TFloatingFooter* ff = FGrid->FloatingFooter();
   SetHeight(ff->Visible() ? ff->Height() : 0);
+  // The handler may free the grid (and this footer, its part, with it).
+  const TComponentGuard alive(this);
   if (FGrid->OnCreatedFloatingFooter) FGrid->OnCreatedFloatingFooter(FGrid);
+  if (!alive) return;
   if (FGrid->Balloon()->Enable()) BalloonInit();
 }
 

@@ -509,7 +509,8 @@ TFamily GridFamily() {
           QStringLiteral("questions asked only with settings the family's grid does not have (calculations, a "
                          "program's sort comparison, cell borders)"));
   unswept({"OnCreatedFloatingFooter", "OnCreatedSearchFooter"},
-          QStringLiteral("told when the part is made, as the form shows, before a gesture's handlers are on"));
+          QStringLiteral("told when the part is made, as the form shows, before a gesture's handlers are on (the "
+                         "string grid data steps sweep them: the grid moved onto a panel makes them again)"));
   unswept({"OnCellValidateWide", "OnClipboardAfterPasteWideCell", "OnClipboardBeforePasteWideCell"},
           QStringLiteral("told for cells in the wide encoding only, which a program's OnGetDisplWideText makes"));
   unswept({"OnControlComboSelect"},

@@ -5,7 +5,8 @@
 // deleted by its key), editing (a spin editor opened, a combo editor left
 // by Return, a merged cell pressed with the drop-down buttons always shown,
 // the focus coming to a grid that always edits) and the grid's parts (the
-// floating footer a program paints, clicked and hovered, the filter edit
+// floating footer a program paints, clicked and hovered, the grid with its
+// footers moved onto a panel (their windows made again), the filter edit
 // row a program applies itself, a form control's combo box picked from,
 // files a program opens and rich text dropped on the grid). Each gesture takes one path
 // of the grid that calls its events from a place of their own, so the
@@ -27,6 +28,7 @@
 #include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "grid/model/KitGridSettings.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "tests/lifetime/LifetimeSweep.h"
 
 using namespace vcltest;
@@ -293,6 +295,16 @@ QList<TGesture> PartDataSteps() {
          c.Settle(50);
          DataStepKeys(c, {VK_DOWN, VK_DOWN, VK_RETURN});
        }},
+      {QStringLiteral("the grid with its footers moved onto a panel by the program"), OnDataStepGrid([](TKitStringGrid* g) {
+         g->SearchFooter()->SetVisible(true);
+         g->FloatingFooter()->SetVisible(true);
+       }),
+       [](TCase& c) {
+         c.Settle(1000);
+         auto* panel = c.Add<TPanel>(0, 0, 500, 380);
+         if (TKitStringGrid* g = DataStepGrid(c); g && panel) g->SetParent(panel);
+         c.Settle(50);
+       }},
       {QStringLiteral("a comma-separated file dropped on the grid"), DataStepDropTarget,
        [](TCase& c) { DataStepDropFile(c, QStringLiteral("rows.csv")); }},
       {QStringLiteral("a workbook dropped on the grid"), DataStepDropTarget,
@@ -332,7 +344,8 @@ const TDataStepSet& DataStepSet(int Index) {
        {QStringLiteral("OnGetEditorType"), QStringLiteral("OnHasComboBox"), QStringLiteral("OnEnter")}},
       {"the grid's parts", PartDataSteps,
        {QStringLiteral("OnPaintFooter"), QStringLiteral("OnClick"), QStringLiteral("OnGridHint"),
-        QStringLiteral("OnFilterEditDone"), QStringLiteral("OnControlComboSelect"), QStringLiteral("OnOleDrop")}},
+        QStringLiteral("OnFilterEditDone"), QStringLiteral("OnControlComboSelect"), QStringLiteral("OnOleDrop"),
+        QStringLiteral("OnCreatedSearchFooter"), QStringLiteral("OnCreatedFloatingFooter")}},
   };
   return sets[Index];
 }
