@@ -537,6 +537,7 @@ void TKitStringGrid::CreateWnd() {
     FSearchPanel->SetVisible(FSearchFooter->Visible());
     if (!alive) return;
     FSearchPanel->SetHeight(FSearchFooter->Visible() ? GetSearchPanelHeight() : 0);
+    if (!alive) return;
   }
   if (FColumnSize->Save()) LoadColSizes();
   if (ComponentState().Contains(csDesigning) && !FLoaded && !FLoading) {

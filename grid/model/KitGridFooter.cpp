@@ -183,7 +183,14 @@ void TFooterPanel::CMHintShow(TMessage& Message) {
   const int col = ColumnAt(info->CursorPos.X);
   FLastHintX = col;
   QString hint = info->HintStr;
+  // The handler may free the grid (and this footer, its part, with it): no
+  // hint then.
+  const TComponentGuard alive(this);
   if (FGrid->OnGridHint && col >= 0) FGrid->OnGridHint(FGrid, FGrid->RowCount() - 1, col, hint);
+  if (!alive) {
+    Message.Result = 1;
+    return;
+  }
   if (!FGrid->FloatingFooter()->ShowHint() || col < 0) {
     Message.Result = 1;
     return;
@@ -443,6 +450,10 @@ void TFooterPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
   if (FGrid == nullptr) return;
   int col = -1, row = -1;
   MouseToCell(X, Y, col, row);
+  // The grid's click handler may free the grid (and this footer, its part,
+  // with it): the cell's click is not told then.
+  const TComponentGuard alive(this);
   if (FGrid->OnClick) FGrid->OnClick(FGrid);
+  if (!alive) return;
   FGrid->ClickCell(row, col);
 }

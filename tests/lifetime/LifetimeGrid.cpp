@@ -18,6 +18,7 @@
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
+#include "tests/lifetime/LifetimeReach.h"
 #include "tests/lifetime/LifetimeSweep.h"
 
 using namespace vcltest;
@@ -508,7 +509,8 @@ TFamily GridFamily() {
           QStringLiteral("questions asked only with settings the family's grid does not have (calculations, a "
                          "program's sort comparison, cell borders)"));
   unswept({"OnCreatedFloatingFooter", "OnCreatedSearchFooter"},
-          QStringLiteral("told when the part is made, as the form shows, before a gesture's handlers are on"));
+          QStringLiteral("told when the part is made, as the form shows, before a gesture's handlers are on (the "
+                         "string grid data steps sweep them: the grid moved onto a panel makes them again)"));
   unswept({"OnCellValidateWide", "OnClipboardAfterPasteWideCell", "OnClipboardBeforePasteWideCell"},
           QStringLiteral("told for cells in the wide encoding only, which a program's OnGetDisplWideText makes"));
   unswept({"OnControlComboSelect"},
@@ -567,12 +569,14 @@ TFamily GridPanelFamily() {
   // grid family's.
   f.FirstFiringOnly = {QStringLiteral("OnCustomCellDraw"), QStringLiteral("OnCustomCellBkgDraw"),
                        QStringLiteral("OnDrawCell"), QStringLiteral("OnPainted"), QStringLiteral("OnPaintFooter")};
-  // Under the sanitizers every gesture acts on every event it fires; the
+  // Under the sanitizers every gesture acts on every event it fires, on its
+  // first and its last firing, and so does the reach run (each case one
+  // action there: the place a handler acts at is what it measures); the
   // plain build runs the first gesture of each event and one more of a
   // fixed sample, and a third of the last firings.
-  f.GesturesPerEvent = SanitizedBuild() ? TFamily::kEveryGesture : 1;
+  f.GesturesPerEvent = SanitizedBuild() || reach::Measuring() ? TFamily::kEveryGesture : 1;
   f.SampledGesturesPerEvent = 1;
-  f.LastFiringsSampledOneIn = 3;
+  f.LastFiringsSampledOneIn = reach::Measuring() ? 1 : 3;
   return f;
 }
 

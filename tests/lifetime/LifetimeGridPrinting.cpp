@@ -1,11 +1,13 @@
 // The string grid printed as a program's "Print" and "Preview" buttons
 // print it: to a PDF printer (many pages, page numbers, a scale the program
-// agrees to), and previewed on a page picture. The grid asks the program
-// and tells it of each step (the pages it starts and ends, the new pages,
-// the widths and heights it prints, the scale, the page numbers, the
-// printed cells' colours and borders, the end); a handler there frees the
-// grid or its form, on the first and on the last time. Run under the
-// address sanitizer, a read of freed memory ends the run with its report.
+// agrees to, a range past the last row, margins wider than the page), and
+// previewed on a page picture. The grid asks the program and tells it of
+// each step (the pages it starts and ends, the new pages, the widths and
+// heights it prints, the scale, the page numbers, the printed cells'
+// colours, borders and the program's drawing on them, the end); a handler
+// there frees the grid or its form, on the first and on the last time. Run
+// under the address sanitizer, a read of freed memory ends the run with its
+// report.
 
 #include <gtest/gtest.h>
 
@@ -26,7 +28,10 @@ namespace {
 TKitStringGrid* PrintedGrid(TCase& c) { return c.As<TKitStringGrid>(); }
 
 // The program's printer for the press: a PDF file of a folder of its own.
-void PrintToPdf(TCase& c) {
+// What: the grid's call the button makes (empty: Print). ShowsErrors: the
+// program's button shows the grid's refusal itself (the error does not
+// reach the application).
+void PrintToPdf(TCase& c, const std::function<void(TKitStringGrid*)>& What = {}, bool ShowsErrors = false) {
   QTemporaryDir folder;
   auto* printer = new TPrinter;
   printer->QtPrinter()->setOutputFormat(QPrinter::PdfFormat);
@@ -34,7 +39,17 @@ void PrintToPdf(TCase& c) {
   printer->QtPrinter()->setPageSize(QPageSize(QPageSize::A4));
   TPrinter* previous = SetPrinter(printer);
   c.Settle(20);
-  if (TKitStringGrid* g = PrintedGrid(c)) g->Print();
+  try {
+    if (TKitStringGrid* g = PrintedGrid(c)) {
+      if (What) What(g);
+      else g->Print();
+    }
+  } catch (const Exception&) {
+    if (!ShowsErrors) {
+      delete SetPrinter(previous);
+      throw;
+    }
+  }
   c.Settle(20);
   delete SetPrinter(previous);
 }
@@ -62,13 +77,27 @@ QList<TGesture> PrintButtons() {
     }
   };
   return {
-      {QStringLiteral("printed on many numbered pages"), manyPages, PrintToPdf},
+      {QStringLiteral("printed on many numbered pages"), manyPages, [](TCase& c) { PrintToPdf(c); }},
       {QStringLiteral("previewed on a page picture"), manyPages, PreviewOnAPicture},
       {QStringLiteral("printed at a scale the program agrees to"),
        [](TCase& c) {
          if (TKitStringGrid* g = PrintedGrid(c)) g->PrintSettings()->SetFitToPage(fpCustom);
        },
-       PrintToPdf},
+       [](TCase& c) { PrintToPdf(c); }},
+      {QStringLiteral("a range past the grid's last row printed"), {},
+       [](TCase& c) {
+         // The program's "Print rows" with rows the grid no longer has.
+         PrintToPdf(c, [](TKitStringGrid* g) { g->PrintRect(TGridRect{1, 30, 3, g->RowCount() + 5}); });
+       }},
+      {QStringLiteral("printed with margins wider than the page, the program showing the error"),
+       [](TCase& c) {
+         if (TKitStringGrid* g = PrintedGrid(c)) {
+           g->PrintSettings()->SetLeftSize(60000);
+           g->PrintSettings()->SetRightSize(60000);
+         }
+       },
+       // The grid refuses the print (no room on the page).
+       [](TCase& c) { PrintToPdf(c, {}, true); }},
   };
 }
 
@@ -81,6 +110,7 @@ const QStringList& PrintEvents() {
       QStringLiteral("OnPrintPageTopBottomSize"), QStringLiteral("OnFitToPage"),
       QStringLiteral("OnPrintGetPageNum"),     QStringLiteral("OnGetCellPrintBorder"),
       QStringLiteral("OnGetCellPrintColor"),   QStringLiteral("OnCustomCellSize"),
+      QStringLiteral("OnCustomCellDraw"),
   };
   return events;
 }
