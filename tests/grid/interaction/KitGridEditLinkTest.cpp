@@ -1022,9 +1022,9 @@ namespace {
 
 // A program's editor whose control the grid owns (made with the grid as its
 // owner): the link asks to hear when its control goes, and forgets it then.
-class TWatchingLink : public TEditLink {
+class TGridOwnedWatchingLink : public TEditLink {
  public:
-  explicit TWatchingLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  explicit TGridOwnedWatchingLink(TComponent* AOwner) : TEditLink(AOwner) {}
   TWinControl* GetEditControl() override { return FEdit; }
   void CreateEditor(TWinControl* AParent) override {
     if (FEdit) return;
@@ -1070,7 +1070,7 @@ TEST_F(GridEditLink, ALinkThatWatchesItsControlHearsItGoAfterTheEdit) {
     grid->SetRowCount(5);
     grid->SetOptions(grid->Options() + TGridOptions{goEditing});
     grid->SetCells(2, 1, u"v21"_qs);
-    TWatchingLink link(nullptr);
+    TGridOwnedWatchingLink link(nullptr);
     grid->SetEditLink(&link);
     grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
       if (ACol == 2) AEditor = edCustom;
