@@ -894,3 +894,45 @@ TEST_F(DropDownTest, TheButtonPublishesItsSettings) {
   EXPECT_EQ(b->SpeedButton()->Caption(), QStringLiteral("..."));
   EXPECT_EQ(GetOrdProp(b->SpeedButton(), QStringLiteral("ButtonStyle")), Int64(bsDropDown));
 }
+
+// --- border and Ctl3D ------------------------------------------------------------
+
+// The button's bounds and the text rectangle for each border and Ctl3D
+// setting (96 dpi): with the sunken frame and Ctl3D the button sits inside
+// the frame; otherwise 1 pixel down, 2 short of the height, and 2 pixels in
+// from the right without Ctl3D. The text starts 1 pixel in with a border, 2
+// without, 1 further without Ctl3D.
+TEST_F(DropDownTest, BorderStyleAndCtl3DLayTheButtonAndTheTextOut) {
+  struct TCase {
+    TFormBorderStyle Border;
+    bool Ctl3D;
+    int RightGap;  // Width - (button left + button width)
+    int Top;
+    int HeightShort;  // Height - button height
+    int TextLeft;
+    int TextTop;
+  };
+  const TCase cases[] = {
+      {bsSingle, true, 2, 2, 4, 1, 1},
+      {bsNone, true, 0, 1, 2, 2, 2},
+      {bsSingle, false, 2, 1, 2, 2, 1},
+      {bsNone, false, 2, 1, 2, 3, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "BorderStyle " << int(c.Border) << ", Ctl3D " << c.Ctl3D);
+    Drop->SetBorderStyle(c.Border);
+    Drop->SetCtl3D(c.Ctl3D);
+    Pump();
+    EXPECT_EQ(Drop->BorderStyle(), c.Border);
+    EXPECT_EQ(Drop->Ctl3D(), c.Ctl3D);
+    const TControl* b = Drop->Button();
+    EXPECT_EQ(b->Width(), 17);
+    EXPECT_EQ(Drop->Width() - (b->Left() + b->Width()), c.RightGap);
+    EXPECT_EQ(b->Top(), c.Top);
+    EXPECT_EQ(Drop->Height() - b->Height(), c.HeightShort);
+    TRect r;
+    Drop->GetEditRect(r);
+    EXPECT_EQ(r.Left, c.TextLeft);
+    EXPECT_EQ(r.Top, c.TextTop);
+  }
+}
