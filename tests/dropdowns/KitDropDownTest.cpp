@@ -207,12 +207,15 @@ TEST_F(DropDownTest, PlacementBelowAboveShiftedAndKeptOnTheWorkArea) {
     TDropPosition Position;
     int FormLeft, FormTop;
     std::optional<TPoint> HandlerPos;
+    TFormBorderStyle Border = bsSingle;  // bsNone: 2 pixels further out
   };
   const TCase cases[] = {
       {"auto, room below", dpAuto, 100, 50, std::nullopt},
       {"auto, near the bottom: above", dpAuto, 100, work.Bottom - 120, std::nullopt},
       {"up", dpUp, 100, 200, std::nullopt},
       {"down", dpDown, 100, 50, std::nullopt},
+      {"down, no border", dpDown, 100, 50, std::nullopt, bsNone},
+      {"up, no border", dpUp, 100, 200, std::nullopt, bsNone},
       {"right edge: shifted left", dpAuto, work.Right - 250, 50, std::nullopt},
       {"handler moves it off the bottom: kept on", dpAuto, 100, 50, TPoint(30, work.Bottom - 20)},
       {"handler moves it above the top: kept on", dpAuto, 100, 50, TPoint(30, work.Top - 500)},
@@ -223,6 +226,7 @@ TEST_F(DropDownTest, PlacementBelowAboveShiftedAndKeptOnTheWorkArea) {
     SCOPED_TRACE(c.Name);
     Form->SetBounds(c.FormLeft, c.FormTop, 400, 300);
     Drop->SetBounds(80, 40, 200, 21);
+    Drop->SetBorderStyle(c.Border);
     Pump();
     Drop->SetDropPosition(c.Position);
     Drop->OnGetDropDownPos = nullptr;
@@ -235,8 +239,9 @@ TEST_F(DropDownTest, PlacementBelowAboveShiftedAndKeptOnTheWorkArea) {
     const TRect r = PopupRect(Drop);
     EXPECT_EQ(r.Width(), 180);
     EXPECT_EQ(r.Height(), 120);
-    const int belowTop = edit.Y + 21 - 1;
-    const int aboveTop = edit.Y - 120;
+    const int off = c.Border == bsNone ? 2 : 0;
+    const int belowTop = edit.Y + 21 + off - 1;
+    const int aboveTop = edit.Y + off - 120;
     const bool fitsBelow = 120 + edit.Y < Screen->MonitorFromPoint(edit).BoundsRect().Bottom;
     if (c.HandlerPos) {
       EXPECT_EQ(r.Left, c.HandlerPos->X);
@@ -249,7 +254,7 @@ TEST_F(DropDownTest, PlacementBelowAboveShiftedAndKeptOnTheWorkArea) {
       if (edit.X + 180 > work.Right)
         EXPECT_EQ(r.Right, work.Right);
       else
-        EXPECT_EQ(r.Left, edit.X);
+        EXPECT_EQ(r.Left, edit.X - off);
     }
     Drop->HideDropDown(false);
     Pump();
