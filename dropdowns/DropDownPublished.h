@@ -3,6 +3,7 @@
 // TF_PUBLISHED tables). Members leave out what they do not use.
 
 #include "dropdowns/KitDropDown.h"
+#include "grid/interaction/BorderStyleNames.h"
 #include "platform/rtl/TypInfo.h"
 
 namespace dropdowns {
@@ -35,6 +36,10 @@ TPublished<T> PublishedDropDown(const TPublishedExtras& X = {}) {
       .NoDefault()
       .Stored([](const T& d) { return d.MaxLength() != 0 || !d.EditMask().isEmpty(); })
       .Boolean("AutoSelect", &T::AutoSelect, &T::SetAutoSelect)
+      .Default(true)
+      .Enum("BorderStyle", &T::BorderStyle, [](T& d, TFormBorderStyle v) { d.SetBorderStyle(v); })
+      .Default(bsSingle)
+      .Boolean("Ctl3D", &T::Ctl3D, &T::SetCtl3D)
       .Default(true)
       .Color("BorderColor", &T::BorderColor, &T::SetBorderColor)
       .Default(clNone)

@@ -908,9 +908,9 @@ void TKitCustomDropDown::PaintEmptyText(TCanvas* Canvas) {
   Canvas->Font()->Assign(Font());
   Canvas->Font()->SetStyle(FEmptyTextStyle);
   Canvas->Font()->SetColor(0x808080);
-  // At (3, 2) of the client area.
+  // At (3, 2) of the client area, (6, 2) without Ctl3D.
   const TRect client = ClientArea();
-  Canvas->TextOut(client.Left + 3, client.Top + 2, FEmptyText);
+  Canvas->TextOut(client.Left + (FCtl3D ? 3 : 6), client.Top + 2, FEmptyText);
 }
 
 void TKitCustomDropDown::PaintFocusText(TCanvas* Canvas) {
@@ -950,12 +950,23 @@ void TKitCustomDropDown::SetEditRect() {
   const int buttonWidth = FButton ? FButton->Width() : dropdowns::RoundEven(FDropDownButtonWidth * FScale);
   RECT r{0, 0, 0, 0};
   const int inset = HasBorder() ? dropdowns::RoundEven(FScale) : dropdowns::RoundEven(FScale * 2);
-  r.left = inset;
+  r.left = inset + (FCtl3D ? 0 : dropdowns::RoundEven(FScale));
   r.top = inset;
   r.right = ClientWidth() - buttonWidth - 3;
   r.bottom = ClientHeight() + 1;
   FEditRect = TRect(r.left, r.top, r.right, r.bottom);
   SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+}
+
+void TKitCustomDropDown::SetBorderStyle(TFormBorderStyle Value) {
+  TCustomMaskEdit::SetBorderStyle(Value);
+  SetButtonBounds();
+}
+
+void TKitCustomDropDown::SetCtl3D(bool Value) {
+  if (FCtl3D == Value) return;
+  FCtl3D = Value;
+  SetButtonBounds();
 }
 
 int TKitCustomDropDown::MinimumHeight() {
@@ -979,11 +990,14 @@ void TKitCustomDropDown::SetButtonBounds() {
   const int bw = FButton->ButtonWidth();
   // The edit's window includes its sunken frame (2 pixels), which the
   // button's client coordinates leave out: it sits inside the frame.
+  // Without Ctl3D (or without a border) the button takes the edit's own
+  // coordinates, 1 pixel down and 2 pixels short of the height.
   const int frame = HasBorder() && !FFlat ? 2 : 0;
-  if (HasBorder())
+  const int flatInset = FCtl3D ? 0 : 2;
+  if (HasBorder() && FCtl3D)
     FButton->SetBounds(frame + Width() - bw - (FFlat ? 3 : m), frame + (FFlat ? 2 : 0), bw, Height() - (FFlat ? 3 : m));
   else
-    FButton->SetBounds(Width() - bw, 1, bw, Height() - 2);
+    FButton->SetBounds(Width() - bw - flatInset, 1, bw, Height() - 2);
   SetEditRect();
   Invalidate();
 }

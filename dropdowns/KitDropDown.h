@@ -335,6 +335,13 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void SetForceShadow(bool Value) { FForceShadow = Value; }
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value) { FFlat = Value; }
+  // bsNone drops the edit's frame; the button and the text rectangle are
+  // laid out again and the pop-up opens 2 pixels further out.
+  void SetBorderStyle(TFormBorderStyle Value);
+  // Off: the button stands 2 pixels in from the right edge, the text 1 pixel
+  // further right and the placeholder at x 6 (the frame itself stays).
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value);
 
   // --- visual styles and the button's glyph
   // The parts an active custom application style paints: with seClient the
@@ -663,8 +670,8 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   friend class TDropDownFramePainter;
   void PaintFrameOver(QWidget* Widget);
   std::unique_ptr<QObject> FFramePainter;
-  // The edit's window always has its sunken frame.
-  bool HasBorder() const { return true; }
+  // The edit's window has its sunken frame unless BorderStyle is bsNone.
+  bool HasBorder() const { return BorderStyle() != bsNone; }
   void PaintFrame(TCanvas* Canvas);
 
   // The edit's handlers stand in for the content control's key handlers
@@ -726,6 +733,7 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   bool FFocusDraw = true;
   bool FForceShadow = false;
   bool FFlat = false;
+  bool FCtl3D = true;
   TStyleElements FStyleElements{seFont, seClient, seBorder};
   TColor FColor = clWindow;
   TVDXStyle FComponentStyle = tsCustom;

@@ -331,3 +331,43 @@ TEST_F(DropDownPaintTest, ThePlaceholderStandsAtTheTopLeftOfTheClientArea) {
   EXPECT_LE(left, client.Left + 6);
   EXPECT_TRUE(image.save(PicturePath(QStringLiteral("dropdown-placeholder-tall.png"))));
 }
+
+// Without Ctl3D the placeholder starts at x 6 of the client area, 3 pixels
+// right of where it stands with Ctl3D; its top does not move.
+TEST_F(DropDownPaintTest, ThePlaceholderMovesRightWithoutCtl3D) {
+  Drop->SetEmptyText(QStringLiteral("Type here"));
+  Drop->SetText(QString());
+  Other->SetFocus();
+  struct TInk {
+    int Left = -1, Top = -1;
+  };
+  auto inkOf = [&](bool ctl3D) {
+    Drop->SetCtl3D(ctl3D);
+    Drop->Invalidate();
+    Pump();
+    const QImage image = Grab(Drop);
+    EXPECT_TRUE(image.save(PicturePath(ctl3D ? QStringLiteral("dropdown-placeholder-ctl3d.png")
+                                             : QStringLiteral("dropdown-placeholder-no-ctl3d.png"))));
+    TInk ink;
+    const auto grey = probe::NearTo(0xFF000000 | 0x808080, 40);
+    for (int x = 0; x < 120 && ink.Left < 0; ++x)
+      for (int y = 0; y < image.height(); ++y)
+        if (grey(image.pixel(x, y))) {
+          ink.Left = x;
+          break;
+        }
+    for (int y = 0; y < image.height() && ink.Top < 0; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (grey(image.pixel(x, y))) {
+          ink.Top = y;
+          break;
+        }
+    return ink;
+  };
+  const TInk with = inkOf(true);
+  const TInk without = inkOf(false);
+  ASSERT_GE(with.Left, 0);
+  ASSERT_GE(without.Left, 0);
+  EXPECT_EQ(without.Left - with.Left, 3);
+  EXPECT_EQ(without.Top, with.Top);
+}

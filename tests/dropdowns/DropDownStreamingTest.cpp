@@ -38,6 +38,8 @@ TEST(DropDownStreaming, ChangedPropertiesAreWrittenAndReadBack) {
   };
   const TCase cases[] = {
       {"BorderColor", [](D* d) { d->SetBorderColor(0x0000FF); }, [](D* d) { return d->BorderColor() == 0x0000FF; }},
+      {"BorderStyle", [](D* d) { d->SetBorderStyle(bsNone); }, [](D* d) { return d->BorderStyle() == bsNone; }},
+      {"Ctl3D", [](D* d) { d->SetCtl3D(false); }, [](D* d) { return !d->Ctl3D(); }},
       {"Color", [](D* d) { d->SetColor(0x00FFFF); }, [](D* d) { return d->Color() == 0x00FFFF; }},
       {"EmptyText", [](D* d) { d->SetEmptyText(u"Type here"_qs); },
        [](D* d) { return d->EmptyText() == u"Type here"_qs; }},

@@ -207,12 +207,15 @@ TEST_F(DropDownTest, PlacementBelowAboveShiftedAndKeptOnTheWorkArea) {
     TDropPosition Position;
     int FormLeft, FormTop;
     std::optional<TPoint> HandlerPos;
+    TFormBorderStyle Border = bsSingle;  // bsNone: 2 pixels further out
   };
   const TCase cases[] = {
       {"auto, room below", dpAuto, 100, 50, std::nullopt},
       {"auto, near the bottom: above", dpAuto, 100, work.Bottom - 120, std::nullopt},
       {"up", dpUp, 100, 200, std::nullopt},
       {"down", dpDown, 100, 50, std::nullopt},
+      {"down, no border", dpDown, 100, 50, std::nullopt, bsNone},
+      {"up, no border", dpUp, 100, 200, std::nullopt, bsNone},
       {"right edge: shifted left", dpAuto, work.Right - 250, 50, std::nullopt},
       {"handler moves it off the bottom: kept on", dpAuto, 100, 50, TPoint(30, work.Bottom - 20)},
       {"handler moves it above the top: kept on", dpAuto, 100, 50, TPoint(30, work.Top - 500)},
@@ -223,6 +226,7 @@ TEST_F(DropDownTest, PlacementBelowAboveShiftedAndKeptOnTheWorkArea) {
     SCOPED_TRACE(c.Name);
     Form->SetBounds(c.FormLeft, c.FormTop, 400, 300);
     Drop->SetBounds(80, 40, 200, 21);
+    Drop->SetBorderStyle(c.Border);
     Pump();
     Drop->SetDropPosition(c.Position);
     Drop->OnGetDropDownPos = nullptr;
@@ -235,8 +239,9 @@ TEST_F(DropDownTest, PlacementBelowAboveShiftedAndKeptOnTheWorkArea) {
     const TRect r = PopupRect(Drop);
     EXPECT_EQ(r.Width(), 180);
     EXPECT_EQ(r.Height(), 120);
-    const int belowTop = edit.Y + 21 - 1;
-    const int aboveTop = edit.Y - 120;
+    const int off = c.Border == bsNone ? 2 : 0;
+    const int belowTop = edit.Y + 21 + off - 1;
+    const int aboveTop = edit.Y + off - 120;
     const bool fitsBelow = 120 + edit.Y < Screen->MonitorFromPoint(edit).BoundsRect().Bottom;
     if (c.HandlerPos) {
       EXPECT_EQ(r.Left, c.HandlerPos->X);
@@ -249,7 +254,7 @@ TEST_F(DropDownTest, PlacementBelowAboveShiftedAndKeptOnTheWorkArea) {
       if (edit.X + 180 > work.Right)
         EXPECT_EQ(r.Right, work.Right);
       else
-        EXPECT_EQ(r.Left, edit.X);
+        EXPECT_EQ(r.Left, edit.X - off);
     }
     Drop->HideDropDown(false);
     Pump();
@@ -893,4 +898,46 @@ TEST_F(DropDownTest, TheButtonPublishesItsSettings) {
   SetStrProp(b, QStringLiteral("ButtonCaption"), QStringLiteral("..."));
   EXPECT_EQ(b->SpeedButton()->Caption(), QStringLiteral("..."));
   EXPECT_EQ(GetOrdProp(b->SpeedButton(), QStringLiteral("ButtonStyle")), Int64(bsDropDown));
+}
+
+// --- border and Ctl3D ------------------------------------------------------------
+
+// The button's bounds and the text rectangle for each border and Ctl3D
+// setting (96 dpi): with the sunken frame and Ctl3D the button sits inside
+// the frame; otherwise 1 pixel down, 2 short of the height, and 2 pixels in
+// from the right without Ctl3D. The text starts 1 pixel in with a border, 2
+// without, 1 further without Ctl3D.
+TEST_F(DropDownTest, BorderStyleAndCtl3DLayTheButtonAndTheTextOut) {
+  struct TCase {
+    TFormBorderStyle Border;
+    bool Ctl3D;
+    int RightGap;  // Width - (button left + button width)
+    int Top;
+    int HeightShort;  // Height - button height
+    int TextLeft;
+    int TextTop;
+  };
+  const TCase cases[] = {
+      {bsSingle, true, 2, 2, 4, 1, 1},
+      {bsNone, true, 0, 1, 2, 2, 2},
+      {bsSingle, false, 2, 1, 2, 2, 1},
+      {bsNone, false, 2, 1, 2, 3, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "BorderStyle " << int(c.Border) << ", Ctl3D " << c.Ctl3D);
+    Drop->SetBorderStyle(c.Border);
+    Drop->SetCtl3D(c.Ctl3D);
+    Pump();
+    EXPECT_EQ(Drop->BorderStyle(), c.Border);
+    EXPECT_EQ(Drop->Ctl3D(), c.Ctl3D);
+    const TControl* b = Drop->Button();
+    EXPECT_EQ(b->Width(), 17);
+    EXPECT_EQ(Drop->Width() - (b->Left() + b->Width()), c.RightGap);
+    EXPECT_EQ(b->Top(), c.Top);
+    EXPECT_EQ(Drop->Height() - b->Height(), c.HeightShort);
+    TRect r;
+    Drop->GetEditRect(r);
+    EXPECT_EQ(r.Left, c.TextLeft);
+    EXPECT_EQ(r.Top, c.TextTop);
+  }
 }
