@@ -2,7 +2,7 @@
 // real X display (Xvfb with openbox), driven with real X input at a
 // person's pace: a click on the memo's edit while another control holds the
 // focus opens the memo and it stays open; a typed line is kept when the
-// memo closes by Alt+Up or by a click outside. Letters typed into the
+// memo closes by Alt+Up, F4 or a click outside. Letters typed into the
 // detail drop-down's open list (opened by Alt+Down and by its button) move
 // the list's selection as one type-ahead text until the half-second reset,
 // never type into the edit; after a pause past the reset a letter starts a
@@ -117,11 +117,11 @@ class MemoDetailDesktop : public TFormDesktopTest {
 // keeping its lines.
 struct TMemoRound {
   const char* Name;
-  bool Held;           // pressed, held, released (else xdotool's own click)
-  const char* Keys;    // keys at the pace after the memo opened, before the typing
-  const char* Typed;   // the line typed
-  const char* Close;   // "alt+Up", "F4", or "" for a click on the plain edit
-  QStringList Lines;   // the memo's lines after the close
+  bool Held;          // pressed, held, released (else xdotool's own click)
+  const char* Keys;   // keys at the pace after the memo opened, before the typing
+  const char* Typed;  // the line typed
+  const char* Close;  // "alt+Up", "F4", or "" for a click on the plain edit
+  QStringList Lines;  // the memo's lines after the close
 };
 
 class MemoAutoDropDesktop : public MemoDetailDesktop {
@@ -158,11 +158,12 @@ class MemoAutoDropDesktop : public MemoDetailDesktop {
 
       ASSERT_TRUE(KeysAtPace(QString::fromLatin1(round.Keys)));
       ASSERT_TRUE(TypeAtPace(QString::fromLatin1(round.Typed)));
-      QStringList typedLines = round.Lines;
-      ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Lines(s, Name) == typedLines; }))
+      ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Lines(s, Name) == round.Lines; }))
           << "lines while typing: " << Report(Name);
       EXPECT_TRUE(Flag(State(), Name, "droppedDown")) << "the memo closed while typing";
-      Shot((QStringLiteral("typed-") + QString::fromLatin1(round.Typed).toLower().replace(u' ', u'-')).toUtf8().constData());
+      Shot((QStringLiteral("typed-") + QString::fromLatin1(round.Typed).toLower().replace(u' ', u'-'))
+               .toUtf8()
+               .constData());
 
       // The usual close, keeping the lines.
       const QString close = QString::fromLatin1(round.Close);
@@ -179,29 +180,25 @@ class MemoAutoDropDesktop : public MemoDetailDesktop {
           << "the memo opened again after its close: " << Report(Name);
       const QString summary = round.Lines.front() + (!EditorEnabled && round.Lines.size() > 1 ? u"..."_qs : QString());
       EXPECT_TRUE(WaitFor([&](const QJsonObject& s) { return Text(s, Name) == summary; }))
-          << "the edit shows \"" << Text(State(), Name).toStdString() << "\", want \"" << summary.toStdString()
-          << "\"";
+          << "the edit shows \"" << Text(State(), Name).toStdString() << "\", want \"" << summary.toStdString() << "\"";
       EXPECT_EQ(Lines(State(), Name), round.Lines);
       // One change told per character or line typed, none more at the close.
       const int told = Of(State(), Name).value(QStringLiteral("memoChanges")).toInt() - changes;
       const int written = int(qstrlen(round.Typed)) + (QString::fromLatin1(round.Keys).contains(u"Return"_qs) ? 1 : 0);
       EXPECT_EQ(told, written) << "OnMemoChange told " << told << " times for " << written << " writes";
-      Shot((QStringLiteral("closed-by-") + (close.isEmpty() ? u"click-outside"_qs : close.toLower().replace(u'+', u'-')))
-               .toUtf8()
-               .constData());
+      Shot(
+          (QStringLiteral("closed-by-") + (close.isEmpty() ? u"click-outside"_qs : close.toLower().replace(u'+', u'-')))
+              .toUtf8()
+              .constData());
     }
   }
 };
 
 }  // namespace
 
-TEST_F(MemoAutoDropDesktop, AClickOnTheMemoEditOpensItAndTheTypedLinesStay) {
-  Walk(u"memo"_qs, true);
-}
+TEST_F(MemoAutoDropDesktop, AClickOnTheMemoEditOpensItAndTheTypedLinesStay) { Walk(u"memo"_qs, true); }
 
-TEST_F(MemoAutoDropDesktop, AClickOnTheLockedMemoEditOpensItAndTheTypedLinesStay) {
-  Walk(u"memoLocked"_qs, false);
-}
+TEST_F(MemoAutoDropDesktop, AClickOnTheLockedMemoEditOpensItAndTheTypedLinesStay) { Walk(u"memoLocked"_qs, false); }
 
 // ---------------------------------------------------------------------------
 // The detail drop-down's open list under typed letters
@@ -209,7 +206,7 @@ TEST_F(MemoAutoDropDesktop, AClickOnTheLockedMemoEditOpensItAndTheTypedLinesStay
 namespace {
 
 const QStringList kDetailColours = {u"Black"_qs, u"Blue"_qs,   u"Brown"_qs, u"Green"_qs,  u"Grey"_qs,
-                              u"Olive"_qs, u"Orange"_qs, u"Red"_qs,   u"Silver"_qs, u"White"_qs};
+                                    u"Olive"_qs, u"Orange"_qs, u"Red"_qs,   u"Silver"_qs, u"White"_qs};
 
 // The list's lookup of a type-ahead text: from the selected item (the
 // first when none is) to the last, the first caption beginning with Text
@@ -254,10 +251,10 @@ class DetailListDesktop : public MemoDetailDesktop {
         << kDetailColours.value(Index).toStdString() << " at rows " << item.top() << ".." << item.bottom()
         << " lies outside the shown rows " << view.top() << ".." << view.bottom() << " of the list";
     const QRect shown = item.intersected(view);
-    const int gold =
-        shown.isEmpty()
-            ? 0
-            : probe::Count(Shot, [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 140 && qBlue(c) < 130; }, shown);
+    const int gold = shown.isEmpty()
+                         ? 0
+                         : probe::Count(
+                               Shot, [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 140 && qBlue(c) < 130; }, shown);
     EXPECT_GT(gold, item.width() * item.height() / 3)
         << kDetailColours.value(Index).toStdString() << " is not drawn selected where the list shows it";
   }
@@ -279,7 +276,8 @@ class DetailListDesktop : public MemoDetailDesktop {
     const QRect edit = RectOf(Of(State(), Name).value(QStringLiteral("rect")));
     ASSERT_TRUE(edit.isValid());
     ASSERT_TRUE(Display->Click(QPoint(edit.left() + 30, edit.center().y())));
-    ASSERT_TRUE(WaitFor([&Name](const QJsonObject& s) { return Flag(s, Name, "focused") || Flag(s, Name, "droppedDown"); }));
+    ASSERT_TRUE(
+        WaitFor([&Name](const QJsonObject& s) { return Flag(s, Name, "focused") || Flag(s, Name, "droppedDown"); }));
     if (Flag(State(), Name, "droppedDown")) {
       ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
       ASSERT_TRUE(WaitFor([&Name](const QJsonObject& s) { return !Flag(s, Name, "droppedDown"); }));
@@ -303,8 +301,8 @@ class DetailListDesktop : public MemoDetailDesktop {
                  Of(s, Name).value(QStringLiteral("listIndex")).toInt(-9) == Index;
         };
       };
-      ASSERT_TRUE(WaitFor(listOn(startIndex))) << "the list did not open on item " << startIndex << ": "
-                                               << Report(Name);
+      ASSERT_TRUE(WaitFor(listOn(startIndex)))
+          << "the list did not open on item " << startIndex << ": " << Report(Name);
       EXPECT_TRUE(Stays(listOn(startIndex), 500)) << "the list did not stay open: " << Report(Name);
       const QImage opened =
           Shot((QStringLiteral("list-opened-by-") + QLatin1String(round.Opening.Name)).toUtf8().constData());
@@ -351,9 +349,10 @@ class DetailListDesktop : public MemoDetailDesktop {
       ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
         return !Flag(s, Name, "droppedDown") && Of(s, Name).value(QStringLiteral("itemIndex")).toInt() == at &&
                Text(s, Name) == picked;
-      })) << "Enter did not take " << picked.toStdString() << ": " << Report(Name);
-      EXPECT_TRUE(Stays([&](const QJsonObject& s) { return !Flag(s, Name, "droppedDown") && Text(s, Name) == picked; },
-                        600))
+      })) << "Enter did not take "
+          << picked.toStdString() << ": " << Report(Name);
+      EXPECT_TRUE(
+          Stays([&](const QJsonObject& s) { return !Flag(s, Name, "droppedDown") && Text(s, Name) == picked; }, 600))
           << Report(Name);
       Shot((QStringLiteral("picked-") + picked.toLower()).toUtf8().constData());
       // OnSelect told once for each item the list went to, none more at
@@ -368,10 +367,6 @@ class DetailListDesktop : public MemoDetailDesktop {
 
 }  // namespace
 
-TEST_F(DetailListDesktop, LettersInTheOpenDetailListSelectAndNeverTypeIntoTheEdit) {
-  Walk(u"detail"_qs, true);
-}
+TEST_F(DetailListDesktop, LettersInTheOpenDetailListSelectAndNeverTypeIntoTheEdit) { Walk(u"detail"_qs, true); }
 
-TEST_F(DetailListDesktop, LettersInTheOpenLockedDetailListSelectAnItem) {
-  Walk(u"detailLocked"_qs, false);
-}
+TEST_F(DetailListDesktop, LettersInTheOpenLockedDetailListSelectAnItem) { Walk(u"detailLocked"_qs, false); }
