@@ -978,7 +978,16 @@ void TKitCustomItemSelector::HotPrevious() {
   if (alive && FPanel) ScrollItemInView(FPanel->ItemHot());
 }
 
-bool TKitCustomItemSelector::LookupItem(const QString& S) { return FPanel && FPanel->LookupItem(S); }
+// The item found is scrolled into view, as every other move of the
+// selection is: typed letters never select an item the list does not show.
+// The pick runs OnItemSelect, whose handler may free the selector.
+bool TKitCustomItemSelector::LookupItem(const QString& S) {
+  if (!FPanel) return false;
+  const TComponentGuard alive(this);
+  const bool found = FPanel->LookupItem(S);
+  if (found && alive && FPanel) ScrollItemInView(FPanel->ItemIndex());
+  return found;
+}
 
 void TKitCustomItemSelector::ScrollItemInView(int Index) {
   if (!FPanel || Index < 0 || Index >= FItems->Count() || !FScrollBar || !FScrollBar->Visible()) return;

@@ -22,6 +22,7 @@ QString FilterFormProgram() { return QStringLiteral(TALLOWFINCH_FILTER_FORM); }
 QString EditorsGridFormProgram() { return QStringLiteral(TALLOWFINCH_EDITORS_GRID_FORM); }
 QString DropDownEditorsFormProgram() { return QStringLiteral(TALLOWFINCH_DROPDOWN_EDITORS_FORM); }
 QString ToolBarFormProgram() { return QStringLiteral(TALLOWFINCH_TOOLBAR_FORM); }
+QString MemoDetailFormProgram() { return QStringLiteral(TALLOWFINCH_MEMO_DETAIL_FORM); }
 
 QString DesktopScreenshotsFolder() { return QStringLiteral(DESKTOP_SCREENSHOTS); }
 

@@ -23,6 +23,7 @@ QString FilterFormProgram();
 QString EditorsGridFormProgram();
 QString DropDownEditorsFormProgram();
 QString ToolBarFormProgram();
+QString MemoDetailFormProgram();
 
 QString DesktopScreenshotsFolder();
 

@@ -43,6 +43,7 @@ const TFormCase kForms[] = {
     {"GridFormByAltF4", GridFormProgram, "TALLOWFINCH_GRID_STATE", "Grid test", cbAltF4, QSize(800, 500)},
     {"GridFormByCloseButton", GridFormProgram, "TALLOWFINCH_GRID_STATE", "Grid test", cbCloseButton, QSize(800, 500)},
     {"HeaderForm", HeaderFormProgram, "TALLOWFINCH_HEADER_STATE", "Header test", cbAltF4, QSize(800, 500)},
+    {"MemoDetailForm", MemoDetailFormProgram, "TALLOWFINCH_MEMO_DETAIL_STATE", "Memo and detail test", cbAltF4},
     {"MouseForm", MouseFormProgram, "TALLOWFINCH_GRID_STATE", "Grid test", cbCloseButton},
     {"MultiForm", MultiFormProgram, "TALLOWFINCH_MULTI_STATE", "Multi-column test", cbAltF4},
     {"PickerForm", PickerFormProgram, "TALLOWFINCH_PICKER_STATE", "Picker test", cbCloseButton},

@@ -236,6 +236,15 @@ TEST_F(ItemSelectorTest, TheSelectionIsScrolledIntoView) {
   // The first item's top meets the client's top: the panel's margin of 2
   // stays scrolled away.
   EXPECT_EQ(Selector->VertPosition(), 2);
+  // An item found by a typed lookup is shown too, down the list and back
+  // up from its end (the lookup's second pass from the first item).
+  const std::pair<const char*, int> lookups[] = {{"ITEM 17", 17}, {"ITEM 3", 3}, {"ITEM 19", 19}, {"ITEM 1", 1}};
+  for (const auto& [text, index] : lookups) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(Selector->LookupItem(QString::fromLatin1(text)));
+    EXPECT_EQ(Selector->ItemIndex(), index);
+    EXPECT_TRUE(visible(index)) << "the list is scrolled to " << Selector->VertPosition();
+  }
 }
 
 // Narrowed below its items' width (as the pop-up's grip narrows it), the
