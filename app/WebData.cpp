@@ -198,6 +198,7 @@ TWebData::~TWebData() {
       ApplicationHandleException(std::current_exception());
     }
   }
+  *FAlive = false;
 }
 
 QString TWebData::Version() const {
@@ -248,7 +249,10 @@ QString TWebData::AddUrlCredentials(const QString& URL, const QString& User,
 
 bool TWebData::Execute() {
   for (int i = 0; i < FData->Count(); ++i) FData->Items(i)->SetSuccess(false);
+  const std::shared_ptr<bool> alive = FAlive;
   CollectData();
+  // A handler freed the component: the run is over, and not all went well.
+  if (!*alive) return false;
   for (int i = 0; i < FData->Count(); ++i)
     if (!FData->Items(i)->Success()) return false;
   return true;
@@ -277,17 +281,29 @@ void TWebData::CollectData() {
   FImageRefs->Clear();
   FHyperlinks->Clear();
 
-  const TInternetHandle session{
+  TInternetHandle session{
       FProxy.isEmpty()
           ? InternetOpen(Wide(FAgent), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0)
           : InternetOpen(Wide(FAgent), INTERNET_OPEN_TYPE_PROXY, Wide(FProxy), nullptr, 0)};
   if (!session.Handle) return;
   FInternet = session.Handle;
+  // Each handler may free the component: after each call that runs one the
+  // run ends at once when it did, touching nothing of the component's.
+  const std::shared_ptr<bool> alive = FAlive;
   struct TForget {
     std::atomic<HINTERNET>& Internet;
-    HINTERNET Handle;
-    ~TForget() { Internet.compare_exchange_strong(Handle, nullptr); }
-  } forget{FInternet, session.Handle};
+    TInternetHandle& Session;
+    const std::shared_ptr<bool>& Alive;
+    ~TForget() {
+      // A freed component closed the session itself.
+      if (!*Alive) {
+        Session.Handle = nullptr;
+        return;
+      }
+      HINTERNET expected = Session.Handle;
+      Internet.compare_exchange_strong(expected, nullptr);
+    }
+  } forget{FInternet, session, alive};
   if (FStopping) return;
 
   if (FTimeout > 0) {
@@ -303,6 +319,15 @@ void TWebData::CollectData() {
   // file the download wrote. A file named by the user and never written
   // (memory mode) is left alone.
   bool ownsCurrentFile = false;
+  // The AutoDelete of the item whose fetch made currentFile, for a run a
+  // handler ended by freeing the component (and its items).
+  bool currentAutoDelete = false;
+  const auto freed = [&] {
+    if (*alive) return false;
+    if (!currentFile.isEmpty() && ownsCurrentFile && currentAutoDelete && FileExists(currentFile))
+      DeleteFile(currentFile);
+    return true;
+  };
   TMemoryStream stream;
   auto deleteCurrentFile = [&](int itemIndex) {
     if (!currentFile.isEmpty() && ownsCurrentFile && FData->Items(itemIndex)->AutoDelete() &&
@@ -329,12 +354,15 @@ void TWebData::CollectData() {
           ownsCurrentFile = true;
         }
       }
+      currentAutoDelete = item->AutoDelete();
       if (FSaveToFile) {
         fetched = FetchUrlToFile(item->URL(), i, currentFile);
+        if (freed()) return;
         ownsCurrentFile = ownsCurrentFile || fetched;
       } else {
         stream.Clear();
         fetched = FetchUrlToStream(item->URL(), &stream, i);
+        if (freed()) return;
       }
     }
     item->SetFileName(currentFile);
@@ -346,6 +374,7 @@ void TWebData::CollectData() {
       stream.LoadFromFile(currentFile);
     }
     Examine(item, i, &stream);
+    if (freed()) return;
   }
 
   deleteCurrentFile(FData->Count() - 1);
@@ -354,7 +383,12 @@ void TWebData::CollectData() {
 void TWebData::Examine(TWebDataItem* Item, int iItem, TMemoryStream* Page) {
   Page->SetPosition(0);
   Item->SetData(QString());
-  if (OnProgress) OnProgress(this, iItem);
+  // Each handler may free the component and with it Item.
+  const std::shared_ptr<bool> alive = FAlive;
+  if (OnProgress) {
+    OnProgress(this, iItem);
+    if (!*alive) return;
+  }
   const QString page =
       QString::fromLatin1(static_cast<const char*>(Page->Memory()), Page->Size());
   Item->SetFullPageCode(page);
@@ -364,6 +398,7 @@ void TWebData::Examine(TWebDataItem* Item, int iItem, TMemoryStream* Page) {
     Item->SetData(page);
     Item->SetSuccess(true);
     if (OnData) OnData(this, iItem, Item->Data());
+    if (!*alive) return;
   } else if (const qsizetype first = FindMarker(page, Item->ScanFirst()); first >= 0) {
     const qsizetype afterFirst = first + Item->ScanFirst().size();
     if (const qsizetype from = FindMarker(page, Item->ScanFrom(), afterFirst); from >= 0) {
@@ -372,6 +407,7 @@ void TWebData::Examine(TWebDataItem* Item, int iItem, TMemoryStream* Page) {
         Item->SetData(page.mid(afterFrom, to - afterFrom));
         Item->SetSuccess(true);
         if (OnData) OnData(this, iItem, Item->Data());
+        if (!*alive) return;
       }
     }
   }

@@ -227,6 +227,10 @@ class TWebData : public TComponent {
   std::atomic<HINTERNET> FInternet{nullptr};
   std::atomic<bool> FStopping{false};
   std::shared_ptr<TWorkers> FWorkers;
+  // False once the component is freed (after its workers have ended): a
+  // handler of OnProgress, OnData or OnCollectError on the user-interface
+  // thread may free it in the middle of a run.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // S with a path delimiter appended when it is not empty and does not end

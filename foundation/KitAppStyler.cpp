@@ -64,12 +64,23 @@ TWinControl* WindowedOwner(TComponent* Owner) {
 TAppStylerThemeWindow::TAppStylerThemeWindow(TComponent* AOwner) : TWinControl(AOwner) { SetVisible(false); }
 
 void TAppStylerThemeWindow::WndProc(TMessage& Message) {
-  if (Message.Msg == WM_THEMECHANGED && OnThemeChange) OnThemeChange(this);
+  if (Message.Msg == WM_THEMECHANGED && OnThemeChange) {
+    // The styler takes the new style, and a program's handler of that may
+    // free the styler and with it this window.
+    const TComponentGuard alive(this);
+    const TNotifyEvent handler = OnThemeChange;
+    handler(this);
+    if (alive.Freed()) return;
+  }
   TWinControl::WndProc(Message);
 }
 
 bool TAppStylerThemeWindow::HostEvent(QEvent* Event) {
-  if (Event->type() == QEvent::ThemeChange) Perform(WM_THEMECHANGED, 0, 0);
+  if (Event->type() == QEvent::ThemeChange) {
+    const TComponentGuard alive(this);
+    Perform(WM_THEMECHANGED, 0, 0);
+    if (alive.Freed()) return true;
+  }
   return TWinControl::HostEvent(Event);
 }
 

@@ -33,7 +33,7 @@ TF_PUBLISHED(TGDIPPicture, TKitSVGBitmap) {
 }
 
 TGDIPPicture::TGDIPPicture() = default;
-TGDIPPicture::~TGDIPPicture() = default;
+TGDIPPicture::~TGDIPPicture() { *FAlive = false; }
 
 bool TGDIPPicture::Empty() const { return HasSVG() ? TKitSVGBitmap::Empty() : FIsEmpty; }
 int TGDIPPicture::Width() const { return HasSVG() ? TKitSVGBitmap::Width() : FWidth; }
@@ -99,7 +99,12 @@ void TGDIPPicture::LoadFromFile(const QString& FileName) {
     }
     FIsEmpty = false;
     FFileName = FileName;
-    if (OnClear) OnClear(this);
+    if (OnClear) {
+      // The handler may free the picture.
+      const std::shared_ptr<bool> alive = FAlive;
+      OnClear(this);
+      if (!*alive) return;
+    }
     GetImageSizes();
     Changed(this);
   } catch (const Exception&) {

@@ -10,6 +10,7 @@
 // transparent; Assign(null) also clears SVG content.
 
 #include <QString>
+#include <memory>
 
 #include "gdiplus/KitGDIPPicture.h"
 
@@ -79,6 +80,8 @@ class TGDIPPicture : public TKitSVGBitmap {
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
 
  private:
+  // False once the picture is freed: OnClear may free it.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   QString FFileName;
   KitGDIP::TPictureBytes FDatastream;
   bool FIsEmpty = true;

@@ -492,7 +492,7 @@ TF_PUBLISHED(TKitGDIPPicture, TKitSVGBitmap) {
 }
 
 TKitGDIPPicture::TKitGDIPPicture() = default;
-TKitGDIPPicture::~TKitGDIPPicture() = default;
+TKitGDIPPicture::~TKitGDIPPicture() { *FAlive = false; }
 
 namespace PictureDetail {
 void Quietly(TGraphic* Graphic, const std::function<void()>& f) {
@@ -604,7 +604,12 @@ void TKitGDIPPicture::LoadFromFile(const QString& FileName) {
       Quietly(this, [&] { TKitSVGBitmap::LoadFromFile(FileName); });
     }
     FIsEmpty = false;
-    if (OnClear) OnClear(this);
+    if (OnClear) {
+      // The handler may free the picture.
+      const std::shared_ptr<bool> alive = FAlive;
+      OnClear(this);
+      if (!*alive) return;
+    }
     GetImageSizesFromFileName(FileName);
     Changed(this);
   } catch (const Exception&) {

@@ -253,6 +253,8 @@ class TKitGDIPPicture : public TKitSVGBitmap {
  private:
   void DrawInto(TGPGraphics* Graphics, const TGPRectF& R, bool IntegerRect);
   void TakeImageInfo(TGPImage* Image);
+  // False once the picture is freed: OnClear may free it.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
   bool FDrawing = false;
   TPictureBytes FDatastream;

@@ -14,8 +14,9 @@
 // registered told once more. Each list is a rig: how its listeners are
 // made, registered, unregistered and freed, and how the list is made to
 // tell them. The change events of the drawing objects (fonts, pens,
-// brushes, fills and strokes) are lists of one listener: a handler that
-// frees the object ends its setter, for every published setting of each.
+// brushes, fills, strokes and the progress look) are lists of one listener:
+// a handler that frees the object ends its setter, for every published
+// setting of each and of the objects it holds (a look's fonts and fills).
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Themes.h"
 #include "tests/harness/Harness.h"
+#include "tests/lifetime/LifetimeReach.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -750,13 +752,14 @@ TEST(LifetimeListenerLists, EveryListTellsEachListenerStillThereOnceAndStopsWhen
 // A drawing object, made standalone, with its one change event.
 struct TDrawingObject {
   const char* Name;
+  const char* Event;
   std::function<TPersistent*()> Make;
   std::function<void(TPersistent*, TNotifyEvent)> Listen;
 };
 
 template <class T>
-TDrawingObject Drawing(const char* Name, TNotifyEvent T::*Event) {
-  return {Name, [] { return static_cast<TPersistent*>(new T()); },
+TDrawingObject Drawing(const char* Name, const char* EventName, TNotifyEvent T::*Event) {
+  return {Name, EventName, [] { return static_cast<TPersistent*>(new T()); },
           [Event](TPersistent* P, TNotifyEvent Handler) { static_cast<T*>(P)->*Event = std::move(Handler); }};
 }
 
@@ -797,37 +800,69 @@ void WriteSetting(TPersistent* Object, const TPropInfo* P, const QVariant& V) {
 
 TEST(LifetimeListenerLists, EveryChangeOfADrawingObjectEndsOnAnObjectItsHandlerFreed) {
   const std::vector<TDrawingObject> objects = {
-      Drawing<TFont>("TFont", &TFont::OnChange),
-      Drawing<TPen>("TPen", &TPen::OnChange),
-      Drawing<TBrush>("TBrush", &TBrush::OnChange),
-      Drawing<TKitGraphicsFill>("TKitGraphicsFill", &TKitGraphicsFill::OnChanged),
-      Drawing<TKitGraphicsStroke>("TKitGraphicsStroke", &TKitGraphicsStroke::OnChanged),
-      Drawing<TKitGraphicsFont>("TKitGraphicsFont", &TKitGraphicsFont::OnChanged),
-      Drawing<TGDIPFill>("TGDIPFill", &TGDIPFill::OnChange),
+      Drawing<TFont>("TFont", "OnChange", &TFont::OnChange),
+      Drawing<TPen>("TPen", "OnChange", &TPen::OnChange),
+      Drawing<TBrush>("TBrush", "OnChange", &TBrush::OnChange),
+      Drawing<TKitGraphicsFill>("TKitGraphicsFill", "OnChanged", &TKitGraphicsFill::OnChanged),
+      Drawing<TKitGraphicsStroke>("TKitGraphicsStroke", "OnChanged", &TKitGraphicsStroke::OnChanged),
+      Drawing<TKitGraphicsFont>("TKitGraphicsFont", "OnChanged", &TKitGraphicsFont::OnChanged),
+      Drawing<TGDIPFill>("TGDIPFill", "OnChange", &TGDIPFill::OnChange),
+      Drawing<TGDIPProgress>("TGDIPProgress", "OnChange", &TGDIPProgress::OnChange),
   };
   QStringList told;
   int cases = 0;
   for (const TDrawingObject& o : objects) {
     std::unique_ptr<TPersistent> probe(o.Make());
+    // The object's own settings, and those of the objects it holds (a
+    // progress look's fonts and fills: their change tells the look's).
+    // A path is the names of the held objects' properties, then the
+    // setting's.
+    struct TSettingPath {
+      QStringList Held;
+      const TPropInfo* Setting;
+    };
+    QList<TSettingPath> paths;
     for (const TPropInfo* p : GetPropList(probe.get())) {
-      if (!p->HasGetter() || !p->HasSetter() || p->Kind() == tkMethod || p->Kind() == tkClass) continue;
-      for (const QVariant& value : OtherSettingValues(probe.get(), p)) {
-        const QString where = QStringLiteral("%1.%2 set to %3").arg(QLatin1String(o.Name), p->Name(), value.toString());
+      if (!p->HasGetter() || p->Kind() == tkMethod) continue;
+      if (p->Kind() != tkClass) {
+        if (p->HasSetter()) paths << TSettingPath{{}, p};
+        continue;
+      }
+      auto* held = dynamic_cast<TPersistent*>(GetObjectProp(probe.get(), p));
+      if (!held) continue;
+      for (const TPropInfo* q : GetPropList(held))
+        if (q->HasGetter() && q->HasSetter() && q->Kind() != tkMethod && q->Kind() != tkClass)
+          paths << TSettingPath{{p->Name()}, q};
+    }
+    const auto reach = [](TPersistent* Object, const QStringList& Held) {
+      for (const QString& name : Held) Object = dynamic_cast<TPersistent*>(GetObjectProp(Object, name));
+      return Object;
+    };
+    for (const TSettingPath& path : paths) {
+      const TPropInfo* p = path.Setting;
+      for (const QVariant& value : OtherSettingValues(reach(probe.get(), path.Held), p)) {
+        const QString where = QStringLiteral("%1.%2 set to %3")
+                                  .arg(QLatin1String(o.Name), (path.Held + QStringList{p->Name()}).join(u'.'),
+                                       value.toString());
         SCOPED_TRACE(where.toStdString());
         TPersistent* object = o.Make();
+        TPersistent* target = reach(object, path.Held);
         bool freed = false;
         // The handler frees the object the first time it is told, and
         // reads nothing of its own afterwards.
         o.Listen(object, [object, &freed](TObject*) {
           if (freed) return;
           freed = true;
+          lifetime::reach::Fired(true);
           delete object;
         });
+        lifetime::reach::ArmedOn(QLatin1String(o.Name), QLatin1String(o.Event));
         try {
-          WriteSetting(object, p, value);
+          WriteSetting(target, p, value);
         } catch (const Exception&) {
           // The setter refuses the value: its choice.
         }
+        lifetime::reach::Disarmed();
         ++cases;
         if (freed) told << where;
         else delete object;
