@@ -185,19 +185,26 @@ class TKitStringGrid::TSortRun {
 // ---------------------------------------------------------------------------
 // Comparison
 
+// The comparison asks the program (the format, the display texts, a check
+// box's state, a custom or raw comparison): a handler that frees the grid
+// ends it with 0, and the sort that asked stops there (TRowSortOps).
 int TKitStringGrid::CompareCells(int ACol, int Row1, int Row2, TSortDirection Direction) {
   ++FCompares;
+  const TComponentGuard alive(this);
   TSortSettings* settings = FSortSettings.get();
   TSortStyle style = settings->AutoFormat() ? ssAutomatic
                      : settings->IgnoreCase() ? ssAlphaNoCase
                                               : settings->DefaultFormat();
   QString prefix, suffix;
   GetFormat(ACol, style, prefix, suffix);
+  if (!alive) return 0;
   int result = 1;
 
   const bool display = settings->SortOnVirtualCells();
   const QString s1 = display ? GetCellEx(ACol, Row1) : GetGridCell(ACol, Row1);
+  if (!alive) return 0;
   const QString s2 = display ? GetCellEx(ACol, Row2) : GetGridCell(ACol, Row2);
+  if (!alive) return 0;
   // The texts the blank rule looks at (the number styles strip theirs).
   QString t1 = s1, t2 = s2;
 
@@ -294,6 +301,7 @@ int TKitStringGrid::CompareCells(int ACol, int Row1, int Row2, TSortDirection Di
     default:
       break;
   }
+  if (!alive) return 0;
 
   if (settings->IgnoreBlanks() && t1.isEmpty() != t2.isEmpty()) {
     // Empty cells go to one end whatever the direction: the caller applies
@@ -309,8 +317,10 @@ int TKitStringGrid::CompareRows(int ACol, int Row1, int Row2) {
   const TSortDirection direction = FSortSettings->Direction();
   const bool full = FSortSettings->Full();
   const int last = TotalColCount() - 1;
+  const TComponentGuard alive(this);
   for (int c = ACol;; ++c) {
     const int r = FIgnoreColumns->HasValue(c) ? 0 : CompareCells(c, Row1, Row2, direction);
+    if (!alive) return 0;
     // Ties go to the columns on the right, never to those on the left.
     if (r != 0 || !full || c >= last) return r;
   }
@@ -318,6 +328,7 @@ int TKitStringGrid::CompareRows(int ACol, int Row1, int Row2) {
 
 int TKitStringGrid::CompareRowsIndexed(int Index, int Row1, int Row2) {
   const bool full = FSortSettings->Full();
+  const TComponentGuard alive(this);
   for (int i = Index; i < FSortIndexes->Count(); ++i) {
     const uint32_t entry = uint32_t(FSortIndexes->Items(i));
     const int column = int(entry & kColumnBits);
@@ -325,6 +336,7 @@ int TKitStringGrid::CompareRowsIndexed(int Index, int Row1, int Row2) {
     const int r = FIgnoreColumns->HasValue(column)
                       ? 0
                       : CompareCells(column, Row1, Row2, descending ? sdDescending : sdAscending);
+    if (!alive) return 0;
     if (r != 0 || !full) return descending ? -r : r;
   }
   return 0;
@@ -395,8 +407,11 @@ int TKitStringGrid::SortOrder(bool Indexed, int ACol, int Index, int A, int B) {
 }
 
 // The partition's steps on the grid's rows: the pivot is copied into the
-// middle scratch row, rows change places with SortSwapRows.
+// middle scratch row, rows change places with SortSwapRows. A step whose
+// questions freed the grid ends the partition (TSortGridGone, caught where
+// it began) before another step reads the grid.
 struct TKitStringGrid::TRowSortOps {
+  struct TSortGridGone {};
   TKitStringGrid* G;
   bool Indexed;
   int ACol;
@@ -404,20 +419,27 @@ struct TKitStringGrid::TRowSortOps {
   int Scratch;
   bool RowPivot;
   TSortRowOrigins* Origins;
+  const TComponentGuard* Alive;
   int Pivot = 0;
   void SetPivot(int m) {
     G->CopyRowToScratch(m, Scratch);
+    Stayed();
     Origins->PivotOrigin = Origins->OriginOf(m);
     Pivot = RowPivot ? m : Scratch;
   }
-  bool PivotAfter(int i) { return G->SortOrder(Indexed, ACol, Index, Pivot, i) == 1; }
-  bool AfterPivot(int j) { return G->SortOrder(Indexed, ACol, Index, j, Pivot) == 1; }
-  bool After(int a, int b) { return G->SortOrder(Indexed, ACol, Index, a, b) == 1; }
+  bool PivotAfter(int i) { return Stayed(G->SortOrder(Indexed, ACol, Index, Pivot, i)) == 1; }
+  bool AfterPivot(int j) { return Stayed(G->SortOrder(Indexed, ACol, Index, j, Pivot)) == 1; }
+  bool After(int a, int b) { return Stayed(G->SortOrder(Indexed, ACol, Index, a, b)) == 1; }
   // The single-column sort never exchanges rows that compare equal.
-  bool MaySwap(int i, int j) { return Indexed || G->CompareRows(ACol, i, j) != 0; }
+  bool MaySwap(int i, int j) { return Indexed || Stayed(G->CompareRows(ACol, i, j)) != 0; }
   void Swap(int i, int j) {
     G->SortSwapRows(i, j);
+    Stayed();
     Origins->Swap(i, j);
+  }
+  int Stayed(int Result = 0) const {
+    if (!*Alive) throw TSortGridGone();
+    return Result;
   }
 };
 
@@ -435,7 +457,8 @@ void TKitStringGrid::PartitionSortRows(bool Indexed, int ACol, int Index, int Le
   // Without hooks each row's keys are worked out once and the keys are
   // sorted; the rows then take their places in one pass. The order is the
   // one the rows' own comparison gives.
-  if (SortByKeys(Indexed, ACol, Index, Left, Right, Budget)) return;
+  const TComponentGuard alive(this);
+  if (SortByKeys(Indexed, ACol, Index, Left, Right, Budget) || !alive) return;
   // Only a raw comparison of virtual cells needs the row itself as the
   // pivot (its index, wherever its content moves); the indexed sort never
   // does.
@@ -459,6 +482,7 @@ void TKitStringGrid::PartitionSortRows(bool Indexed, int ACol, int Index, int Le
       for (int r = Left; r <= Right; ++r) {
         bool state = false;
         GetCheckBoxState(c, DisplToRealRow(r), state);
+        if (!alive) return;
         states[size_t(r - Left)] = state;
       }
     }
@@ -470,8 +494,14 @@ void TKitStringGrid::PartitionSortRows(bool Indexed, int ACol, int Index, int Le
                   Index,
                   RowCount() - 2,
                   !Indexed && FSortSettings->SortOnVirtualCells() && OnGetDisplText && OnRawCompare,
-                  &origins};
-  PartitionSortT(ops, Left, Right, Budget);
+                  &origins,
+                  &alive};
+  try {
+    PartitionSortT(ops, Left, Right, Budget);
+  } catch (const TRowSortOps::TSortGridGone&) {
+    // A question's handler freed the grid: nothing of it is touched again
+    // (the callers ask their own guards).
+  }
 }
 
 void TKitStringGrid::QuickSortUnSort(int Left, int Right) {
@@ -568,6 +598,7 @@ void TKitStringGrid::QSort() {
   if (!run.Alive) return;
   FSortRow = run.CurrentRow;
   QuickSortRows(column, FixedRows(), run.LastSortRow());
+  if (!run.Alive) return;
   if (moveRow) {
     if (FSortRow >= 0 && FSortRow < run.OldRowCount) SetRawRow(FSortRow);
     if (!run.Alive) return;
@@ -603,6 +634,7 @@ void TKitStringGrid::QSortIndexed() {
   if (!run.Alive) return;
   FSortRow = run.CurrentRow;
   QuickSortRowsIndexed(0, FixedRows(), run.LastSortRow());
+  if (!run.Alive) return;
   if (moveRow) {
     // The current row's pick went with it: the sort's exchanges carry the
     // picks of the disjunct row selection with their rows.
@@ -652,6 +684,7 @@ void TKitStringGrid::QSortGroupRows(bool Indexed) {
         QuickSortRowsIndexed(0, e + 1, last);
       else
         QuickSortRows(FSortSettings->Column(), e + 1, last);
+      if (!run.Alive) return;
     }
   }
   if (FNavigation->MoveRowOnSort()) {
@@ -724,7 +757,9 @@ void TKitStringGrid::Sort(int Column, TSortDirection Direction) {
   if (!EndEditBeforeChange()) return;
   FSortSettings->SetColumn(Column);
   FSortSettings->SetDirection(Direction);
+  const TComponentGuard alive(this);
   QSort();
+  if (!alive) return;
   if (FNumCellControls > 0 || FControlList->Count() > 0) CellControlsUpdate(true);
 }
 
@@ -738,8 +773,10 @@ void TKitStringGrid::SortByColumn(int Col) {
 bool TKitStringGrid::SortLine(int Col, int ARow1, int ARow2) {
   if (!EndEditBeforeChange()) return false;
   const int last = TotalColCount() - 1;
+  const TComponentGuard alive(this);
   for (int c = Col;; ++c) {
     const int r = CompareCells(c, ARow1, ARow2, FSortSettings->Direction());
+    if (!alive) return false;
     if (r == FSortDir) {
       SortSwapRows(ARow1, ARow2);
       return true;

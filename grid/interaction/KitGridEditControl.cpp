@@ -321,6 +321,9 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
   TCellGradientDirection gd = GradientVertical;
   GetVisualProperties(ACol, ARow, state, false, false, true, canvas->Brush(), colorTo, mirror, mirrorTo,
                       canvas->Font(), ha, va, ww, gd);
+  // (The look's questions, OnGetAlignment, OnGetCellColor and the others,
+  // may free the grid too.)
+  if (!alive) return;
   const TColor cellColor = canvas->Brush()->Color();
   const TColor fontColor = canvas->Font()->Color();
   // 4. No sizing or moving goes on under an open editor.
@@ -565,7 +568,11 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       }
       picker->SetKind(dtkDate);
       picker->SetDateMode(FEditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
-      picker->SetDateTime(CellTextToDate(text, picker->MinDate(), picker->MaxDate()));
+      // (The text's date may come from the program's OnCustomStrToDate,
+      // whose handler may free the grid and the picker with it.)
+      const TDateTime date = CellTextToDate(text, picker->MinDate(), picker->MaxDate());
+      if (!alive) return;
+      picker->SetDateTime(date);
       // A text that is no date shows a date of the editor's choosing and
       // stays, left unchanged.
       RememberEditOpenValue(true);

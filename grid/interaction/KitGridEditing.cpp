@@ -101,6 +101,10 @@ QString TKitStringGrid::GetEditText(int ACol, int ARow) {
   FNoEditChange = true;
   int baseCol = 0, baseRow = 0;
   ResolveBaseCell(DisplToRealCol(ACol), ARow, baseCol, baseRow);
+  // The alignment and the text are asked of the program (OnGetAlignment,
+  // OnGetEditText), whose handlers may free the grid (or its form): the
+  // text is then handed back and nothing more read.
+  const TComponentGuard alive(this);
   // The default text editor right-aligns with the cell, unless the text is
   // read for another editor.
   if (!FGetEditTextAlign && !IsControlEditor(FEditControl) && FEditControl != edCustom) {
@@ -108,15 +112,13 @@ QString TKitStringGrid::GetEditText(int ACol, int ARow) {
       TAlignment ha = taLeftJustify;
       TVAlignment va = vtaTop;
       GetCellAlignment(baseCol, baseRow, ha, va);
+      if (!alive) return QString();
       edit->SetVAlign(ha == taRightJustify);
     }
   }
   // The base cell by its real column: a base in a hidden column has no
   // display column of its own (its area is edited from its first shown
   // column).
-  // The text goes through the program's OnGetEditText, which may free the
-  // grid (or its form): the text is then handed back and nothing more read.
-  const TComponentGuard alive(this);
   const QString source = GetStoredEditText(baseCol, baseRow, ACol, ARow);
   if (!alive) return source;
   if (FEditWithTags) {
@@ -198,15 +200,18 @@ bool TKitStringGrid::CanEditShow() {
       HideEditor();
       return false;
     }
-    // 5. The editor kind, and the application's say.
+    // 5. The editor kind, and the application's say. The display text,
+    // the kind and the say are asked of the program, whose handlers may
+    // free the grid (or its form): no editor then.
+    const TComponentGuard alive(this);
     FNoEditChange = true;
     FCellCache = StoredDisplayCell(Col(), Row());
+    if (!alive) return false;
     FEditControl = FDefaultEditor;
     GetCellEditorType(realCol, base.Y, FEditControl);
+    if (!alive) return false;
     // A data check box is toggled in place; no editor opens for it.
     bool allow = FEditControl != edNone && FEditControl != edDataCheckBox;
-    // The handler may free the grid (or its form): no editor then.
-    const TComponentGuard alive(this);
     if (allow && OnBeforeEdit) OnBeforeEdit(this, base.Y, realCol, allow);
     if (!alive) return false;
     if (!allow) {

@@ -541,8 +541,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   }
 
   // 28. An always-visible combo button.
+  // (OnHasComboBox's handler may free the grid or its form.)
   const bool comboAlways =
       !fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasComboBox(rc, ARow, editor);
+  if (!alive) return;
 
   // 29. A press in a merged cell is handed on inside its base cell. What
   // the cell shows (links, form controls, boxes, the edit button) is still

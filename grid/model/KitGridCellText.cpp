@@ -133,7 +133,10 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
   }
 
   // 10. Outside a disjunct selection a cell shows the grid's own colours.
-  if (FMouseActions->DisjunctRowSelect() || FMouseActions->DisjunctColSelect()) ResetDisjunctColours(Ctx, urlColor);
+  if (FMouseActions->DisjunctRowSelect() || FMouseActions->DisjunctColSelect()) {
+    ResetDisjunctColours(Ctx, urlColor);
+    if (!alive) return;
+  }
 
   // 11. Background picture.
   if (TBitmap* picture = FBackGround->Bitmap(); picture != nullptr && !picture->Empty()) {

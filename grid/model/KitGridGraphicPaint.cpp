@@ -687,6 +687,7 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
     case ctVirtButton:
     case ctExpand:
       DrawGraphicButton(Ctx, g, ARect, TRect(left, top, right, bottom));
+      if (!alive) return;
       break;
     case ctProgressPie:
       DrawProgressPie(canvas, TRect(left, top, left + 20, top + 20), TColor(g->CellErrFrom()), false,
@@ -768,8 +769,12 @@ void TKitStringGrid::DrawGraphicButton(TCellPaintContext& Ctx, TCellGraphic* G, 
   if (G->CellBoolean()) state = 2;
   else if (FHoverButtonCell.X == Ctx.DisplCol && FHoverButtonCell.Y == Ctx.Row) state = 1;
   if (type != ctExpand && !FControlLook->NoDisabledButtonLook()) {
+    // OnCanEditCell's handler may free the grid (or its form): the button
+    // is not painted then.
+    const TComponentGuard alive(this);
     bool editable = true;
     IsCellEditable(Ctx.RealCol, Ctx.Row, editable);
+    if (!alive) return;
     if (!editable) state = 3;
   }
   int kind = FControlLook->FlatButton() ? 2 : (IsThemeActive() ? 0 : 1);

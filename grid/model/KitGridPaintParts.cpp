@@ -229,7 +229,11 @@ void TKitStringGrid::ResetDisjunctColours(TCellPaintContext& Ctx, TColor& UrlCol
   canvas->Font()->SetColor(Font()->Color());
   const double scale = GetDPIScale();
   canvas->Font()->SetHeight(scale != 0 ? int(Round(Font()->Height() / scale)) : Font()->Height());
+  // OnGetCellColor's handler may free the grid (or its form): the caller
+  // asks its own guard.
+  const TComponentGuard alive(this);
   GetCellColor(Ctx.RealCol, Ctx.Row, Ctx.State, canvas->Brush(), canvas->Font());
+  if (!alive) return;
   if (FZoomFactor != 0) {
     const int size = canvas->Font()->Size() + FZoomFactor;
     canvas->Font()->SetSize(size <= 0 ? 1 : size);

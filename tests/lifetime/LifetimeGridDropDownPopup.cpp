@@ -155,6 +155,9 @@ QList<TGesture> PopupGridGestures() {
          g->SetShowHint(true);
          g->Invalidate();
          c.Settle(20);
+         // The paint asks the cells' questions, whose handlers may free the
+         // grid.
+         if (!(g = OpenDropGrid(c))) return;
          const TRect r = g->CellRect(0, 2);
          const TPoint link(r.Left + 8, (r.Top + r.Bottom) / 2);
          MouseMove(g, link.X, link.Y);
