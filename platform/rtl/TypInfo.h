@@ -477,8 +477,12 @@ struct TActionHandler<R(A...)> {
     return std::function<R(A...)>([Action = std::move(Action), Answer](A... args) -> R {
       // Answered first, as a program answers before it frees what asked.
       (AnswerInto<A>(args, Answer), ...);
-      Action(EventSender(args...));
-      if constexpr (std::is_same_v<R, bool>) return Answer == thaYes;
+      // The action may free what holds this handler, and the handler with
+      // it: it runs from copies, and nothing of the handler is read after.
+      const THandlerAnswer answer = Answer;
+      const std::function<void(TObject*)> action = Action;
+      action(EventSender(args...));
+      if constexpr (std::is_same_v<R, bool>) return answer == thaYes;
       else if constexpr (!std::is_void_v<R>) return R();
     });
   }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 #include "platform/rtl/TypInfo.h"
 #include "tests/platform/rtl/TypInfoSamples.h"
 #include "tests/support/TestSupport.h"
@@ -597,6 +601,33 @@ TEST(TypInfoMethodTest, AnsweringHandlersAnswerBeforeTheyActAndOnlyYesOrNoQuesti
   }
   EXPECT_EQ(Raised([&] { (void)GetPropInfo(&e, "Width")->PropType()->HandlerAnswering([](TObject*) {}, thaYes); }),
             "EPropertyError: Invalid property type: Integer");
+}
+
+TEST(TypInfoMethodTest, AHandlerWhoseActionFreesItStillGivesItsAnswer) {
+  // A program's handler that frees what holds it (the control that asked,
+  // and so the handler itself) still returns its answer: nothing of the
+  // freed handler is read after the action. The action hands the freed
+  // blocks out again at once, filled, as a program's next allocations would
+  // (the allocator gives the last freed block of a size first; the
+  // sanitizer build reports the read itself).
+  using TAskEvent = std::function<bool(TObject*)>;
+  TSampleEllipse e;
+  for (THandlerAnswer answer : {thaYes, thaNo}) {
+    std::vector<void*> reused;
+    TAskEvent* held = nullptr;
+    const std::any made = TypeInfoOf<TAskEvent>()->HandlerAnswering(
+        [&](TObject*) {
+          delete held;
+          held = nullptr;
+          for (std::size_t size = 8; size <= 256; size += 8)
+            for (int i = 0; i < 4; ++i) reused.push_back(std::memset(std::malloc(size), 0x5A, size));
+        },
+        answer);
+    held = new TAskEvent(std::any_cast<TAskEvent>(made));
+    EXPECT_EQ((*held)(&e), answer == thaYes) << answer;
+    EXPECT_EQ(held, nullptr);
+    for (void* p : reused) std::free(p);
+  }
 }
 
 // ---------------------------------------------------------------------------
