@@ -1319,9 +1319,11 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   // Edit on a click into the current cell.
   if (FMouseActions->RangeSelectAndEdit() && Button == mbLeft && !FMouseActions->EditOnDblClickOnly()) {
     if (ACol == Col() && ARow == Row() && !Options().Contains(goEditing)) {
-      // (The cell is asked about by its real column.)
+      // (The cell is asked about by its real column; the program's answer
+      // may free the grid.)
       bool editable = true;
       IsCellEditable(RealColIndex(ACol), ARow, editable);
+      if (!alive) return;
       if (editable) {
         SetOptions(Options() + TGridOptions{goEditing});
         if (!alive) return;

@@ -768,8 +768,12 @@ void TKitStringGrid::DrawGraphicButton(TCellPaintContext& Ctx, TCellGraphic* G, 
   if (G->CellBoolean()) state = 2;
   else if (FHoverButtonCell.X == Ctx.DisplCol && FHoverButtonCell.Y == Ctx.Row) state = 1;
   if (type != ctExpand && !FControlLook->NoDisabledButtonLook()) {
+    // The program is asked whether the cell may be edited: its handler may
+    // free the grid (or its form), and the painting ends.
+    const TComponentGuard alive(this);
     bool editable = true;
     IsCellEditable(Ctx.RealCol, Ctx.Row, editable);
+    if (!alive) return;
     if (!editable) state = 3;
   }
   int kind = FControlLook->FlatButton() ? 2 : (IsThemeActive() ? 0 : 1);
