@@ -950,11 +950,14 @@ void TKitCustomDropDown::SetEditRect() {
   const int buttonWidth = FButton ? FButton->Width() : dropdowns::RoundEven(FDropDownButtonWidth * FScale);
   RECT r{0, 0, 0, 0};
   const int inset = HasBorder() ? dropdowns::RoundEven(FScale) : dropdowns::RoundEven(FScale * 2);
-  r.left = inset + (FCtl3D ? 0 : dropdowns::RoundEven(FScale));
+  r.left = inset;
   r.top = inset;
   r.right = ClientWidth() - buttonWidth - 3;
   r.bottom = ClientHeight() + 1;
+  // The members paint the picked item in the rectangle remembered here;
+  // without Ctl3D only the text moves one pixel further right.
   FEditRect = TRect(r.left, r.top, r.right, r.bottom);
+  if (!FCtl3D) r.left += dropdowns::RoundEven(FScale);
   SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
 }
 

@@ -487,6 +487,8 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   // --- text
   // Puts the text into the edit window unchanged.
   void SetTextDirect(const QString& Value);
+  // The text rectangle last set, before the pixel Ctl3D off adds at its left
+  // (the members paint the picked item in it).
   void GetEditRect(TRect& R) const { R = FEditRect; }
 
   QString Version() const;

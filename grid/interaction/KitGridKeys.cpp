@@ -857,17 +857,15 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
   if (FSyncGrid && FSyncGrid->Grid() != nullptr) {
     if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid()); other && other != this) {
       // The other grid's handlers may free it (their sender), this grid or
-      // the form of both.
-      const TComponentGuard otherAlive(other);
-      TNotifyEvent click = std::move(other->OnClick);
-      other->OnClick = nullptr;
+      // the form of both; its OnClick is its own again however the moves
+      // end.
+      const kitgrid::THeldClick<TKitStringGrid> otherAlive(other);
       if (FSyncGrid->SelectionColumn() && Col() < other->ColCount() && Col() >= other->FixedCols())
         other->SetCol(Col());
       if (!alive) return;
       if (otherAlive && FSyncGrid->SelectionRow() && Row() < other->RowCount() && Row() >= other->FixedRows())
         other->SetRow(Row());
       if (!alive) return;
-      if (otherAlive) other->OnClick = std::move(click);
     } else if (auto* plain = dynamic_cast<TCustomGrid*>(FSyncGrid->Grid())) {
       if (FSyncGrid->SelectionColumn() && Col() < plain->ColCount() && Col() >= plain->FixedCols())
         plain->SetCol(Col());

@@ -1321,9 +1321,11 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   // Edit on a click into the current cell.
   if (FMouseActions->RangeSelectAndEdit() && Button == mbLeft && !FMouseActions->EditOnDblClickOnly()) {
     if (ACol == Col() && ARow == Row() && !Options().Contains(goEditing)) {
-      // (The cell is asked about by its real column.)
+      // (The cell is asked about by its real column; the program's answer
+      // may free the grid.)
       bool editable = true;
       IsCellEditable(RealColIndex(ACol), ARow, editable);
+      if (!alive) return;
       if (editable) {
         SetOptions(Options() + TGridOptions{goEditing});
         if (!alive) return;
@@ -1401,16 +1403,14 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid())) {
       if (other != this) {
         // The other grid's handlers may free it (their sender), this grid
-        // or the form of both.
-        const TComponentGuard otherAlive(other);
-        TNotifyEvent click = std::move(other->OnClick);
-        other->OnClick = nullptr;
+        // or the form of both; its OnClick is its own again however the
+        // moves end.
+        const kitgrid::THeldClick<TKitStringGrid> otherAlive(other);
         if (FSyncGrid->SelectionColumn() && ACol < other->ColCount() && ACol >= other->FixedCols()) other->SetCol(ACol);
         if (!alive) return;
         if (otherAlive && FSyncGrid->SelectionRow() && ARow < other->RowCount() && ARow >= other->FixedRows())
           other->SetRowEx(ARow);
         if (!alive) return;
-        if (otherAlive) other->OnClick = std::move(click);
       }
     } else if (auto* plain = dynamic_cast<TCustomGrid*>(FSyncGrid->Grid())) {
       // Any other grid just gets its current column or row.

@@ -253,7 +253,8 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     if (validCell && !FControlLook->NoDisabledButtonLook()) {
       const TPoint b = BaseCell(RealColIndex(ACol), ARow);
       bool e = true;
-      IsCellEditable(b.X, b.Y, e);
+      IsCellEditable(b.X, b.Y, e);  // (the program's answer may free the grid)
+      if (!alive) return;
       enabled = e && !IsFixed(DisplColIndex(b.X), b.Y);
     }
     const bool pFixed = P.X < FixedCols() || P.Y < FixedRows();
@@ -724,8 +725,11 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
     FForceSel = false;
     return;
   }
+  // (The program is asked whether the cell may be edited: its handler may
+  // free the grid.)
   bool editable = true;
   IsCellEditable(rc, ARow, editable);
+  if (!alive) return;
   const bool normalCell = ACol >= FixedCols() && ARow >= FixedRows() && !IsFixed(ACol, ARow);
   // 8. Edit on a double click only.
   if (FMouseActions->EditOnDblClickOnly() && normalCell) {
@@ -742,6 +746,7 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
       editable = true;
       IsCellEditable(rc, ARow, editable);
     }
+    if (!alive) return;
     if (editable) {
       SetOptions(Options() + TGridOptions{goEditing});
       if (!alive) return;

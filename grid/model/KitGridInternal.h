@@ -2,10 +2,11 @@
 // Small routines several of the grid's own files share (private to the grid,
 // in all four of its folders): a flag set for a scope, key states, the scroll
 // bars a scroll style asks for, a line on a canvas, rounding half to even and
-// the find's answer when nothing was found.
+// the find's answer when nothing was found, a control's OnClick held back.
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/Types.h"
@@ -36,6 +37,27 @@ class TFlagScope {
   bool& FFlag;
   bool FSaved;
   std::optional<TComponentGuard> FOwner;
+};
+
+// Holds a control's OnClick back for the length of a scope (a synchronised
+// grid that this grid moves does not click) and gives it back however the
+// scope ends: also when a handler freed the grid that moves it, or raised;
+// not to a control that went meanwhile.
+template <class T>
+class THeldClick {
+ public:
+  explicit THeldClick(T* Control) : FControl(Control), FClick(std::move(Control->OnClick)) { Control->OnClick = nullptr; }
+  ~THeldClick() {
+    if (FControl) static_cast<T*>(FControl.Get())->OnClick = std::move(FClick);
+  }
+  THeldClick(const THeldClick&) = delete;
+  THeldClick& operator=(const THeldClick&) = delete;
+  // The control still lives.
+  explicit operator bool() const { return bool(FControl); }
+
+ private:
+  TComponentGuard FControl;
+  decltype(T::OnClick) FClick;
 };
 
 // True while the virtual key is held down.

@@ -906,7 +906,9 @@ TEST_F(DropDownTest, TheButtonPublishesItsSettings) {
 // setting (96 dpi): with the sunken frame and Ctl3D the button sits inside
 // the frame; otherwise 1 pixel down, 2 short of the height, and 2 pixels in
 // from the right without Ctl3D. The text starts 1 pixel in with a border, 2
-// without, 1 further without Ctl3D.
+// without, 1 further without Ctl3D; the rectangle the edit remembers for its
+// members (GetEditRect, where they paint the picked item) leaves that last
+// pixel out.
 TEST_F(DropDownTest, BorderStyleAndCtl3DLayTheButtonAndTheTextOut) {
   struct TCase {
     TFormBorderStyle Border;
@@ -916,12 +918,13 @@ TEST_F(DropDownTest, BorderStyleAndCtl3DLayTheButtonAndTheTextOut) {
     int HeightShort;  // Height - button height
     int TextLeft;
     int TextTop;
+    int RememberedLeft;  // GetEditRect
   };
   const TCase cases[] = {
-      {bsSingle, true, 2, 2, 4, 1, 1},
-      {bsNone, true, 0, 1, 2, 2, 2},
-      {bsSingle, false, 2, 1, 2, 2, 1},
-      {bsNone, false, 2, 1, 2, 3, 2},
+      {bsSingle, true, 2, 2, 4, 1, 1, 1},
+      {bsNone, true, 0, 1, 2, 2, 2, 2},
+      {bsSingle, false, 2, 1, 2, 2, 1, 1},
+      {bsNone, false, 2, 1, 2, 3, 2, 2},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "BorderStyle " << int(c.Border) << ", Ctl3D " << c.Ctl3D);
@@ -935,9 +938,15 @@ TEST_F(DropDownTest, BorderStyleAndCtl3DLayTheButtonAndTheTextOut) {
     EXPECT_EQ(Drop->Width() - (b->Left() + b->Width()), c.RightGap);
     EXPECT_EQ(b->Top(), c.Top);
     EXPECT_EQ(Drop->Height() - b->Height(), c.HeightShort);
+    RECT applied{};
+    SendMessage(Drop->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&applied));
+    EXPECT_EQ(applied.left, c.TextLeft);
+    EXPECT_EQ(applied.top, c.TextTop);
     TRect r;
     Drop->GetEditRect(r);
-    EXPECT_EQ(r.Left, c.TextLeft);
+    EXPECT_EQ(r.Left, c.RememberedLeft);
     EXPECT_EQ(r.Top, c.TextTop);
+    EXPECT_EQ(r.Right, applied.right);
+    EXPECT_EQ(r.Bottom, applied.bottom);
   }
 }

@@ -75,6 +75,17 @@ class TQuarantined : public Base {
   }
 };
 
+// Whether a freed block kept in quarantine was written after it went.
+bool SelectFreesWrittenAfterFree() {
+  for (void* block : SelectFreesQuarantine()) {
+    const std::size_t size = *static_cast<const std::size_t*>(block);
+    const auto* bytes = static_cast<const unsigned char*>(block) + sizeof(std::max_align_t);
+    for (std::size_t i = 0; i < size; ++i)
+      if (bytes[i] != 0xA5) return true;
+  }
+  return false;
+}
+
 // The grid, and its text editor (which goes with it).
 class TSelectFreesGrid : public TQuarantined<TKitStringGrid> {
  public:
@@ -289,6 +300,101 @@ TEST_F(GridSelectCellFrees, AFooterSettingWhoseRowCountHandlerFreesTheGridEndsTh
       for (void* block : SelectFreesQuarantine()) std::free(block);
       SelectFreesQuarantine().clear();
     }
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// A click or a double click asks the program whether a cell may be edited
+// (OnCanEditCell), some of them more than once: a handler that frees the
+// grid or its form at any of those questions ends the gesture there (no
+// editor, no options set on the freed grid, no button released). Each
+// gesture is first counted, then run once for each question it asks (the
+// paintings after it, which ask as well, are left out).
+TEST_F(GridSelectCellFrees, AClicksEditQuestionWhoseHandlerFreesEndsThere) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitStringGrid*)> Setup;
+    std::function<void(TKitStringGrid*)> Run;
+  };
+  const auto dblClick = [](TKitStringGrid* G) {
+    const TPoint p = SelectFreesCellCentre(G, 4, 6);
+    vcltest::DblClick(G, p.X, p.Y);
+  };
+  const auto clickCurrent = [](TKitStringGrid* G) {
+    const TPoint p = SelectFreesCellCentre(G, 2, 3);
+    vcltest::Click(G, p.X, p.Y);
+  };
+  const TCase cases[] = {
+      {"a double click", [](TKitStringGrid*) {}, dblClick},
+      {"a double click, edit on a double click only",
+       [](TKitStringGrid* G) { G->MouseActions()->SetEditOnDblClickOnly(true); }, dblClick},
+      {"a double click, range select and edit",
+       [](TKitStringGrid* G) { G->MouseActions()->SetRangeSelectAndEdit(true); }, dblClick},
+      {"a click into the current cell, range select and edit",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() - TGridOptions{goEditing});
+         G->MouseActions()->SetRangeSelectAndEdit(true);
+       },
+       clickCurrent},
+      {"a click on a cell's button",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->AddButton(3, 5, 40, 16, QStringLiteral("Go"), haCenter, vaCenter);
+       },
+       [](TKitStringGrid* G) {
+         const TPoint p = SelectFreesCellCentre(G, 3, 5);
+         vcltest::Click(G, p.X, p.Y);
+       }},
+  };
+  for (const TCase& c : cases) {
+    // How many questions the gesture asks.
+    int asks = 0;
+    {
+      Build(false);
+      ASSERT_TRUE(ShowOn(2, 3));
+      c.Setup(Grid());
+      Pump();
+      Grid()->OnCanEditCell = [&asks](TObject*, int, int, bool&) { ++asks; };
+      c.Run(Grid());
+      // (The paintings that follow ask too: not the gesture's questions.)
+      Grid()->OnCanEditCell = nullptr;
+      Pump();
+      delete Form();
+      Pump();
+    }
+    EXPECT_GE(asks, 1) << c.Name << " asks whether the cell may be edited";
+    for (int at = 1; at <= asks; ++at)
+      for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
+        SCOPED_TRACE(std::string(c.Name) + ", question " + std::to_string(at) +
+                     (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form"));
+        Build(false);
+        ASSERT_TRUE(ShowOn(2, 3));
+        c.Setup(Grid());
+        Pump();
+        int asked = 0;
+        Grid()->OnCanEditCell = [this, what, at, &asked](TObject* Sender, int, int, bool&) {
+          if (++asked != at) return;
+          if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
+          else delete Form();
+        };
+        c.Run(Grid());
+        if (TKitStringGrid* g = Grid()) g->OnCanEditCell = nullptr;
+        Pump();
+        EXPECT_EQ(asked, at);
+        EXPECT_EQ(Grid(), nullptr);
+        if (TEdit* other = Other(); other && other->CanFocus()) {
+          other->SetFocus();
+          Pump();
+          vcltest::Type(QStringLiteral("ok"));
+          Pump();
+          EXPECT_EQ(other->Text(), QStringLiteral("ok"));
+        }
+        delete Form();
+        Pump();
+        EXPECT_FALSE(SelectFreesWrittenAfterFree()) << "the freed grid was written";
+        for (void* block : SelectFreesQuarantine()) std::free(block);
+        SelectFreesQuarantine().clear();
+      }
+  }
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
 

@@ -194,6 +194,7 @@ class GridSyncGridFrees : public ::testing::TestWithParam<TSyncFreesCase> {
     FDriver = std::make_unique<TComponentGuard>(driver);
     FPartner = std::make_unique<TComponentGuard>(partner);
     driver->SyncGrid()->SetGrid(partner);
+    partner->OnClick = [this](TObject*) { ++PartnerClicks; };
     Gesture.Setup(driver->SyncGrid());
     if (!vcltest::ShowAndActivate(form)) return false;
     driver->SetCol(1);
@@ -224,6 +225,7 @@ class GridSyncGridFrees : public ::testing::TestWithParam<TSyncFreesCase> {
   }
 
   QStringList Exceptions;
+  int PartnerClicks = 0;
 
  private:
   TExceptionEvent FPreviousOnException;
@@ -253,7 +255,16 @@ TEST_P(GridSyncGridFrees, APartnersHandlerFreeingAGridOrTheFormEndsTheStep) {
       break;
     case TSyncFrees::Driver:
       EXPECT_EQ(Driver(), nullptr);
-      EXPECT_NE(Partner(), nullptr);
+      ASSERT_NE(Partner(), nullptr);
+      // The partner's OnClick, held back while the driver moved it, is its
+      // own again: a click on it still tells the program.
+      {
+        const int before = PartnerClicks;
+        const TRect r = Partner()->CellRect(2, 3);
+        vcltest::Click(Partner(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        vcltest::Pump();
+        EXPECT_GT(PartnerClicks, before) << "the partner's OnClick was lost";
+      }
       break;
     case TSyncFrees::Form: EXPECT_EQ(Form(), nullptr); break;
   }
@@ -262,6 +273,54 @@ TEST_P(GridSyncGridFrees, APartnersHandlerFreeingAGridOrTheFormEndsTheStep) {
   EXPECT_FALSE(SyncFreesWrittenAfterFree()) << "a freed grid was written";
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
+
+// A partner's handler that raises: the gesture ends with the program's
+// exception, and the partner's OnClick, held back while the driver moved
+// it, is its own again.
+class GridSyncGridRaises : public GridSyncGridFrees {};
+
+TEST_P(GridSyncGridRaises, APartnersRaisingHandlerLeavesItsOnClick) {
+  const TSyncFreesGesture gesture = SyncFreesGestures()[GetParam().Gesture];
+  ASSERT_TRUE(Build(gesture));
+  int fired = 0;
+  const auto raise = [&fired](TObject*) {
+    if (fired++ == 0) throw Exception(QStringLiteral("refused by the program"));
+  };
+  TKitStringGrid* partner = Partner();
+  partner->OnSelectCell = [raise](TObject* Sender, int, int, bool&) { raise(Sender); };
+  partner->OnTopLeftChanged = [raise](TObject* Sender) { raise(Sender); };
+  partner->OnColumnMoved = [raise](TObject* Sender, int, int) { raise(Sender); };
+  partner->OnRowMoved = [raise](TObject* Sender, int, int) { raise(Sender); };
+  partner->OnRowChanged = [raise](TObject* Sender, int, int) { raise(Sender); };
+  try {
+    gesture.Run(Driver());
+  } catch (const Exception& E) {
+    Exceptions << E.Message();
+  }
+  vcltest::Pump();
+  ASSERT_GE(fired, 1) << "the gesture reached the partner's handlers";
+  EXPECT_EQ(Exceptions, QStringList{QStringLiteral("refused by the program")});
+  ASSERT_NE(Partner(), nullptr);
+  const int before = PartnerClicks;
+  const TRect r = Partner()->CellRect(2, 3);
+  vcltest::Click(Partner(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  vcltest::Pump();
+  EXPECT_GT(PartnerClicks, before) << "the partner's OnClick was lost";
+}
+
+std::vector<TSyncFreesCase> SyncRaisesCases() {
+  std::vector<TSyncFreesCase> cases;
+  for (int g = 0; g < SyncFreesGestures().size(); ++g) cases.push_back({g, TSyncFrees::Partner});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, GridSyncGridRaises, ::testing::ValuesIn(SyncRaisesCases()),
+                         [](const ::testing::TestParamInfo<TSyncFreesCase>& Info) {
+                           std::string name = SyncFreesGestures()[Info.param.Gesture].Name;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Gestures, GridSyncGridFrees, ::testing::ValuesIn(SyncFreesCases()),
                          [](const ::testing::TestParamInfo<TSyncFreesCase>& Info) {
