@@ -347,6 +347,16 @@ QList<TFrameCase> ControlCases() {
                         Focus(Subject);
                         if (Alive()) vcltest::Key(VK_RIGHT);
                       }};
+  cases << TFrameCase{QStringLiteral("a scroll bar scrolled by the arrow key"), QStringLiteral("OnScroll"),
+                      [](TForm* Form) -> TComponent* { return Place<TScrollBar>(Form, 10, 10, 200, 20); },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TScrollBar*>(Subject)->OnScroll = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive& Alive) {
+                        Focus(Subject);
+                        if (Alive()) vcltest::Key(VK_RIGHT);
+                      }};
   cases << TFrameCase{QStringLiteral("a month calendar's day moved by the arrow key"), QStringLiteral("OnChange"),
                       [](TForm* Form) -> TComponent* { return Place<TMonthCalendar>(Form, 10, 10, 260, 200); },
                       [](TComponent* Subject, TFrameAct Act) -> TComponent* {
