@@ -287,6 +287,13 @@ QList<TFrameCase> ControlCases() {
                         return Subject;
                       },
                       clickUp};
+  cases << TFrameCase{QStringLiteral("an up-down's upper button clicked, told of the click"), QStringLiteral("OnClick"),
+                      upDown,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TUpDown*>(Subject)->OnClick = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      clickUp};
   cases << TFrameCase{QStringLiteral("a splitter dragged, asked for each size"), QStringLiteral("OnCanResize"),
                       SplitterBesidePanel,
                       [](TComponent* Subject, TFrameAct Act) -> TComponent* {
