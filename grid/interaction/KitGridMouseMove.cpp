@@ -518,6 +518,7 @@ void TKitStringGrid::StartOleSelectionDrag(int ACol, int ARow) {
   // The drop's handlers may free the grid (or its form).
   const TComponentGuard alive(this);
   StartBlockFocus();
+  if (!alive) return;
   // The drag shows the dragged cells (or the header) at the mouse itself
   // (the drop source's picture), so no picture form is made here.
   const int res = StartOleDrag(ACol, ARow);
@@ -556,7 +557,9 @@ void TKitStringGrid::MoveHeaderDrag(int X, int Y) {
   // A handler may free the grid (or its form): nothing of it runs on.
   const TComponentGuard alive(this);
   bool allow = true;
+  // (OnStartBlockFocus, as every handler of the drag, may free the grid.)
   StartBlockFocus();
+  if (!alive) return;
   const bool columns = GridState() == gsColMoving;
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);

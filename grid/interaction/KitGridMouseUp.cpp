@@ -595,6 +595,7 @@ void TKitStringGrid::DropHeaderMove(bool NoDrop) {
     FMoveForm = nullptr;
   }
   EndBlockFocus();
+  if (!alive) return;
   if (Screen) Screen->SetCursor(crDefault);
   const bool columns = GridState() == gsColMoving;
   // The framework's release must not move again.

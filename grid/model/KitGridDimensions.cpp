@@ -495,8 +495,12 @@ TColor TKitStringGrid::Colors(int c, int r) const {
   return rec ? rec->BrushColor() : clNone;
 }
 
+// Making a cell's record asks the program's appearance hooks, which may
+// free the grid (or its form): the writers below then store nothing and
+// end there.
 void TKitStringGrid::SetColors(int c, int r, TColor Value) {
   TCellProperties* rec = GetCellProperties(c, r);
+  if (rec == nullptr) return;
   if (FUpdateCount > 0) rec->SetFieldBrushColor(Value);
   else rec->SetBrushColor(Value);
 }
@@ -507,7 +511,9 @@ TColor TKitStringGrid::ColorsTo(int c, int r) const {
 }
 
 void TKitStringGrid::SetColorsTo(int c, int r, TColor Value) {
-  GetCellProperties(c, r)->SetBrushColorTo(Value);
+  TCellProperties* rec = GetCellProperties(c, r);
+  if (rec == nullptr) return;
+  rec->SetBrushColorTo(Value);
   RepaintCell(DisplColIndex(c), r);
 }
 
@@ -517,7 +523,9 @@ TCellGradientDirection TKitStringGrid::Gradients(int c, int r) const {
 }
 
 void TKitStringGrid::SetGradients(int c, int r, TCellGradientDirection Value) {
-  GetCellProperties(c, r)->SetGradientDirection(Value);
+  TCellProperties* rec = GetCellProperties(c, r);
+  if (rec == nullptr) return;
+  rec->SetGradientDirection(Value);
   RepaintCell(DisplColIndex(c), r);
 }
 
@@ -527,7 +535,9 @@ TColor TKitStringGrid::FontColors(int c, int r) const {
 }
 
 void TKitStringGrid::SetFontColors(int c, int r, TColor Value) {
-  GetCellProperties(c, r)->SetFontColor(Value);
+  TCellProperties* rec = GetCellProperties(c, r);
+  if (rec == nullptr) return;
+  rec->SetFontColor(Value);
   if (FUpdateCount == 0) RepaintCell(DisplColIndex(c), r);
 }
 
@@ -537,7 +547,9 @@ TFontStyles TKitStringGrid::FontStyles(int c, int r) const {
 }
 
 void TKitStringGrid::SetFontStyles(int c, int r, TFontStyles Value) {
-  GetCellProperties(c, r)->SetFontStyle(Value);
+  TCellProperties* rec = GetCellProperties(c, r);
+  if (rec == nullptr) return;
+  rec->SetFontStyle(Value);
   if (FUpdateCount == 0) RepaintCell(DisplColIndex(c), r);
 }
 
@@ -547,7 +559,9 @@ QString TKitStringGrid::FontNames(int c, int r) const {
 }
 
 void TKitStringGrid::SetFontNames(int c, int r, const QString& Value) {
-  GetCellProperties(c, r)->SetFontName(Value);
+  TCellProperties* rec = GetCellProperties(c, r);
+  if (rec == nullptr) return;
+  rec->SetFontName(Value);
   if (FUpdateCount == 0) RepaintCell(DisplColIndex(c), r);
 }
 
@@ -568,7 +582,9 @@ int TKitStringGrid::FontSizes(int c, int r) {
 
 void TKitStringGrid::SetFontSizes(int c, int r, int Value) {
   const int dpi = HandleAllocated() ? CanvasPixelsPerInch(this) : 96;
-  GetCellProperties(c, r)->SetFontSize(-MulDiv(Value, dpi, 72));
+  TCellProperties* rec = GetCellProperties(c, r);
+  if (rec == nullptr) return;
+  rec->SetFontSize(-MulDiv(Value, dpi, 72));
   if (FUpdateCount == 0) RepaintCell(DisplColIndex(c), r);
 }
 
@@ -578,7 +594,9 @@ TAlignment TKitStringGrid::Alignments(int c, int r) const {
 }
 
 void TKitStringGrid::SetAlignments(int c, int r, TAlignment Value) {
-  GetCellProperties(c, r)->SetAlignment(Value);
+  TCellProperties* rec = GetCellProperties(c, r);
+  if (rec == nullptr) return;
+  rec->SetAlignment(Value);
   if (FUpdateCount == 0) RepaintCell(DisplColIndex(c), r);
 }
 
@@ -588,14 +606,20 @@ bool TKitStringGrid::GetReadOnly(int c, int r) const {
 }
 
 void TKitStringGrid::SetReadOnly(int c, int r, bool Value) {
-  GetCellProperties(c, r)->SetReadOnly(Value);
+  TCellProperties* rec = GetCellProperties(c, r);
+  if (rec == nullptr) return;
+  rec->SetReadOnly(Value);
   if (FUpdateCount == 0) RepaintCell(DisplColIndex(c), r);
 }
 
-bool TKitStringGrid::WordWraps(int c, int r) { return GetCellProperties(c, r)->WordWrap(); }
+bool TKitStringGrid::WordWraps(int c, int r) {
+  const TCellProperties* rec = GetCellProperties(c, r);
+  return rec != nullptr && rec->WordWrap();
+}
 
 void TKitStringGrid::SetWordWraps(int c, int r, bool Value) {
   TCellProperties* rec = GetCellProperties(c, r);
+  if (rec == nullptr) return;
   if (FUpdateCount > 0) rec->SetFieldWordWrap(Value);
   else rec->SetWordWrap(Value);
 }

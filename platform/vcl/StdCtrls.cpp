@@ -2346,7 +2346,11 @@ void TScrollBar::DoScrollMessage(TMessage& Message) {
   int pos = bar ? bar->sliderPosition() : FPosition;
   if (code == SB_ENDSCROLL || code == SB_THUMBPOSITION) pos = FPosition;
   const int before = pos;
+  // The program's OnScroll may free the bar (or its form): nothing of it
+  // runs on then.
+  const TComponentGuard alive(this);
   Scroll(TScrollCode(code), pos);
+  if (!alive) return;
   pos = std::clamp(pos, FMin, MaxPosition());
   if (bar && pos != before) bar->setSliderPosition(pos);  // Qt then takes it as the value
   if (!bar && pos != FPosition) SetPosition(pos);
@@ -2370,7 +2374,11 @@ void TScrollBar::WMKeyDown(TMessage& Message) {
     default: break;
   }
   if (bar && action != QAbstractSlider::SliderNoAction) {
+    // The step tells the program (OnScroll, OnChange), whose handler may
+    // free the bar.
+    const TComponentGuard alive(this);
     bar->triggerAction(action);
+    if (!alive) return;
     if (HandleAllocated() && FParent)
       FParent->Perform(FKind == sbHorizontal ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0),
                        reinterpret_cast<LPARAM>(Handle()));

@@ -287,6 +287,13 @@ QList<TFrameCase> ControlCases() {
                         return Subject;
                       },
                       clickUp};
+  cases << TFrameCase{QStringLiteral("an up-down's upper button clicked, told of the click"), QStringLiteral("OnClick"),
+                      upDown,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TUpDown*>(Subject)->OnClick = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      clickUp};
   cases << TFrameCase{QStringLiteral("a splitter dragged, asked for each size"), QStringLiteral("OnCanResize"),
                       SplitterBesidePanel,
                       [](TComponent* Subject, TFrameAct Act) -> TComponent* {
@@ -341,6 +348,16 @@ QList<TFrameCase> ControlCases() {
                       [](TForm* Form) -> TComponent* { return Place<TScrollBar>(Form, 10, 10, 200, 20); },
                       [](TComponent* Subject, TFrameAct Act) -> TComponent* {
                         dynamic_cast<TScrollBar*>(Subject)->OnChange = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive& Alive) {
+                        Focus(Subject);
+                        if (Alive()) vcltest::Key(VK_RIGHT);
+                      }};
+  cases << TFrameCase{QStringLiteral("a scroll bar scrolled by the arrow key"), QStringLiteral("OnScroll"),
+                      [](TForm* Form) -> TComponent* { return Place<TScrollBar>(Form, 10, 10, 200, 20); },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TScrollBar*>(Subject)->OnScroll = TFrameHandler{std::move(Act)};
                         return Subject;
                       },
                       [](TForm*, TComponent* Subject, const TFrameAlive& Alive) {

@@ -67,6 +67,17 @@ TSettingObject SettingEvent(const char* Name, const char* Event, T* (TKitStringG
           [Member](TPersistent* P, TNotifyEvent H) { static_cast<T*>(P)->*Member = std::move(H); }};
 }
 
+// A question the object asks (its handler answers through its other
+// arguments), listened to as a change: the handler sees the sender only.
+template <class T, class E>
+TSettingObject SettingQuestion(const char* Name, const char* Event, T* (TKitStringGrid::*Get)() const,
+                               E T::*Member) {
+  return {Name, Event, [Get](TKitStringGrid* G) -> TPersistent* { return (G->*Get)(); },
+          [Member](TPersistent* P, TNotifyEvent H) {
+            if (!H) static_cast<T*>(P)->*Member = nullptr;
+            else static_cast<T*>(P)->*Member = [H](TObject* Sender, auto&&...) { H(Sender); };
+          }};
+}
 template <class T>
 TSettingObject LookEvent(const char* Name, T* (TControlLook::*Get)() const) {
   return {Name, "OnChange", [Get](TKitStringGrid* G) -> TPersistent* { return (G->ControlLook()->*Get)(); },
@@ -80,6 +91,7 @@ QList<TSettingObject> GridSettingObjects() {
       SettingEvent("MouseActions", "OnChange", &G::MouseActions, &TMouseActions::OnChange),
       SettingEvent("MouseActions", "OnInvalidate", &G::MouseActions, &TMouseActions::OnInvalidate),
       SettingEvent("MouseActions", "OnDisableEdit", &G::MouseActions, &TMouseActions::OnDisableEdit),
+      SettingQuestion("MouseActions", "OnIsDesigning", &G::MouseActions, &TMouseActions::OnIsDesigning),
       SettingEvent("SearchFooter", "OnChange", &G::SearchFooter, &TSearchFooter::OnChange),
       SettingEvent("Bands", "OnChange", &G::Bands, &TBands::OnChange),
       SettingEvent("ProgressAppearance", "OnChange", &G::ProgressAppearance, &TGridProgressAppearance::OnChange),

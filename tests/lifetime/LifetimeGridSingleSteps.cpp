@@ -738,6 +738,47 @@ QList<TGesture> SingleEditorSteps() {
   };
 }
 
+// The grid's other paths: a step that makes the grid ask or tell the
+// program from a place no press or key above reaches (the row sized while
+// a wrapping cell is typed into, the check box's own place asked of its
+// alignment, a progress bar's colours and a group header's borders
+// painted, the header moved by a drag, which holds the grid's focus
+// painting while it goes).
+QList<TGesture> SingleOtherSteps() {
+  return {
+      {QStringLiteral("a letter typed in a wrapping cell of a grid sizing its rows while typing"),
+       OnSingleStepGrid([](TKitStringGrid* g) {
+         g->SetWordWrap(true);
+         g->SizeWhileTyping()->SetHeight(true);
+         SingleStepAt(g, 3, 3);
+       }),
+       [](TCase& c) { SingleStepType(c, QStringLiteral("a")); }},
+      {QStringLiteral("a check box pressed in a grid that checks the box's own place"),
+       OnSingleStepGrid([](TKitStringGrid* g) { g->MouseActions()->SetPreciseCheckBoxCheck(true); }),
+       [](TCase& c) { SingleStepPress(c, 1, 3, -20); }},
+      {QStringLiteral("a progress bar's cell pressed, which paints it again"),
+       OnSingleStepGrid([](TKitStringGrid* g) {
+         g->SetCells(4, 3, QStringLiteral("40"));
+         g->AddProgressEx(4, 3, clBlue, clWhite, clSilver, clBlack);
+       }),
+       [](TCase& c) { SingleStepPress(c, 4, 3); }},
+      {QStringLiteral("a group header's underlined cell pressed, which paints it again"),
+       OnSingleStepGrid([](TKitStringGrid* g) { g->Grouping()->SetHeaderUnderline(true); }),
+       [](TCase& c) { SingleStepPress(c, 3, 6); }},
+      {QStringLiteral("a column's header dragged one column on"),
+       OnSingleStepGrid([](TKitStringGrid* g) { g->SetOptions(g->Options() + TGridOptions{goColMoving}); }),
+       [](TCase& c) {
+         c.Settle(1000);
+         TKitStringGrid* g = SingleStepGrid(c);
+         if (!g) return;
+         const TRect from = g->CellRect(3, 0), to = g->CellRect(4, 0);
+         Drag(g, TPoint((from.Left + from.Right) / 2, (from.Top + from.Bottom) / 2),
+              TPoint((to.Left + to.Right) / 2, (to.Top + to.Bottom) / 2));
+         c.Settle(20);
+       }},
+  };
+}
+
 // The events the steps are made for: each is swept on every step that
 // fires it (the others are the string grid family's).
 const QStringList& SingleStepEvents() {
@@ -832,11 +873,17 @@ const TSingleStepSet& SingleStepSet(int Index) {
        {QStringLiteral("OnScrollHint"), QStringLiteral("OnTopLeftChanged"), QStringLiteral("OnSelectCell"),
         QStringLiteral("OnResize"), QStringLiteral("OnScrollCell")},
        true},
+      {"the grid's other paths", SingleOtherSteps,
+       {QStringLiteral("OnEndRowSize"), QStringLiteral("OnGetAlignment"), QStringLiteral("OnProgressColor"),
+        QStringLiteral("OnGetCellBorderProp"), QStringLiteral("OnStartBlockFocus"), QStringLiteral("OnEndBlockFocus")},
+       {QStringLiteral("OnEndRowSize"), QStringLiteral("OnGetAlignment"), QStringLiteral("OnProgressColor"),
+        QStringLiteral("OnGetCellBorderProp"), QStringLiteral("OnStartBlockFocus"), QStringLiteral("OnEndBlockFocus")},
+       true},
   };
   return sets[Index];
 }
 
-constexpr int kSingleStepSets = 5;
+constexpr int kSingleStepSets = 6;
 
 class LifetimeGridSingleSteps : public ::testing::TestWithParam<int> {};
 
@@ -864,8 +911,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, LifetimeGridSingleSteps, ::testing::Values(1));
 INSTANTIATE_TEST_SUITE_P(RowKeys, LifetimeGridSingleSteps, ::testing::Values(2));
 INSTANTIATE_TEST_SUITE_P(Editors, LifetimeGridSingleSteps, ::testing::Values(3));
 INSTANTIATE_TEST_SUITE_P(Scrolls, LifetimeGridSingleSteps, ::testing::Values(4));
+INSTANTIATE_TEST_SUITE_P(Others, LifetimeGridSingleSteps, ::testing::Values(5));
 
-static_assert(kSingleStepSets == 5, "one suite above for each set of steps");
+static_assert(kSingleStepSets == 6, "one suite above for each set of steps");
 
 }  // namespace
 }  // namespace lifetime
