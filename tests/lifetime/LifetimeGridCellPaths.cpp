@@ -3,23 +3,26 @@
 //
 // The grid's own events (LifetimeGridCellPaths): a combo editor's item
 // stepped by the wheel, Ctrl+Enter in the editor of a grid without word
-// wrap, Tab on a value the program refuses, a wide cell typed over, the rich
-// text editor typed into (its caret moved, its row grown while typing), a
-// merged cell pressed off its base with the drop-down buttons always shown,
-// the focus tabbed in to a grid that always edits, the spin buttons always
-// shown, a program's combo box placed on the grid typed into, wide cells
-// pasted by the keys. The sweep's handlers free the grid or its form on the
-// first and the last firing of the events each set is made for.
+// wrap, Tab on a value the program refuses, a wide cell's editor left by a
+// click, the rich text editor typed into (its caret moved, its row grown
+// while typing), a merged cell pressed off its base with the drop-down
+// buttons always shown, the spin buttons always shown over cells of no
+// editor kind, a program's combo box placed on the grid and a program's
+// combo box cell editor typed into, wide cells pasted by the keys. The
+// sweep's handlers free the grid or its form on the first and the last
+// firing of the events each set is made for.
 //
 // The handlers a program puts on the grid's parts and on the controls it
 // uses (LifetimeGridOwnParts): the search footer's own events (its text
 // changed, find next and previous by Return and Ctrl+Return, its match-case
 // box) and its edit's Return keys, the filter list's and check list's
-// picks, the combo editor's Return, the edit-button editor's keys, the
-// grid's button pressed on its drop-down part, and a rich text edit typed
-// into. Each handler frees the grid (the part's owner) or the control, or
-// the form, on its first firing; run under the address sanitizer (or with
-// freed memory filled), a read of freed memory ends the run.
+// picks, the combo editor's Return, the edit-button editor's keys, a picked
+// row let go as Down leaves the editor, the grid's button pressed on its
+// drop-down part, a multi-column list's grid placed alone and painted, and
+// a rich text edit typed into. Each handler frees the grid (the part's
+// owner) or the control, or the form, on its first firing; run under the
+// address sanitizer (or with freed memory filled), a read of freed memory
+// ends the run.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,7 @@
 
 #include "grid/dataops/KitGridFilterLists.h"
 #include "grid/interaction/KitGridCellEditors.h"
+#include "grid/interaction/KitGridEditLink.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridNode.h"
@@ -39,6 +43,7 @@
 #include "grid/model/KitGridUtils.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Clipbrd.h"
+#include "dropdowns/KitMultiColumnDropDown.h"
 #include "platform/vcl/ComCtrlsRichEdit.h"
 #include "platform/vcl/PopupForms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -88,6 +93,35 @@ void CellPathType(TCase& c, const QString& Text) {
     c.Settle(20);
   }
 }
+
+// A program's cell editor that is a combo box the user types into.
+class TCellPathComboLink : public TEditLink {
+ public:
+  explicit TCellPathComboLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  ~TCellPathComboLink() override { delete Combo(); }
+  TWinControl* GetEditControl() override { return Combo(); }
+  void CreateEditor(TWinControl* AParent) override {
+    if (Combo()) return;
+    auto* combo = new TComboBox(nullptr);
+    combo->SetParent(AParent);
+    for (const char* item : {"one", "two"}) combo->Items()->Add(QString::fromLatin1(item));
+    combo->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+    combo->OnExit = [this](TObject* Sender) { EditExit(Sender); };
+    FCombo = std::make_unique<TComponentGuard>(combo);
+  }
+  void DestroyEditor() override {
+    delete Combo();
+    FCombo.reset();
+  }
+  QString GetEditorValue() override { return Combo() ? Combo()->Text() : QString(); }
+  void SetEditorValue(const QString& S) override {
+    if (Combo()) Combo()->SetText(S);
+  }
+
+ private:
+  TComboBox* Combo() const { return FCombo ? dynamic_cast<TComboBox*>(FCombo->Get()) : nullptr; }
+  std::unique_ptr<TComponentGuard> FCombo;
+};
 
 QList<TGesture> EditingCellPaths() {
   return {
@@ -159,19 +193,14 @@ QList<TGesture> EditingCellPaths() {
          g->MergeCells(3, 3, 2, 2);
        }),
        [](TCase& c) { CellPathPress(c, 4, 4); }},
-      {QStringLiteral("the focus tabbed in from the form's edit to a grid that always edits"),
-       OnCellPathGrid([](TKitStringGrid* g) {
-         g->SetDefaultEditor(edComboList);
-         g->MouseActions()->SetDirectEdit(false);
-         g->Navigation()->SetAlwaysEdit(true);
+      {QStringLiteral("a program's combo box cell editor typed into"), OnCellPathGrid([](TKitStringGrid* g) {
+         g->SetDefaultEditor(edCustom);
+         g->SetEditLink(new TCellPathComboLink(g));
        }),
        [](TCase& c) {
-         c.Settle(1000);
-         TEdit* other = c.Other();
-         if (!other || !other->CanFocus()) return;
-         other->SetFocus();
-         c.Settle(20);
-         CellPathKeys(c, {VK_TAB});
+         CellPathPress(c, 3, 3);
+         CellPathKeys(c, {VK_F2});
+         CellPathType(c, QStringLiteral("tw"));
        }},
       {QStringLiteral("the spin buttons always shown over cells of no editor kind, painted"),
        OnCellPathGrid([](TKitStringGrid* g) {
@@ -303,6 +332,9 @@ struct TOwnPartCase {
   std::function<TComponent*(TComponent* Subject, TOwnPartAct Act)> Listen;
   // The person's gesture, on what is left.
   std::function<void(TComponent* Subject, const TOwnPartAlive& Alive)> Run;
+  // The class the reach knows the declaring component by, where its own
+  // name is qualified (a class of a unit's namespace); empty: its name.
+  QString ReachClass = {};
 };
 
 template <class T>
@@ -573,6 +605,33 @@ QList<TOwnPartCase> OwnPartCases() {
                           OwnPartType(Alive, QStringLiteral("4"));
                           OwnPartKeys(Alive, {VK_DOWN});
                         }};
+  const auto columnGrid = [](TForm* Form) -> TComponent* {
+    auto* g = OwnPartPlace<KitMultiColumnDropDown::TKitColGrid>(Form, 10, 10, 200, 120);
+    g->SetColCount(2);
+    g->SetRowCount(4);
+    for (int row = 1; row < 4; ++row) g->SetCells(1, row, QStringLiteral("%1").arg(row));
+    return g;
+  };
+  const auto repaint = [](TComponent* Subject, const TOwnPartAlive&) {
+    dynamic_cast<TControl*>(Subject)->Repaint();
+    OwnPartSettle();
+  };
+  cases << TOwnPartCase{QStringLiteral("a multi-column list's grid placed alone, drawn by the program"),
+                        QStringLiteral("OnDrawCell"), columnGrid,
+                        [](TComponent* Subject, TOwnPartAct Act) -> TComponent* {
+                          dynamic_cast<KitMultiColumnDropDown::TKitColGrid*>(Subject)->OnDrawCell =
+                              TOwnPartHandler{std::move(Act)};
+                          return Subject;
+                        },
+                        repaint, QStringLiteral("TKitColGrid")};
+  cases << TOwnPartCase{QStringLiteral("a multi-column list's grid placed alone, its texts given by the program"),
+                        QStringLiteral("OnGetCellText"), columnGrid,
+                        [](TComponent* Subject, TOwnPartAct Act) -> TComponent* {
+                          dynamic_cast<KitMultiColumnDropDown::TKitColGrid*>(Subject)->OnGetCellText =
+                              TOwnPartHandler{std::move(Act)};
+                          return Subject;
+                        },
+                        repaint, QStringLiteral("TKitColGrid")};
   cases << TOwnPartCase{QStringLiteral("a rich text edit typed into"), QStringLiteral("OnChange"), richEdit,
                         onRichEdit(&TCustomRichEdit::OnChange), typeLines};
   cases << TOwnPartCase{QStringLiteral("a rich text edit's caret moved by typing"), QStringLiteral("OnSelectionChange"),
@@ -615,7 +674,8 @@ TEST(LifetimeGridOwnParts, AProgramsHandlerOnAPartThatFreesTheGridOrItsFormEndsT
         delete victimAlive.Get();
       };
       TComponent* declaring = pc.Listen(subject, act);
-      reach::Armed(declaring, pc.Event);
+      if (pc.ReachClass.isEmpty()) reach::Armed(declaring, pc.Event);
+      else reach::ArmedOn(pc.ReachClass, pc.Event);
       pc.Run(subject, [&subjectAlive] { return bool(subjectAlive); });
       reach::Disarmed();
       clock.Advance(50);
