@@ -417,7 +417,10 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   if (!alive) return;
   // Up or Down left the cell: the row selection follows the current row.
   if (leftByArrow && grid->MouseActions()->DisjunctRowSelect()) {
+    // Each row let go is told to the program, whose handler may free the
+    // grid (this editor with it): no row is picked then.
     grid->ClearRowSelectList();
+    if (!alive) return;
     grid->SetRowSelect(grid->RowSelectIndex(grid->Row()), true);
   }
 }

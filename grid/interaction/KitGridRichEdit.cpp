@@ -37,6 +37,13 @@ bool TKitRichEdit::SelOffsetIs(LONG Twips) {
   return (cf.dwMask & CFM_OFFSET) && cf.yOffset == Twips;
 }
 
+namespace {
+// The grid opening its rich-text editor now (making the editor's window,
+// loading the cell, putting the caret): the selection moving meanwhile is
+// none the program hears of.
+TKitStringGrid* RichEditOpeningGrid = nullptr;
+}  // namespace
+
 void TKitRichEdit::SetSelOffset(LONG Twips) {
   CHARFORMAT2W cf{};
   cf.cbSize = sizeof(cf);
@@ -60,6 +67,10 @@ LRESULT TKitRichEdit::DialogCode() const { return TCustomRichEdit::DialogCode() 
 
 void TKitRichEdit::SelectionChange() {
   TCustomRichEdit::SelectionChange();
+  if (RichEditOpeningGrid == FGrid) return;
+  // Nor while the grid goes (its editor's window taken down moves the
+  // caret): the handler would run on a grid half freed.
+  if (FGrid->ComponentState().Contains(csDestroying) || ComponentState().Contains(csDestroying)) return;
   if (FGrid->OnRichEditSelectionChange) FGrid->OnRichEditSelectionChange(FGrid);
 }
 
@@ -78,7 +89,11 @@ void TKitRichEdit::CNNotify(TMessage& Message) {
       if (grid->RowHeights(row) < a + 5 && cell.Top + a + 5 < grid->Height()) {
         SetHeight(a + 9);
         grid->SetRowHeights(row, a + 10);
+        // The handler may free the grid (this editor with it) or its form:
+        // the request ends there.
+        const TComponentGuard alive(this);
         if (grid->OnEndRowSize) grid->OnEndRowSize(grid, row);
+        if (!alive) return;
       }
     }
   }
@@ -221,6 +236,14 @@ void TKitStringGrid::ShowRichEditControl(int ACol, int ARow, const TRect& R, TCo
   const int w = R.Right - R.Left - 1;
   const int h = R.Bottom - R.Top - 1;
   TKitRichEdit* editor = InplaceRichEdit();
+  // The caret the grid puts is no selection the program hears of: its
+  // handler could free the grid while the editor's window is being made.
+  TKitStringGrid* const openingBefore = RichEditOpeningGrid;
+  RichEditOpeningGrid = this;
+  struct TRichEditOpeningEnd {
+    TKitStringGrid* Before;
+    ~TRichEditOpeningEnd() { RichEditOpeningGrid = Before; }
+  } openingEnd{openingBefore};
   editor->ReCreate();
   editor->SetParent(this);
   editor->SetBorderStyle(bsNone);

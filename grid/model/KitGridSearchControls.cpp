@@ -467,12 +467,17 @@ void TKitGridButton::Paint() {
 }
 
 void TKitGridButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // The handlers may free the button (or its form): nothing of it runs on
+  // then, no menu drops down.
+  const TComponentGuard alive(this);
   TGraphicControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft || !Enabled()) return;
+  if (!alive || Button != mbLeft || !Enabled()) return;
   // A double click tells only a button that is down.
   if (Shift.Contains(ssDouble) && FDown) DblClick();
+  if (!alive) return;
   if (FDropDownButton && X >= Width() - 12) {
     if (OnDropDown) OnDropDown(this);
+    if (!alive) return;
     if (FDropDownMenu != nullptr) {
       const TPoint at = ClientToScreen(TPoint(0, Height()));
       FDropDownMenu->Popup(at.X, at.Y);

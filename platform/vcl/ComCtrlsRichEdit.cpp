@@ -3,6 +3,8 @@
 #include "platform/vcl/ComCtrlsRichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
 
 using namespace stdctrls_detail;
@@ -221,6 +224,26 @@ void TTextAttributes::SetName(const QString& Value) {
 // ---------------------------------------------------------------------------
 // TCustomRichEdit
 
+namespace {
+// The rich edits whose document is telling its change now (Qt is inside the
+// document's edit, which goes on after the control's handlers return).
+QHash<const TCustomRichEdit*, int>& RichEditsNotifying() {
+  static QHash<const TCustomRichEdit*, int> notifying;
+  return notifying;
+}
+
+// Runs Tell (the control's notification from a signal of its document or
+// widget) counted as such; Tell gets whether the control is still there.
+template <class F>
+void WhileRichEditTells(TCustomRichEdit* Edit, F Tell) {
+  const TComponentGuard alive(Edit);
+  ++RichEditsNotifying()[Edit];
+  Tell(alive);
+  if (!alive) return;
+  if (--RichEditsNotifying()[Edit] == 0) RichEditsNotifying().remove(Edit);
+}
+}  // namespace
+
 TCustomRichEdit::TCustomRichEdit(TComponent* AOwner) : TWinControl(AOwner), FRich(std::make_unique<TRichEdit>()) {
   FQtBacked = true;
   FWidth = 185;
@@ -229,14 +252,28 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner) : TWinControl(AOwner), FRic
   QTextDocument* doc = FRich->Document();
   doc->setUndoRedoEnabled(true);
   QObject::connect(doc, &QTextDocument::contentsChanged, doc, [this] {
-    if (FSettingText == 0) NotifyChange();
-    NotifyRequestSize();
+    // The handlers may free the control (or its form), the document with
+    // it: nothing of it runs on then.
+    WhileRichEditTells(this, [this](const TComponentGuard& alive) {
+      if (FSettingText == 0) NotifyChange();
+      if (alive) NotifyRequestSize();
+    });
   });
 }
 
 TCustomRichEdit::~TCustomRichEdit() {
   // The widget shows the document: it goes first.
   DestroyHandle();
+  // Freed inside its document's own change: Qt goes on with the document
+  // after the handler returns, so the document (with the text it holds)
+  // goes once Qt is done, and tells this control nothing more.
+  if (RichEditsNotifying().remove(this) > 0 && QCoreApplication::instance()) {
+    TRichEdit* rich = FRich.release();
+    QTextDocument* doc = rich->Document();
+    QObject::disconnect(doc, &QTextDocument::contentsChanged, doc, nullptr);
+    QObject::disconnect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, nullptr, nullptr);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [rich] { delete rich; }, Qt::QueuedConnection);
+  }
 }
 
 QTextEdit* TCustomRichEdit::Editor() const { return qobject_cast<QTextEdit*>(WidgetIfAllocated()); }
@@ -269,11 +306,13 @@ QWidget* TCustomRichEdit::CreateWidget(const TCreateParams&, QWidget* ParentWidg
   cursor.setPosition(std::clamp(FSelPosition, 0, last), QTextCursor::KeepAnchor);
   edit->setTextCursor(cursor);
   RouteViewportMouse(edit);
-  QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit, [this] { NotifySelection(); });
-  QObject::connect(edit, &QTextEdit::selectionChanged, edit, [this] { NotifySelection(); });
+  QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit,
+                   [this] { WhileRichEditTells(this, [this](const TComponentGuard&) { NotifySelection(); }); });
+  QObject::connect(edit, &QTextEdit::selectionChanged, edit,
+                   [this] { WhileRichEditTells(this, [this](const TComponentGuard&) { NotifySelection(); }); });
   // The widget lays the document out with a layout of its own.
   QObject::connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, edit,
-                   [this] { NotifyRequestSize(); });
+                   [this] { WhileRichEditTells(this, [this](const TComponentGuard&) { NotifyRequestSize(); }); });
   return edit;
 }
 
