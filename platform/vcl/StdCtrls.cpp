@@ -2370,8 +2370,11 @@ void TScrollBar::WMKeyDown(TMessage& Message) {
     default: break;
   }
   if (bar && action != QAbstractSlider::SliderNoAction) {
+    // The step tells the program (OnScroll, OnChange): a handler may free
+    // the scroll bar or its form.
+    const TComponentGuard alive(this);
     bar->triggerAction(action);
-    if (HandleAllocated() && FParent)
+    if (alive && HandleAllocated() && FParent)
       FParent->Perform(FKind == sbHorizontal ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0),
                        reinterpret_cast<LPARAM>(Handle()));
     return;
