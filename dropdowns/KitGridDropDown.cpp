@@ -825,18 +825,22 @@ void TCustomKitGridDropDown::WireGridEvents() {
     if (OnGrid##Name) return OnGrid##Name(std::forward<decltype(a)>(a)...); \
   };
   // Handlers that may show something of their own run with the pop-up's
-  // deactivation blocked.
-#define TF_WIRE_BLOCKED(GridEvent, Name)             \
-  g->GridEvent = [this](auto&&... a) {               \
-    if (!OnGrid##Name) return;                       \
-    if (Popup()) Popup()->SetBlockActivate(true);    \
-    try {                                            \
-      OnGrid##Name(std::forward<decltype(a)>(a)...); \
-    } catch (...) {                                  \
-      if (Popup()) Popup()->SetBlockActivate(false); \
-      throw;                                         \
-    }                                                \
-    if (Popup()) Popup()->SetBlockActivate(false);   \
+  // deactivation blocked. The handler may free the pop-up's grid, which
+  // holds this closure and its captured pointer, or the drop-down itself:
+  // the drop-down is kept in a local and guarded.
+#define TF_WIRE_BLOCKED(GridEvent, Name)                                    \
+  g->GridEvent = [this](auto&&... a) {                                      \
+    if (!OnGrid##Name) return;                                              \
+    TCustomKitGridDropDown* const self = this;                              \
+    const TComponentGuard alive(self);                                      \
+    if (self->Popup()) self->Popup()->SetBlockActivate(true);               \
+    try {                                                                   \
+      self->OnGrid##Name(std::forward<decltype(a)>(a)...);                  \
+    } catch (...) {                                                         \
+      if (alive && self->Popup()) self->Popup()->SetBlockActivate(false);   \
+      throw;                                                                \
+    }                                                                       \
+    if (alive && self->Popup()) self->Popup()->SetBlockActivate(false);     \
   };
   TF_WIRE_BLOCKED(OnAnchorClick, AnchorClick)
   TF_WIRE(OnAnchorEnter, AnchorEnter)

@@ -554,13 +554,16 @@ void TKitStringGrid::SetSelection(const TGridRect& Value) {
 }
 
 void TKitStringGrid::AutoDeleteRow(int ARow) {
+  // The removal moves the current row and tells the program of it: a
+  // handler there may free the grid (or its form), which ends it.
+  const TComponentGuard alive(this);
   if (HasNodes()) {
     // ARow is a display row; a child row goes by its real row.
     if (GetParentRow(ARow) < 0)
       RemoveNormalRow(ARow);
     else
       RemoveChildRow(DisplToRealRow(ARow));
-    if (OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
+    if (alive && OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
     return;
   }
   // Without nodes: the last data row between the fixed rows and the fixed
@@ -570,5 +573,5 @@ void TKitStringGrid::AutoDeleteRow(int ARow) {
     ClearRows(ARow, 1);
   else
     RemoveRowRange(ARow, 1);
-  if (OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
+  if (alive && OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
 }
