@@ -319,7 +319,10 @@ bool TCustomUpDown::CanChange() {
 }
 
 bool TCustomUpDown::DoCanChange(int NewVal, int Delta) {
+  // OnChanging may free the up-down (or its form): then nothing changes.
+  const TComponentGuard alive(this);
   bool allow = CanChange();
+  if (!alive) return false;
   if (OnChangingEx) {
     const TUpDownDirection direction = Delta == 0 ? updNone : Delta > 0 ? updUp : updDown;
     OnChangingEx(this, allow, NewVal, direction);
@@ -340,8 +343,10 @@ void TCustomUpDown::Step(TUDBtnType Button) {
   nm.iPos = FPosition;
   nm.iDelta = sign * FIncrement;
   const LPARAM lp = reinterpret_cast<LPARAM>(&nm);
+  // The questions and OnClick may free the up-down or its form.
+  const TComponentGuard alive(this);
   const LRESULT refused = FParent ? FParent->Perform(WM_NOTIFY, 0, lp) : Perform(CN_NOTIFY, 0, lp);
-  if (refused != 0 || ComponentState().Contains(csDestroying)) return;
+  if (!alive || refused != 0 || ComponentState().Contains(csDestroying)) return;
   const int lo = std::min(FMin, FMax), hi = std::max(FMin, FMax);
   const qint64 wanted = qint64(FPosition) + nm.iDelta;
   int next = FPosition;
@@ -355,7 +360,7 @@ void TCustomUpDown::Step(TUDBtnType Button) {
   const WPARAM wp = MAKEWPARAM(SB_THUMBPOSITION, WORD(SHORT(FPosition)));
   if (FParent) FParent->Perform(msg, wp, reinterpret_cast<LPARAM>(Handle()));
   else Perform(msg == WM_VSCROLL ? CN_VSCROLL : CN_HSCROLL, wp, reinterpret_cast<LPARAM>(Handle()));
-  Invalidate();
+  if (alive) Invalidate();
 }
 
 void TCustomUpDown::EndSteps() {

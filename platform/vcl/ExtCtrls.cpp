@@ -314,7 +314,7 @@ void TSplitter::MouseMove(TShiftState Shift, int X, int Y) {
   size = std::max(size, 0);
   bool accept = true;
   if (OnCanResize) OnCanResize(this, size, accept);
-  if (!accept || size == FNewSize) return;
+  if (!alive || !accept || size == FNewSize) return;  // OnCanResize may free the splitter
   FNewSize = size;
   if (FResizeStyle == rsUpdate) {
     ApplySize(size);
