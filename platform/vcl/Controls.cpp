@@ -1263,6 +1263,7 @@ static QList<QPointer<QWidget>>& PaintingWidgets() {
 
 TWidgetPainting::TWidgetPainting(QWidget* Widget) { PaintingWidgets().append(QPointer<QWidget>(Widget)); }
 TWidgetPainting::~TWidgetPainting() { PaintingWidgets().removeLast(); }
+bool TWidgetPainting::Running() { return !PaintingWidgets().isEmpty(); }
 
 // True when a window Widget is part of paints now: Qt's walk through that
 // window may reach Widget. A painting widget that is gone (or was given
@@ -1274,10 +1275,18 @@ static bool InPaintingWindow(QWidget* Widget) {
   return false;
 }
 
+// How many of Qt's changes of the active window are running (see
+// WidgetLifetime.h).
+static int ActivationChangesRunning = 0;
+
+TWindowActivationChange::TWindowActivationChange() { ++ActivationChangesRunning; }
+TWindowActivationChange::~TWindowActivationChange() { --ActivationChangesRunning; }
+
 void DisposeWidget(QWidget* Widget) {
   if (!Widget) return;
   const bool painting = !PaintingWidgets().isEmpty();
-  if (WidgetInUse(Widget) || (painting && InPaintingWindow(Widget))) {
+  if (WidgetInUse(Widget) || (painting && InPaintingWindow(Widget)) ||
+      (ActivationChangesRunning > 0 && Widget->isWindow())) {
     QObject::disconnect(Widget, nullptr, nullptr, nullptr);
     Widget->deleteLater();
     return;

@@ -605,8 +605,11 @@ int TCustomForm::ShowModal() {
     if (QWidget* w = WindowFrame()) w->setWindowModality(Qt::NonModal);
   };
   TCloseAction action = caNone;
+  // OnShow, OnCloseQuery and OnClose may free the form as well as what the
+  // loop runs: the form is then gone and closed (mrCancel).
   try {
     Show();
+    if (destroyed) return mrCancel;
     for (;;) {
       if (FModalResult == mrNone && !Application->Terminated()) {
         QEventLoop loop;
@@ -618,15 +621,19 @@ int TCustomForm::ShowModal() {
       if (Application->Terminated() && FModalResult == mrNone) FModalResult = mrCancel;
       if (FModalResult == mrNone) continue;
       action = caNone;
-      if (CloseQuery()) {
+      const bool canClose = CloseQuery();
+      if (destroyed) return mrCancel;
+      if (canClose) {
         action = caHide;
         DoClose(action);
+        if (destroyed) return mrCancel;
       }
       if (action != caNone) break;
       FModalResult = mrNone;
     }
     const TModalResult result = FModalResult;
-    SetVisible(false);
+    SetVisible(false);  // OnHide may free the form
+    if (destroyed) return result;
     FModalResult = result;
   } catch (...) {
     if (!destroyed) cleanup();
@@ -778,6 +785,9 @@ bool TCustomForm::HostEvent(QEvent* Event) {
       return true;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate: {
+      // The activation handlers run inside Qt's change of the active
+      // window: a window they free goes once it is over.
+      const TWindowActivationChange change;
       const HWND self = Handle();
       FHost->BaseEvent(Event);
       if (IsWindow(self)) QtActivationChanged(Event->type() == QEvent::WindowActivate);

@@ -34,6 +34,7 @@
 #include <limits>
 
 #include "platform/rtl/ComponentGuard.h"
+#include "platform/vcl/WidgetLifetime.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/BalloonTip.h"
 #include "platform/vcl/ControlsPrivate.h"
@@ -1407,7 +1408,9 @@ QWidget* TButton::CreateWidget(const TCreateParams& Params, QWidget* ParentWidge
   auto* b = new THostWidget<QPushButton>(this, ParentWidget);
   b->setAutoDefault(false);
   b->setDefault(FDefault);
-  QObject::connect(b, &QAbstractButton::clicked, b, [this] { SendParentCommand(BN_CLICKED); });
+  // A click handler's exception ends here: it must not go on through Qt's
+  // press handling, which keeps objects of its own on the way.
+  QObject::connect(b, &QAbstractButton::clicked, b, [this] { CallGuarded([this] { SendParentCommand(BN_CLICKED); }); });
   return b;
 }
 
@@ -1477,7 +1480,7 @@ QWidget* TCheckBox::CreateWidget(const TCreateParams& Params, QWidget* ParentWid
   // The state set before the window existed.
   b->setTristate(FAllowGrayed || FState == cbGrayed);
   b->setCheckState(FState == cbChecked ? Qt::Checked : FState == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
-  QObject::connect(b, &QAbstractButton::clicked, b, [this] { SendParentCommand(BN_CLICKED); });
+  QObject::connect(b, &QAbstractButton::clicked, b, [this] { CallGuarded([this] { SendParentCommand(BN_CLICKED); }); });
   return b;
 }
 
@@ -1546,7 +1549,7 @@ QWidget* TRadioButton::CreateWidget(const TCreateParams& Params, QWidget* Parent
   auto* b = new THostWidget<QRadioButton>(this, ParentWidget);
   b->setAutoExclusive(false);  // the siblings are turned off here
   b->setChecked(FChecked);
-  QObject::connect(b, &QAbstractButton::clicked, b, [this] { SendParentCommand(BN_CLICKED); });
+  QObject::connect(b, &QAbstractButton::clicked, b, [this] { CallGuarded([this] { SendParentCommand(BN_CLICKED); }); });
   return b;
 }
 
@@ -1975,22 +1978,28 @@ class TOwnerDrawDelegate : public QStyledItemDelegate {
  public:
   TOwnerDrawDelegate(TListBox* ListBox, QObject* Parent) : QStyledItemDelegate(Parent), FListBox(ListBox) {}
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-    if (Option.rect.isEmpty()) return;
+    // OnDrawItem may free the list box (or its form) while the view paints
+    // its rows: the rows after it are left unpainted.
+    auto* listBox = static_cast<TListBox*>(FListBox.Get());
+    if (Option.rect.isEmpty() || !listBox) return;
     QImage image(Option.rect.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     TOwnerDrawState state;
     if (Option.state & QStyle::State_Selected) state.Include(odSelected);
     if (Option.state & QStyle::State_HasFocus) state.Include(odFocused);
     if (!(Option.state & QStyle::State_Enabled)) state.Include(odDisabled);
-    FListBox->DrawItemImage(Index.row(), image, state);
+    // Qt's view goes on with its rows once the handler returns.
+    const TWidgetPainting painting(qobject_cast<QWidget*>(parent()));
+    listBox->DrawItemImage(Index.row(), image, state);
     Painter->drawImage(Option.rect.topLeft(), image);
   }
   QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-    return QSize(Option.rect.width(), FListBox->ItemHeight());
+    auto* listBox = static_cast<TListBox*>(FListBox.Get());
+    return listBox ? QSize(Option.rect.width(), listBox->ItemHeight()) : QStyledItemDelegate::sizeHint(Option, Index);
   }
 
  private:
-  TListBox* FListBox;
+  const TComponentGuard FListBox;
 };
 }  // namespace
 
@@ -2002,7 +2011,16 @@ TListBox::TListBox(TComponent* AOwner)
   FHeight = 97;
 }
 
-TListBox::~TListBox() { DestroyHandle(); }
+TListBox::~TListBox() {
+  DestroyHandle();
+  if (TWidgetPainting::Running()) {
+    // The view may be in the middle of painting (a drawing handler freed
+    // the list box, or its form) and goes once that is over: its model and
+    // selection go after it.
+    FSelection.release()->deleteLater();
+    FModel.release()->deleteLater();
+  }
+}
 
 QListView* TListBox::View() const { return qobject_cast<QListView*>(WidgetIfAllocated()); }
 
@@ -2155,6 +2173,8 @@ void TListBox::DrawItemImage(int Index, QImage& Image, TOwnerDrawState State) {
   FCanvas->Brush()->SetColor(StyleServices().GetSystemColor(selected ? clHighlight : clWindow));
   FCanvas->Font()->SetColor(StyleServices().GetSystemColor(selected ? clHighlightText : clWindowText));
   const TRect rect(0, 0, Image.width(), Image.height());
+  // OnDrawItem may free the list box: its canvas went with it.
+  const TComponentGuard alive(this);
   try {
     if (OnDrawItem) {
       OnDrawItem(this, Index, rect, State);
@@ -2163,11 +2183,11 @@ void TListBox::DrawItemImage(int Index, QImage& Image, TOwnerDrawState State) {
       FCanvas->TextOut(rect.Left + 2, rect.Top, FModel->Text(Index));
     }
   } catch (...) {
-    FCanvas->SetHandle(nullptr);
+    if (alive) FCanvas->SetHandle(nullptr);
     DeleteDC(dc);
     throw;
   }
-  FCanvas->SetHandle(nullptr);
+  if (alive) FCanvas->SetHandle(nullptr);
   DeleteDC(dc);
 }
 

@@ -19,6 +19,7 @@
 #include <limits>
 
 #include "platform/rtl/ComponentGuard.h"
+#include "platform/vcl/WidgetLifetime.h"
 #include "platform/vcl/BalloonTip.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
@@ -130,26 +131,33 @@ class TComboItemDelegate : public QStyledItemDelegate {
       QStyledItemDelegate::paint(Painter, Option, Index);
       return;
     }
-    if (Option.rect.isEmpty()) return;
+    // OnDrawItem and OnMeasureItem may free the combo box (or its form)
+    // while its list paints or lays out its rows: the rest is left as Qt
+    // has it.
+    auto* combo = static_cast<TCustomComboBox*>(FCombo.Get());
+    if (Option.rect.isEmpty() || !combo) return;
     QImage image(Option.rect.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     TOwnerDrawState state;
     if (Option.state & (QStyle::State_Selected | QStyle::State_MouseOver)) state.Include(odSelected);
     if (Option.state & QStyle::State_HasFocus) state.Include(odFocused);
     if (!(Option.state & QStyle::State_Enabled)) state.Include(odDisabled);
-    CallGuarded([&] { FCombo->DrawItemImage(Index.row(), image, state); });
+    // Qt's list goes on with its rows once the handler returns.
+    const TWidgetPainting painting(qobject_cast<QWidget*>(parent()));
+    CallGuarded([&] { combo->DrawItemImage(Index.row(), image, state); });
     Painter->drawImage(Option.rect.topLeft(), image);
   }
   QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
     QSize size = QStyledItemDelegate::sizeHint(Option, Index);
     int height = size.height();
-    CallGuarded([&] { height = FCombo->MeasureItem(Index.row()); });
+    if (auto* combo = static_cast<TCustomComboBox*>(FCombo.Get()))
+      CallGuarded([&] { height = combo->MeasureItem(Index.row()); });
     size.setHeight(height);
     return size;
   }
 
  private:
-  TCustomComboBox* FCombo;
+  const TComponentGuard FCombo;
   bool FOwnerDraw;
 };
 
@@ -291,6 +299,9 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
 TCustomComboBox::~TCustomComboBox() {
   FBalloon.reset();
   DestroyHandle();
+  // A combo box (or its list) in the middle of painting (a drawing handler
+  // freed it, or its form) goes once that is over: its items go after it.
+  if (TWidgetPainting::Running()) FModel.release()->deleteLater();
 }
 
 QComboBox* TCustomComboBox::Combo() const { return qobject_cast<QComboBox*>(WidgetIfAllocated()); }
@@ -584,6 +595,8 @@ void TCustomComboBox::PaintCombo(QEvent* Event) {
   paint.Msg = WM_PAINT;
   paint.WParam = reinterpret_cast<WPARAM>(dc);
   paint.Origin = Event;
+  // An owner-drawn item's OnDrawItem may free the combo box.
+  const TComponentGuard alive(this);
   try {
     Perform(paint);
   } catch (...) {
@@ -591,6 +604,7 @@ void TCustomComboBox::PaintCombo(QEvent* Event) {
     throw;
   }
   DeleteDC(dc);
+  if (!alive) return;
   if (QWidget* still = WidgetIfAllocated()) {
     QPainter painter(still);
     painter.drawImage(0, 0, buffer);
@@ -627,15 +641,17 @@ void TCustomComboBox::WMPaint(TMessage& Message) {
   FCanvas->Brush()->SetColor(StyleServices().GetSystemColor(Focused() ? clHighlight : clWindow));
   FCanvas->Font()->Assign(Font());
   FCanvas->Font()->SetColor(StyleServices().GetSystemColor(Focused() ? clHighlightText : clWindowText));
+  // OnDrawItem may free the combo box: its canvas went with it.
+  const TComponentGuard alive(this);
   try {
     DrawItem(index, TRect(field.x(), field.y(), field.x() + field.width(), field.y() + field.height()), odState);
   } catch (...) {
     RestoreDC(dc, state);
-    FCanvas->SetHandle(saved);
+    if (alive) FCanvas->SetHandle(saved);
     throw;
   }
   RestoreDC(dc, state);
-  FCanvas->SetHandle(saved);
+  if (alive) FCanvas->SetHandle(saved);
 }
 
 void TCustomComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
@@ -657,14 +673,15 @@ void TCustomComboBox::DrawItemImage(int Index, QImage& Image, TOwnerDrawState St
   FCanvas->Brush()->SetColor(StyleServices().GetSystemColor(selected ? clHighlight : clWindow));
   FCanvas->Font()->Assign(Font());
   FCanvas->Font()->SetColor(StyleServices().GetSystemColor(selected ? clHighlightText : clWindowText));
+  const TComponentGuard alive(this);
   try {
     DrawItem(Index, TRect(0, 0, Image.width(), Image.height()), State);
   } catch (...) {
-    FCanvas->SetHandle(saved);
+    if (alive) FCanvas->SetHandle(saved);
     DeleteDC(dc);
     throw;
   }
-  FCanvas->SetHandle(saved);
+  if (alive) FCanvas->SetHandle(saved);
   DeleteDC(dc);
 }
 

@@ -28,6 +28,23 @@ class TWidgetPainting {
  public:
   explicit TWidgetPainting(QWidget* Widget);
   ~TWidgetPainting();
+  // True while any widget paints: what a painting widget reads (its model)
+  // goes once the events are over too.
+  static bool Running();
   TWidgetPainting(const TWidgetPainting&) = delete;
   TWidgetPainting& operator=(const TWidgetPainting&) = delete;
+};
+
+// Marks Qt's change of the active window for as long as it lives: Qt tells
+// each window of a list it took before it began, and a handler one of them
+// runs may free another (a form's OnDeactivate freeing the form as the next
+// one is activated). A window freed meanwhile goes once the events are
+// over, left as it is (hidden, it would start another change of the active
+// window inside this one).
+class TWindowActivationChange {
+ public:
+  TWindowActivationChange();
+  ~TWindowActivationChange();
+  TWindowActivationChange(const TWindowActivationChange&) = delete;
+  TWindowActivationChange& operator=(const TWindowActivationChange&) = delete;
 };

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <functional>
 #include <iostream>
@@ -75,6 +77,8 @@ struct TFrameCase {
   QString ReachClass = {};
   // Whether the form is shown before the gesture.
   bool ShowFirst = true;
+  // Undoes what Listen set outside the form (the application's handlers).
+  std::function<void()> Done = {};
 };
 
 // A handler of any event type that runs Act on every firing.
@@ -167,6 +171,24 @@ void ClickEditButton(TComponent* Subject, TEditButton::TButtonPosition Position)
   vcltest::Click(edit, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
+// Shows Form modally; a person clicks its OK button once the form is up
+// (again while the form stays: a click before the window took it is lost).
+// Answers what ShowModal did.
+int ShowModalClosedByButton(TForm* Form) {
+  auto* ok = Place<TButton>(Form, 10, 200, 80, 28);
+  ok->SetCaption(QStringLiteral("OK"));
+  ok->SetModalResult(mrOk);
+  const TComponentGuard button(ok);
+  QTimer clicks;
+  clicks.setInterval(20);
+  QObject::connect(&clicks, &QTimer::timeout, [&button] {
+    auto* b = dynamic_cast<TButton*>(button.Get());
+    if (b && b->Showing()) vcltest::Click(b, 10, 10);
+  });
+  clicks.start();
+  return Form->ShowModal();
+}
+
 QList<TFrameCase> FormCases() {
   const auto self = [](TForm* Form) -> TComponent* { return Form; };
   const auto onForm = [](auto Member) {
@@ -213,6 +235,35 @@ QList<TFrameCase> FormCases() {
                         Focus(OtherEdit(Form));
                         vcltest::Key('K', TShiftState{ssCtrl});
                       },
+                      {}, false};
+  cases << TFrameCase{QStringLiteral("a form left for another form"), QStringLiteral("OnDeactivate"), self,
+                      onForm(&TForm::OnDeactivate),
+                      [](TForm*, TComponent*, const TFrameAlive&) {
+                        std::unique_ptr<TForm> other(Create<TForm>(nullptr));
+                        other->SetBounds(500, 40, 200, 120);
+                        vcltest::ShowAndActivate(other.get());
+                        vcltest::Pump();
+                      },
+                      {}, false};
+  // A form shown modally and closed by its button.
+  cases << TFrameCase{QStringLiteral("a form shown modally"), QStringLiteral("OnShow"), self, onForm(&TForm::OnShow),
+                      [](TForm* Form, TComponent*, const TFrameAlive&) { ShowModalClosedByButton(Form); }, {}, false,
+                      {}, false};
+  cases << TFrameCase{QStringLiteral("a modal form closed by its button, asked first"), QStringLiteral("OnCloseQuery"),
+                      self,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TForm*>(Subject)->OnCloseQuery = TFrameAllowing{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm* Form, TComponent*, const TFrameAlive&) { ShowModalClosedByButton(Form); }, {}, false,
+                      {}, false};
+  cases << TFrameCase{QStringLiteral("a modal form closed by its button, hidden"), QStringLiteral("OnHide"), self,
+                      onForm(&TForm::OnHide),
+                      [](TForm* Form, TComponent*, const TFrameAlive&) { ShowModalClosedByButton(Form); }, {}, false,
+                      {}, false};
+  cases << TFrameCase{QStringLiteral("a modal form closed by its button"), QStringLiteral("OnClose"), self,
+                      onForm(&TForm::OnClose),
+                      [](TForm* Form, TComponent*, const TFrameAlive&) { ShowModalClosedByButton(Form); }, {}, false,
                       {}, false};
   // Freed already: the handler frees another control of the form.
   cases << TFrameCase{QStringLiteral("a form freed by its program"), QStringLiteral("OnDestroy"), self,
@@ -374,6 +425,35 @@ QList<TFrameCase> ControlCases() {
                         Focus(Subject);
                         if (Alive()) vcltest::Key(VK_RIGHT);
                       }};
+  cases << TFrameCase{QStringLiteral("an owner-drawn list box painted"), QStringLiteral("OnDrawItem"),
+                      [](TForm* Form) -> TComponent* {
+                        auto* list = Place<TListBox>(Form, 10, 10, 160, 120);
+                        list->SetStyle(lbOwnerDrawFixed);
+                        for (const char* item : {"One", "Two", "Three"}) list->Items()->Add(QString::fromLatin1(item));
+                        return list;
+                      },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TListBox*>(Subject)->OnDrawItem = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) { vcltest::Grab(dynamic_cast<TControl*>(Subject)); }};
+  // An owner-drawn combo box with its second item picked.
+  const auto ownerDrawnCombo = [](TComboBoxStyle Style) {
+    return [Style](TForm* Form) -> TComponent* {
+      auto* combo = Place<TComboBox>(Form, 10, 10, 160, 24);
+      combo->SetStyle(Style);
+      for (const char* item : {"One", "Two", "Three"}) combo->Items()->Add(QString::fromLatin1(item));
+      combo->SetItemIndex(1);
+      return combo;
+    };
+  };
+  cases << TFrameCase{QStringLiteral("an owner-drawn combo box painted"), QStringLiteral("OnDrawItem"),
+                      ownerDrawnCombo(csOwnerDrawFixed),
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TComboBox*>(Subject)->OnDrawItem = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) { vcltest::Grab(dynamic_cast<TControl*>(Subject)); }};
   cases << TFrameCase{QStringLiteral("an edit's pop-up menu opened by a right click"), QStringLiteral("OnPopup"),
                       [](TForm* Form) -> TComponent* {
                         auto* menu = Create<TPopupMenu>(Form);
@@ -479,6 +559,43 @@ QList<TFrameCase> ObjectCases() {
                         dynamic_cast<TControl*>(Subject)->Constraints()->SetMaxWidth(300);
                       },
                       {}, true, QStringLiteral("TSizeConstraints")};
+  return cases;
+}
+
+// The ways a button's handler may fail: the framework's exception, the
+// standard library's, and anything else thrown.
+struct TFrameRaise {
+  const char* What;
+  std::function<void()> Raise;
+};
+QList<TFrameRaise> FrameRaises() {
+  return {
+      {"the framework's exception", [] { throw Exception(QStringLiteral("The handler failed")); }},
+      {"a standard exception", [] { throw std::runtime_error("the handler failed"); }},
+      {"something else thrown", [] { throw 42; }},
+  };
+}
+
+// A button whose click fails; the application's OnException, told of it,
+// frees the button or the form.
+QList<TFrameCase> ApplicationCases() {
+  QList<TFrameCase> cases;
+  for (const TFrameRaise& raise : FrameRaises()) {
+    cases << TFrameCase{QStringLiteral("a button's click failing with %1, the application told")
+                            .arg(QString::fromLatin1(raise.What)),
+                        QStringLiteral("OnException"),
+                        [](TForm* Form) -> TComponent* { return Place<TButton>(Form, 10, 10, 100, 28); },
+                        [raise](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                          dynamic_cast<TButton*>(Subject)->OnClick = [raise](TObject*) { raise.Raise(); };
+                          Application->OnException = TFrameHandler{std::move(Act)};
+                          return Application;
+                        },
+                        [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                          vcltest::Click(dynamic_cast<TControl*>(Subject), 20, 10);
+                          vcltest::Pump();
+                        },
+                        {}, true, {}, true, [] { Application->OnException = nullptr; }};
+  }
   return cases;
 }
 
@@ -592,6 +709,7 @@ void RunFrameCases(const QList<TFrameCase>& Cases, int& Run) {
         ADD_FAILURE() << e.Message().toStdString();
       }
       lifetime::reach::Disarmed();
+      if (fc.Done) fc.Done();
       clock.Advance(50);
       vcltest::Pump();
       EXPECT_EQ(calls, 1);
@@ -611,13 +729,57 @@ void RunFrameCases(const QList<TFrameCase>& Cases, int& Run) {
 TEST(LifetimeFrameworkParts, AFormsOwnHandlerThatFreesItOrAControlOfItEndsTheCallThere) {
   int run = 0;
   RunFrameCases(FormCases(), run);
-  EXPECT_GE(run, 7);
+  EXPECT_GE(run, 12);
 }
 
 TEST(LifetimeFrameworkParts, AControlsHandlerThatFreesItOrItsFormEndsTheGestureThere) {
   int run = 0;
   RunFrameCases(ControlCases(), run);
-  EXPECT_GE(run, 30);
+  EXPECT_GE(run, 34);
+}
+
+TEST(LifetimeFrameworkParts, TheApplicationsExceptionHandlerThatFreesTheSenderOrItsFormEndsTheCallThere) {
+  int run = 0;
+  RunFrameCases(ApplicationCases(), run);
+  EXPECT_GE(run, 6);
+}
+
+// A program's form class that sets its OnCreate in its constructor, as a
+// form a designer made does.
+class TLifetimeFramePartsCreatedForm : public TForm {
+ public:
+  static inline std::function<void(TObject*)> Handler;
+  explicit TLifetimeFramePartsCreatedForm(TComponent* AOwner) : TForm(AOwner) { OnCreate = Handler; }
+};
+
+TEST(LifetimeFrameworkParts, AFormsOnCreateThatFreesItEndsItsCreation) {
+  const std::function<TCustomForm*()> ways[] = {
+      [] { return Create<TLifetimeFramePartsCreatedForm>(nullptr); },
+      [] { return Application->CreateForm<TLifetimeFramePartsCreatedForm>(); },
+  };
+  const char* names[] = {"made by Create", "made by the application's CreateForm"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(names[i]);
+    const int formsBefore = Screen->FormCount();
+    TCustomForm* const mainBefore = Application->MainForm();
+    // The reach names the event by a form of the class.
+    std::unique_ptr<TForm> likeIt(Create<TForm>(nullptr));
+    int calls = 0;
+    TLifetimeFramePartsCreatedForm::Handler = [&calls](TObject* Sender) {
+      if (++calls > 1) return;
+      lifetime::reach::Fired(true);
+      delete dynamic_cast<TCustomForm*>(Sender);
+    };
+    lifetime::reach::Armed(likeIt.get(), QStringLiteral("OnCreate"));
+    ways[i]();
+    lifetime::reach::Disarmed();
+    TLifetimeFramePartsCreatedForm::Handler = nullptr;
+    likeIt.reset();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Screen->FormCount(), formsBefore);
+    EXPECT_EQ(Application->MainForm(), mainBefore);
+    vcltest::Pump();
+  }
 }
 
 TEST(LifetimeFrameworkParts, AStylersHandlerThatFreesItOrItsFormEndsTheStylingThere) {
