@@ -479,6 +479,33 @@ QList<TOwnPartCase> OwnPartCases() {
                           ClickCentre(panel->MatchCaseBox());
                           OwnPartSettle();
                         }};
+  // The footer's buttons clicked: find next and previous, highlight, close.
+  const struct {
+    const char* Gesture;
+    const char* Event;
+    TNotifyEvent TSearchPanel::*Member;
+    TKitGridButton* (TSearchPanel::*Button)() const;
+  } footerButtons[] = {
+      {"the search footer's find next button clicked", "OnForwardClick", &TSearchPanel::OnForwardClick,
+       &TSearchPanel::ForwardButton},
+      {"the search footer's find previous button clicked", "OnBackwardClick", &TSearchPanel::OnBackwardClick,
+       &TSearchPanel::BackwardButton},
+      {"the search footer's highlight button clicked", "OnHighLightClick", &TSearchPanel::OnHighLightClick,
+       &TSearchPanel::HiliteButton},
+      {"the search footer's close button clicked", "OnExitClick", &TSearchPanel::OnExitClick,
+       &TSearchPanel::ExitButton},
+  };
+  for (const auto& b : footerButtons)
+    cases << TOwnPartCase{QString::fromLatin1(b.Gesture), QString::fromLatin1(b.Event), OwnPartSearchGrid,
+                          onPanel(b.Member), [button = b.Button](TComponent* Subject, const TOwnPartAlive& Alive) {
+                            OwnPartTypeInFooter(Subject, Alive, QStringLiteral("1"));
+                            if (!Alive()) return;
+                            TSearchPanel* panel = OwnPartGridOf(Subject)->SearchPanel();
+                            TKitGridButton* pressed = panel ? (panel->*button)() : nullptr;
+                            if (!pressed || !pressed->Visible()) return;
+                            ClickCentre(pressed);
+                            OwnPartSettle();
+                          }};
   cases << TOwnPartCase{QStringLiteral("the search footer's edit, Return"), QStringLiteral("OnReturn"),
                         OwnPartSearchGrid, onFooterEdit(&TRetEdit::OnReturn), typeThen({VK_RETURN}, {})};
   cases << TOwnPartCase{QStringLiteral("the search footer's edit, Ctrl+Return"), QStringLiteral("OnCtrlReturn"),
