@@ -809,21 +809,30 @@ TSearchPanel::TSearchPanel(TKitStringGrid* AGrid) : TCustomPanel(AGrid), FGrid(A
   FEdit->OnCtrlReturn = [this](TObject*) {
     if (OnBackwardClick) OnBackwardClick(this);
   };
-  // A button's click comes out as the panel's event.
-  auto button = [this](TNotifyEvent TSearchPanel::*Event, const char* Glyph) {
+  auto button = [this](const char* Glyph) {
     auto* b = new TKitGridButton(this);
     b->SetParent(this);
-    b->OnClick = [this, Event](TObject*) {
-      if (this->*Event) (this->*Event)(this);
-    };
     TBitmap glyph;
     if (TKitStringGrid::LoadGridBitmap(QString::fromLatin1(Glyph), &glyph)) b->SetGlyph(&glyph);
     return b;
   };
-  FForwardButton = button(&TSearchPanel::OnForwardClick, "KSGARDOWN");
-  FBackwardButton = button(&TSearchPanel::OnBackwardClick, "KSGARUP");
-  FExitButton = button(&TSearchPanel::OnExitClick, "KSGCLOSE");
-  FHiliteButton = button(&TSearchPanel::OnHighLightClick, "KSGHI");
+  // Each button's click comes out as the panel's event.
+  FForwardButton = button("KSGARDOWN");
+  FForwardButton->OnClick = [this](TObject*) {
+    if (OnForwardClick) OnForwardClick(this);
+  };
+  FBackwardButton = button("KSGARUP");
+  FBackwardButton->OnClick = [this](TObject*) {
+    if (OnBackwardClick) OnBackwardClick(this);
+  };
+  FExitButton = button("KSGCLOSE");
+  FExitButton->OnClick = [this](TObject*) {
+    if (OnExitClick) OnExitClick(this);
+  };
+  FHiliteButton = button("KSGHI");
+  FHiliteButton->OnClick = [this](TObject*) {
+    if (OnHighLightClick) OnHighLightClick(this);
+  };
   // The generated grey copies stand in for the disabled glyphs of their own.
   const std::pair<TKitGridButton*, const char*> disabled[] = {
       {FForwardButton, "KSGARDOWND"}, {FBackwardButton, "KSGARUPD"}, {FHiliteButton, "KSGHID"}};
