@@ -59,7 +59,48 @@ class TSortBeyondRows {
   std::vector<TRow> FRows;
 };
 
+// The grids sorting now, each with the first of its scratch rows (a sort
+// may start another's only from a handler, on another grid).
+std::vector<std::pair<const TKitStringGrid*, int>>& RunningScratchRows() {
+  static std::vector<std::pair<const TKitStringGrid*, int>> running;
+  return running;
+}
+
+// Marks a grid's scratch rows for the time they exist.
+class TScratchRowsMark {
+ public:
+  TScratchRowsMark() = default;
+  TScratchRowsMark(const TScratchRowsMark&) = delete;
+  TScratchRowsMark& operator=(const TScratchRowsMark&) = delete;
+  ~TScratchRowsMark() { Clear(); }
+  void Set(const TKitStringGrid* Grid, int From) {
+    Clear();
+    FGrid = Grid;
+    RunningScratchRows().push_back({Grid, From});
+  }
+  void Clear() {
+    if (!FGrid) return;
+    auto& running = RunningScratchRows();
+    for (auto it = running.rbegin(); it != running.rend(); ++it)
+      if (it->first == FGrid) {
+        running.erase(std::next(it).base());
+        break;
+      }
+    FGrid = nullptr;
+  }
+
+ private:
+  const TKitStringGrid* FGrid = nullptr;
+};
+
 }  // namespace
+
+int kitgridsort::SortScratchRowsOf(const TKitStringGrid* Grid) noexcept {
+  const auto& running = RunningScratchRows();
+  for (auto it = running.rbegin(); it != running.rend(); ++it)
+    if (it->first == Grid) return it->second;
+  return -1;
+}
 
 // ---------------------------------------------------------------------------
 // A whole-grid sort run: the settings and rows it changes for its duration,
@@ -100,6 +141,7 @@ class TKitStringGrid::TSortRun {
       // Rows beyond the count may still hold what a larger grid left there:
       // the scratch rows take their place for the run.
       Beyond.Take(G->Store(), rows, kScratchRows);
+      Scratch.Set(G, rows);
       G->SetNormalRowCount(rows);
     } catch (...) {
       Finish();
@@ -126,6 +168,7 @@ class TKitStringGrid::TSortRun {
     // A handler freed the grid (or its form) while it sorted.
     if (!Alive) return;
     G->EmptyScratchRows(OldRowCount, kScratchRows);
+    Scratch.Clear();
     G->SetRowCount(OldRowCount);
     if (!Alive) return;
     Beyond.PutBack(G->Store(), OldRowCount);
@@ -169,6 +212,7 @@ class TKitStringGrid::TSortRun {
   TKitStringGrid* G;
   const TComponentGuard Alive;
   TSortBeyondRows Beyond;
+  TScratchRowsMark Scratch;
   std::vector<std::pair<QString, TObject*>> SavedColumn0;
   bool KeepColumn0 = false;
   int TopRow = 0;
@@ -538,11 +582,14 @@ void TKitStringGrid::WithScratchRows(const std::function<void(int Rows)>& Sort) 
   // The count's handlers may free the grid.
   const TComponentGuard alive(this);
   TSortBeyondRows beyond;
+  TScratchRowsMark scratch;
   SetRowCount(rows + kScratchRows);
   if (!alive) return;
   beyond.Take(Store(), rows, kScratchRows);
+  scratch.Set(this, rows);
   const auto end = [&] {
     EmptyScratchRows(rows, kScratchRows);
+    scratch.Clear();
     SetRowCount(rows);
     if (alive) beyond.PutBack(Store(), rows);
   };

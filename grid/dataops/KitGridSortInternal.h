@@ -41,6 +41,12 @@ void ReleaseSortScratch() noexcept;
 // The bytes the cache holds now (for tests).
 size_t SortScratchCachedBytes() noexcept;
 
+// The first of the scratch rows a sort of Grid has added for its run, or
+// -1 when none runs. The scratch rows share the references of the rows they
+// copy: a grid a handler frees while it sorts drops them before it frees
+// its records, so each record is freed once.
+int SortScratchRowsOf(const TKitStringGrid* Grid) noexcept;
+
 template <class T>
 struct TScratchAllocator {
   using value_type = T;

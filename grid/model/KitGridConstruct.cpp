@@ -481,6 +481,10 @@ TKitStringGrid::~TKitStringGrid() {
   FreeComponent(FFilterPopup);
   FreeComponent(FFilterImageList);
   FreeComponent(FSearchPanel);
+  // A handler freed the grid while it sorted: the sort's scratch rows only
+  // share the records of the rows they copy, and are dropped first.
+  if (const int scratch = kitgridsort::SortScratchRowsOf(this); scratch >= 0)
+    EmptyScratchRows(scratch, kitgridsort::kScratchRows);
   // Records and their graphics go with the base grid, wherever they lie;
   // the records of hidden rows first.
   FreeHiddenRowRecords();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/OleAuto.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -421,6 +422,57 @@ TEST(GridSortRows, RowChangedAfterASortNamesTheRowsBeforeAndAfter) {
   changes.clear();
   g->Sort(0, sdDescending);
   EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{2, 2}}));
+}
+
+TEST(GridSortRows, AComparisonThatFreesTheGridFreesEachRecordOnce) {
+  // A program's comparison frees the grid part-way through a sort, at each
+  // comparison in turn. The sort's scratch rows hold the pivot row's
+  // records too (a copy of the row, sharing them): the grid, freed in the
+  // middle, frees each record once. Both runs of the partition: the whole
+  // grid's sort and a range's.
+  const QStringList texts{"e", "b", "g", "a", "f", "c", "h", "d"};
+  const auto make = [&] {
+    auto g = GridOf({texts, texts});
+    g->SortSettings()->SetAutoFormat(false);
+    g->SortSettings()->SetDefaultFormat(ssCustom);
+    for (int r = 1; r < g->RowCount(); ++r)
+      for (int c = 0; c < 2; ++c) g->SetColors(c, r, TColor(0x000100 * r + c));
+    return g;
+  };
+  const auto order = [](const QString& a, const QString& b) { return a < b ? -1 : (b < a ? 1 : 0); };
+  for (const bool range : {false, true}) {
+    const auto sort = [range](TKitStringGrid& g) {
+      if (range) g.QuickSort(0, 1, g.RowCount() - 1);
+      else g.Sort(0, sdAscending);
+    };
+    int comparisons = 0;
+    {
+      auto g = make();
+      g->OnCustomCompare = [&](TObject*, const QString& a, const QString& b, int& res) {
+        res = order(a, b);
+        ++comparisons;
+      };
+      sort(*g);
+      ASSERT_EQ(DataColumn(*g, 0), (QStringList{"a", "b", "c", "d", "e", "f", "g", "h"})) << range;
+    }
+    ASSERT_GT(comparisons, 8) << range;
+    for (int at = 1; at <= comparisons; ++at) {
+      TKitStringGrid* g = make().release();
+      const TComponentGuard alive(g);
+      int seen = 0;
+      bool freed = false;
+      g->OnCustomCompare = [&seen, &freed, at, order, g](TObject*, const QString& a, const QString& b, int& res) {
+        res = order(a, b);
+        if (++seen != at) return;
+        freed = true;
+        delete g;
+      };
+      sort(*g);
+      EXPECT_TRUE(freed) << "comparison " << at << (range ? " of a range's sort" : " of the grid's sort");
+      EXPECT_FALSE(alive);
+      if (alive) delete g;
+    }
+  }
 }
 
 TEST(GridSortRows, LargeOrderedAndReversedInputsSortWithBoundedStack) {
