@@ -1425,6 +1425,9 @@ void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
   if (!alive) return;
   // Return and Escape are the edit's keys, not lookups.
   if (ch == QChar(13) || ch == QChar(27)) return;
+  // A read-only field takes no character: none looks a row up or takes
+  // one away.
+  if (ReadOnly()) return;
   if (!EditorEnabled() && FStyle != dsDropDownList) return;
   if (EditorEnabled() && FStyle == dsDropDown) {
     // What is looked up is what the edit shows before the caret, however

@@ -1011,7 +1011,8 @@ void TKitMultiColumnDropDown::KeyPress(QChar& Key) {
     Key = QChar(0);
     return;
   }
-  if (Key.unicode() > 31) FTypedChars += Key;
+  // A read-only field takes no character, so none is completed at key-up.
+  if (Key.unicode() > 31 && !ReadOnly()) FTypedChars += Key;
   TKitCustomDropDown::KeyPress(Key);
 }
 
