@@ -1240,6 +1240,9 @@ void TDateTimePicker::WMKeyDown(TMessage& Message) {
 }
 
 void TDateTimePicker::WMSysKeyDown(TMessage& Message) {
+  // A key with Alt takes the balloon away too (Alt+Down opens the calendar
+  // over it).
+  if (FBalloon) FBalloon->Hide();
   if ((Message.WParam == VK_DOWN || Message.WParam == VK_UP) && !FEditing) {
     if (DoKeyDown(Message)) return;
     if (FDroppedDown) CloseCalendar();

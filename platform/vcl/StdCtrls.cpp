@@ -648,6 +648,17 @@ void TCustomEdit::TypeBreakOrTab(WPARAM Ch) {
   FHost->BaseEvent(&e);
 }
 
+namespace {
+// Whether MaxLength leaves no room for Ch, a character a key handler made of
+// Enter or Tab: it is typed as the user's own, within the limit.
+bool NoRoomForHandled(QWidget* Widget, int Length, int MaxLength, WPARAM Ch) {
+  if (MaxLength <= 0 || Ch < 32 || Ch == 127) return false;
+  int start = 0, end = 0;
+  TEditAccess(Widget).GetSel(start, end);
+  return Length - (end - start) >= MaxLength;
+}
+}  // namespace
+
 void TCustomEdit::WMChar(TMessage& Message) {
   if (!IsMultiLine()) {
     TWinControl::WMChar(Message);
@@ -658,7 +669,7 @@ void TCustomEdit::WMChar(TMessage& Message) {
     if (DoKeyPress(Message)) return;
     const WPARAM ch = Message.WParam;
     if (ch == 13 || ch == 10 || ch == 9) TypeBreakOrTab(ch);
-    else DefaultHandler(Message);
+    else if (!NoRoomForHandled(WidgetIfAllocated(), EditTextLength(), FMaxLength, ch)) DefaultHandler(Message);
     return;
   }
   if (FMaxLength > 0 && typed >= 32 && typed != 127) {
@@ -1217,7 +1228,7 @@ void TCustomMemo::WMChar(TMessage& Message) {
   const WPARAM ch = Message.WParam;
   if ((ch == 13 && !FWantReturns) || (ch == 9 && !FWantTabs)) return;
   if (ch == 13 || ch == 10 || ch == 9) TypeBreakOrTab(ch);
-  else DefaultHandler(Message);
+  else if (!NoRoomForHandled(WidgetIfAllocated(), EditTextLength(), FMaxLength, ch)) DefaultHandler(Message);
 }
 
 void TCustomMemo::CMEnter(TMessage& Message) {
