@@ -1,8 +1,10 @@
 // Form controls in cells change the cell's own stored text, generated:
 // every kind of control (edit, password, mask, editable and list-only
 // combo, check box, radio button), changed by a person (typed, picked,
-// clicked) and left unchanged (Enter without typing, Escape, a click that
-// leaves the value, a check box clicked twice), in a cell shown as it is,
+// clicked; the combo's keys also while the mouse button that opens it is
+// still down, before its list drops; Shift+Escape, which cancels nothing) and left unchanged (Enter without
+// typing, Escape, a click that leaves the value, a check box clicked
+// twice), in a cell shown as it is,
 // under a display hook that decorates the shown text, and with a hidden
 // column before the cell, and under a hook that shows the controls' values
 // otherwise. Afterwards the stored text is the text stored
@@ -153,6 +155,30 @@ TEST_F(FormControlStoredText, OnlyTheControlsValueChanges) {
       EditableCombo = true;
     };
   };
+  // Keys typed while the mouse button pressed on the combo is still down:
+  // its list drops at the release, so the keys go to the combo box itself.
+  auto closedCombo = [this](const QString& Id, std::vector<std::pair<WORD, TShiftState>> List,
+                            const QString& Text = QString()) {
+    return [this, Id, List, Text] {
+      const TRect r = Grid->FormControlRect(1, 1, Id);
+      if (r.IsEmpty()) return;
+      const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+      Clock->Advance(1000);
+      vcltest::MouseDown(Grid.get(), x, y);
+      vcltest::Pump();
+      if (!Text.isEmpty()) {
+        if (Grid->FormControlCombo()) Grid->FormControlCombo()->SelectAll();
+        vcltest::Type(Text);
+        vcltest::Pump();
+      }
+      for (const auto& k : List) {
+        vcltest::Key(k.first, k.second);
+        vcltest::Pump();
+      }
+      vcltest::MouseUp(Grid.get(), x, y);
+      vcltest::Pump();
+    };
+  };
   auto clicks = [this](const QString& Id, int Count) {
     return [this, Id, Count] {
       for (int i = 0; i < Count; ++i) ClickControl(Id);
@@ -192,6 +218,38 @@ TEST_F(FormControlStoredText, OnlyTheControlsValueChanges) {
        keysIn(u"t"_qs, {VK_DOWN, VK_DOWN, VK_RETURN}, false),
        {{u"t"_qs, u"Nantes"_qs}}},
       {u"list-only combo, Escape"_qs, combo, u"t"_qs, keysIn(u"t"_qs, {VK_ESCAPE}, false), {}},
+      {u"combo, keys with the button down, Escape"_qs, combo, u"t"_qs, closedCombo(u"t"_qs, {{VK_ESCAPE, {}}}), {}},
+      {u"combo, keys with the button down, Shift+Escape, Enter"_qs,
+       combo,
+       u"t"_qs,
+       closedCombo(u"t"_qs, {{VK_ESCAPE, TShiftState{ssShift}}, {VK_RETURN, {}}}),
+       {}},
+      {u"combo, keys with the button down, Down, Enter"_qs,
+       combo,
+       u"t"_qs,
+       closedCombo(u"t"_qs, {{VK_DOWN, {}}, {VK_RETURN, {}}}),
+       {{u"t"_qs, u"Lyon"_qs}}},
+      {u"combo, keys with the button down, Down, Tab"_qs,
+       combo,
+       u"t"_qs,
+       closedCombo(u"t"_qs, {{VK_DOWN, {}}, {VK_TAB, {}}}),
+       {{u"t"_qs, u"Lyon"_qs}}},
+      {u"combo, keys with the button down, typed, Enter"_qs,
+       combo,
+       u"t"_qs,
+       closedCombo(u"t"_qs, {{VK_RETURN, {}}}, u"Brest"_qs),
+       {{u"t"_qs, u"Brest"_qs}}},
+      {u"edit typed, Shift+Escape, Enter"_qs,
+       edit,
+       u"e"_qs,
+       [&] {
+         ClickControl(u"e"_qs);
+         if (Grid->FormControlEdit()) Grid->FormControlEdit()->SelectAll();
+         vcltest::Type(u"two"_qs);
+         vcltest::Key(VK_ESCAPE, TShiftState{ssShift});
+         Keys({VK_RETURN});
+       },
+       {{u"e"_qs, u"two"_qs}}},
       {u"check box clicked"_qs, check, u"c"_qs, clicks(u"c"_qs, 1), {{u"c"_qs, u"TRUE"_qs}}},
       {u"check box clicked twice"_qs, check, u"c"_qs, clicks(u"c"_qs, 2), {}},
       {u"radio switched"_qs, radios, u"r2"_qs, clicks(u"r2"_qs, 1), {{u"r1"_qs, u"FALSE"_qs}, {u"r2"_qs, u"TRUE"_qs}}},

@@ -16,12 +16,18 @@
 //   after F2, stored by Enter.
 // - Completion of the grid's lookup editors: the completed text is the
 //   typed text and the item's own characters, whatever the case.
+// - The keys that end or move an edit in the grid's spin, unit, button,
+//   combo box and date and time editors, and the same controls without a
+//   grid (below, "editorkeyswalk").
 // Bounded for CI; KIT_TYPED_SEEDS adds rounds with further seeds.
 
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KitGridCellEditors.h"
@@ -664,3 +670,744 @@ TEST_F(GridTypedWalk, LookupCompletionTakesTheItemsOwnCharacters) {
 }
 
 }  // namespace gridtypedwalk
+
+// ===========================================================================
+// The keys of the grid's spin, unit, button, combo box and date and time
+// editors, generated: every editor kind, opened by F2 on a cell, the value
+// left as it was or changed by a person (typed, picked), then one ending
+// or moving key (Enter, Shift+Enter, Escape, Tab, Shift+Tab, the arrows,
+// Page Up and Down, Home, End, F4, Alt+Down), under every navigation
+// profile of the grid (Tab kept by the grid or left to the form, Enter
+// moving on and editing there, the caret walking out of the editor, the
+// combo's Up and Down leaving the cell, read-only cells skipped, a
+// validation that refuses, the program's key handlers listening). Checked
+// as a person sees it afterwards:
+// - Escape puts the cell's text back, byte for byte, and closes the editor
+//   on the same cell;
+// - Enter, and Tab the grid keeps, store the changed value (the editor's
+//   own spelling of the same value allowed); a refusing validation keeps
+//   the cell as it was and, for a changed value, the editor open;
+// - Left at the start and Right at the end of the text, with the caret
+//   walking out, store the value and move one column;
+// - no key reaches the program's OnKeyDown or OnKeyUp twice, and whatever
+//   key ends the walk, the cell holds its old text or the changed one (or
+//   the value a spin's or picker's own step gave).
+// Then the same controls without a grid (made by a program for a form of
+// its own) and the spin and button edits' own settings: typing, pasting
+// and cutting with the editor switched off or read-only, Page Up and Down,
+// Enter going on as Tab, the keypad's decimal point, F4 with and without
+// its modifiers.
+
+namespace editorkeyswalk {
+
+using namespace vcltest;
+using namespace KitGridCellEditors;
+
+void UseUs() {
+  FormatSettings.DecimalSeparator = u'.';
+  FormatSettings.ThousandSeparator = u',';
+  FormatSettings.DateSeparator = u'/';
+  FormatSettings.ShortDateFormat = QStringLiteral("m/d/yyyy");
+  FormatSettings.TimeSeparator = u':';
+  FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
+  FormatSettings.ShortTimeFormat = QStringLiteral("hh:nn");
+}
+
+// ---------------------------------------------------------------------------
+// The grid's editors
+
+// An editor kind: the cell before, what a person does to change it, and the
+// text the change stores.
+struct TKindWalk {
+  const char* Name;
+  TEditorType Kind;
+  QString Start;
+  std::function<void()> Change;
+  QString Changed;
+  enum TCompare { cText, cNumber, cDate, cTime, cDateTime } Compare;
+};
+
+void Backspaces(int N) {
+  for (int i = 0; i < N; ++i) {
+    Key(VK_BACK);
+    Pump();
+  }
+}
+void Typed(const QString& Text) {
+  for (QChar c : Text) {
+    Type(QString(c));
+    Pump();
+  }
+}
+
+std::vector<TKindWalk> Kinds() {
+  auto retype = [](int Old, QString New) {
+    return [Old, New] {
+      Backspaces(Old + 2);
+      Typed(New);
+    };
+  };
+  auto typed = [](QString New) { return [New] { Typed(New); }; };
+  return {
+      {"spin", edSpinEdit, u"5"_qs, retype(1, u"37"_qs), u"37"_qs, TKindWalk::cNumber},
+      {"float spin", edFloatSpinEdit, u"2.5"_qs, retype(3, u"7.25"_qs), u"7.25"_qs, TKindWalk::cNumber},
+      {"date spin", edDateSpinEdit, u"3/4/2024"_qs, retype(8, u"5/6/2023"_qs), u"5/6/2023"_qs, TKindWalk::cDate},
+      {"time spin", edTimeSpinEdit, u"10:30:00"_qs, retype(8, u"11:45:00"_qs), u"11:45:00"_qs, TKindWalk::cTime},
+      {"button edit", edEditBtn, u"abc"_qs, retype(3, u"xyz"_qs), u"xyz"_qs, TKindWalk::cText},
+      {"unit edit", edUnitEditBtn, u"5mm"_qs, retype(1, u"12"_qs), u"12mm"_qs, TKindWalk::cText},
+      {"combo", edComboEdit, u"alpha"_qs, retype(5, u"gamma"_qs), u"gamma"_qs, TKindWalk::cText},
+      {"list combo", edComboList, u"alpha"_qs, typed(u"g"_qs), u"gamma"_qs, TKindWalk::cText},
+      {"date", edDateEdit, u"3/4/2024"_qs, typed(u"5/6/2023"_qs), u"5/6/2023"_qs, TKindWalk::cDate},
+      {"time", edTimeEdit, u"10:30:00"_qs, typed(u"11:45:00"_qs), u"11:45:00"_qs, TKindWalk::cTime},
+      {"date and time", edDateTimeEdit, u"3/4/2024 10:30:00"_qs, typed(u"5/6/2023"_qs), u"5/6/2023 10:30:00"_qs,
+       TKindWalk::cDateTime},
+  };
+}
+
+// The grid's navigation settings a walk runs under.
+struct TProfile {
+  const char* Name;
+  bool Tabs = true;            // goTabs
+  bool AdvanceOnEnter = false;
+  bool AdvanceAutoEdit = true;
+  bool CursorWalk = false;     // CursorWalkEditor
+  bool ComboUpDown = true;     // ComboGetUpDown
+  bool SkipReadOnly = false;
+  bool Reject = false;         // the validation refuses every value
+  bool KeyHandlers = false;    // the program's key, spin and combo handlers
+  bool Validation = true;      // an OnCellValidate handler (which takes Tab)
+  bool Lookup = false;         // the grid's lookup completes typed text
+};
+const TProfile kProfiles[] = {
+    {"plain"},
+    {"Tab left to the form", false},
+    {"Enter moves on and edits", true, true, true},
+    {"Enter moves on", true, true, false},
+    {"caret walks out, Up and Down leave the combo", true, false, true, true, false, true},
+    {"validation refuses", true, false, true, false, true, false, true},
+    {"program's key handlers", true, false, true, false, true, false, false, true},
+    {"everything on, Tab to the form", false, true, true, true, false, true, false, true},
+    {"no validation handler, Tab to the form", false, false, true, false, true, false, false, false, false},
+    {"lookup, program's handlers", true, false, true, false, true, false, false, true, true, true},
+};
+
+// An ending or moving key.
+struct TEndKey {
+  const char* Name;
+  Word Vk;
+  TShiftState Shift;
+};
+const TEndKey kEndKeys[] = {
+    {"Enter", VK_RETURN, {}},      {"Shift+Enter", VK_RETURN, {ssShift}}, {"Escape", VK_ESCAPE, {}},
+    {"Tab", VK_TAB, {}},           {"Shift+Tab", VK_TAB, {ssShift}},      {"Up", VK_UP, {}},
+    {"Down", VK_DOWN, {}},         {"Left", VK_LEFT, {}},                 {"Right", VK_RIGHT, {}},
+    {"Page Up", VK_PRIOR, {}},     {"Page Down", VK_NEXT, {}},            {"Home", VK_HOME, {}},
+    {"End", VK_END, {}},           {"F4", VK_F4, {}},                     {"Alt+Down", VK_DOWN, {ssAlt}},
+    {"Shift+Left", VK_LEFT, {ssShift}},
+};
+
+class GridEditorKeysWalk : public gridedittest::GridEditorFixture {
+ protected:
+  GridEditorKeysWalk() : GridEditorFixture({700, 680, 110}) {}
+  void SetUp() override {
+    Saved = FormatSettings;
+    UseUs();
+    GridEditorFixture::SetUp();
+  }
+  void PrepareGrid() override {
+    Grid->Combobox()->Items()->SetCommaText(QStringLiteral("alpha,beta,gamma"));
+    TStringList units;
+    units.SetCommaText(QStringLiteral("mm,cm"));
+    Grid->BtnUnitEdit()->SetUnits(&units);
+  }
+  void TearDown() override {
+    GridEditorFixture::TearDown();
+    FormatSettings = Saved;
+  }
+  // Columns 1 to 3 edit with the kind.
+  void Prepare(const TKindWalk& K, const TProfile& P) {
+    Restart(K.Kind, QString());
+    Grid->OnGetEditorType = [this](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol >= 1 && ACol <= 3) AEditor = Kind;
+    };
+    TGridOptions options = Grid->Options();
+    if (P.Tabs) options << goTabs;
+    else options >> goTabs;
+    Grid->SetOptions(options);
+    Grid->Navigation()->SetAdvanceOnEnter(P.AdvanceOnEnter);
+    Grid->Navigation()->SetAdvanceAutoEdit(P.AdvanceAutoEdit);
+    Grid->Navigation()->SetCursorWalkEditor(P.CursorWalk);
+    Grid->Navigation()->SetComboGetUpDown(P.ComboUpDown);
+    Grid->Navigation()->SetSkipReadOnly(P.SkipReadOnly);
+    Reject = P.Reject;
+    if (!P.Validation) Grid->OnCellValidate = nullptr;
+    Grid->SetLookup(P.Lookup);
+    if (P.Lookup) Grid->LookupItems()->SetCommaText(QStringLiteral("gamma,xylophone,37"));
+    Downs.clear();
+    Ups.clear();
+    Heard.clear();
+    if (P.KeyHandlers) {
+      Grid->OnKeyDown = [this](TObject*, Word& Key, TShiftState) { Downs << Key; };
+      Grid->OnKeyUp = [this](TObject*, Word& Key, TShiftState) { Ups << Key; };
+      Grid->OnSpinClick = [this](TObject*, int, int, int Value, bool Up) {
+        Heard << QStringLiteral("spin %1 %2").arg(Value).arg(Up ? u"up"_qs : u"down"_qs);
+      };
+      // The combo's change names the item picked, or the typed text that is
+      // none of them.
+      Grid->OnComboChange = [this](TObject*, int, int, int Index, const QString& Text) {
+        TGridCombo* combo = Grid->Combobox();
+        const QString want = Index >= 0 && Index < combo->Items()->Count() ? combo->Items()->Strings(Index) : combo->Text();
+        if (Text != want) Heard << QStringLiteral("a combo change of \"%1\" for \"%2\"").arg(Text, want);
+      };
+      Grid->OnComboObjectChange = [this](TObject*, int, int, int Index, const QString&, TObject* Object) {
+        if (Object != nullptr) Heard << QStringLiteral("an object for item %1, which has none").arg(Index);
+      };
+      Grid->Combobox()->OnReturnKey = [this](TObject*) { Heard << u"return"_qs; };
+    }
+  }
+  QString WalkKinds(std::initializer_list<TEditorType> Family);
+  TFormatSettings Saved;
+  QList<Word> Downs, Ups;
+  QStringList Heard;
+};
+
+bool SameStored(const TKindWalk& K, const QString& Got, const QString& Want) {
+  if (Got == Want) return true;
+  TDateTime a = 0, b = 0;
+  switch (K.Compare) {
+    case TKindWalk::cNumber: {
+      bool okA = false, okB = false;
+      const double x = Got.toDouble(&okA), y = Want.toDouble(&okB);
+      return okA && okB && std::fabs(x - y) < 1e-9;
+    }
+    case TKindWalk::cDate: return TryStrToDate(Got, a) && TryStrToDate(Want, b) && std::trunc(a) == std::trunc(b);
+    case TKindWalk::cTime: return TryStrToTime(Got, a) && TryStrToTime(Want, b) && std::fabs(a - b) < 1e-6;
+    case TKindWalk::cDateTime:
+      return TryStrToDateTime(Got, a) && TryStrToDateTime(Want, b) && std::fabs(a - b) < 1e-6;
+    default: return false;
+  }
+}
+
+bool Parses(const TKindWalk& K, const QString& Text) {
+  TDateTime a = 0;
+  switch (K.Compare) {
+    case TKindWalk::cNumber: {
+      bool ok = false;
+      Text.toDouble(&ok);
+      return ok;
+    }
+    case TKindWalk::cDate: return TryStrToDate(Text, a);
+    case TKindWalk::cTime: return TryStrToTime(Text, a);
+    case TKindWalk::cDateTime: return TryStrToDateTime(Text, a);
+    default: return false;
+  }
+}
+
+// The walks of the kinds of one family (the walk's processes share the
+// families out); the failures, empty when right.
+QString GridEditorKeysWalk::WalkKinds(std::initializer_list<TEditorType> Family) {
+  QStringList failures;
+  int runs = 0;
+  for (const TKindWalk& k : Kinds()) {
+    if (std::find(Family.begin(), Family.end(), k.Kind) == Family.end()) continue;
+    for (const TProfile& p : kProfiles) {
+      Prepare(k, p);
+      for (const TEndKey& e : kEndKeys) {
+        for (const int variant : {0, 1, 2}) {
+          // 0 left as it was, 1 changed, 2 (the date and time editor) the
+          // date changed and the key pressed in the time part.
+          const bool change = variant > 0;
+          const bool timePart = variant == 2;
+          if (timePart && k.Kind != edDateTimeEdit) continue;
+          ++runs;
+          // The walk starts in column 2: Left and Right have a column of the
+          // kind either side. (What the last walk stored anywhere goes.)
+          const int col = 2, row = 2;
+          for (int i = 0; i < 3 && Grid->EditMode(); ++i) {
+            Key(VK_ESCAPE);
+            Pump();
+          }
+          Grid->SetFocus();
+          Pump();
+          for (int c = 1; c <= 3; ++c)
+            for (int r = 1; r < Grid->RowCount(); ++r) Grid->SetCells(c, r, k.Start);
+          Grid->SetCol(col);
+          Grid->SetRow(row);
+          Pump();
+          Key(VK_F2);
+          Pump();
+          const QString name = QStringLiteral("%1, %2, %3%4")
+                                   .arg(QLatin1String(k.Name), QLatin1String(p.Name),
+                                        timePart ? QStringLiteral("changed, in the time part, ")
+                                        : change ? QStringLiteral("changed, ")
+                                                 : QString(),
+                                        QLatin1String(e.Name));
+          if (!Grid->EditMode()) {
+            failures << name + u": F2 opened no editor"_qs;
+            continue;
+          }
+          // (F4 on the unit edit opens its menu of units, a modal loop of
+          // its own: the menu's walk is elsewhere.)
+          if (e.Vk == VK_F4 && k.Kind == edUnitEditBtn) continue;
+          if (change) k.Change();
+          if (timePart) {
+            if (auto* picker = Grid->DateAndTimePicker(); picker->TimePicker() && !picker->TimePicker()->Focused()) {
+              Key(VK_TAB);
+              Pump();
+            }
+          }
+          // The caret to the start or end for the walk out.
+          if (e.Vk == VK_LEFT && e.Shift.Empty() && (k.Kind == edEditBtn || k.Kind == edComboEdit)) {
+            Key(VK_HOME);
+            Pump();
+          }
+          Downs.clear();
+          Ups.clear();
+          Key(e.Vk, e.Shift);
+          Pump();
+          const QString want = change ? k.Changed : k.Start;
+          const QString stored = Grid->Cells(col, row);
+          const bool open = Grid->EditMode();
+          QString wrong;
+          for (const QString& h : Heard)
+            if (h.startsWith(u"a combo change"_qs) || h.startsWith(u"an object"_qs)) wrong = h;
+          if (!wrong.isEmpty()) {
+          } else if (Downs.count(e.Vk) > 1 || Ups.count(e.Vk) > 1)
+            wrong = QStringLiteral("the program heard the key %1 times down, %2 up")
+                        .arg(Downs.count(e.Vk))
+                        .arg(Ups.count(e.Vk));
+          else if (e.Vk == VK_ESCAPE && (stored != k.Start || open || Grid->Col() != col || Grid->Row() != row))
+            wrong = QStringLiteral("Escape leaves \"%1\"%2 at %3,%4")
+                        .arg(stored, open ? QStringLiteral(", the editor open") : QString())
+                        .arg(Grid->Col())
+                        .arg(Grid->Row());
+          else if (p.Reject && change && e.Vk == VK_RETURN && (e.Shift.Empty() || k.Kind != edComboList) &&
+                   k.Kind != edDateTimeEdit && (stored != k.Start || !open))
+            wrong = QStringLiteral("a refused value: stored \"%1\"%2")
+                        .arg(stored, open ? QString() : QStringLiteral(", the editor closed"));
+          else if (!p.Reject && e.Vk == VK_RETURN && e.Shift.Empty() && !SameStored(k, stored, want))
+            wrong = QStringLiteral("Enter stores \"%1\", want \"%2\"").arg(stored, want);
+          else if (!p.Reject && e.Vk == VK_TAB && e.Shift.Empty() && p.Tabs && (k.Kind != edDateTimeEdit || timePart) &&
+                   k.Kind != edComboList &&
+                   !SameStored(k, stored, want))
+            wrong = QStringLiteral("Tab stores \"%1\", want \"%2\"").arg(stored, want);
+          else if (!p.Reject && p.CursorWalk && e.Shift.Empty() && (k.Kind == edEditBtn || k.Kind == edComboEdit) &&
+                   (e.Vk == VK_RIGHT || e.Vk == VK_LEFT) &&
+                   (Grid->Col() != (e.Vk == VK_RIGHT ? col + 1 : col - 1) || !SameStored(k, stored, want)))
+            wrong = QStringLiteral("the caret's walk out: at column %1, stored \"%2\", want column %3 and \"%4\"")
+                        .arg(Grid->Col())
+                        .arg(stored)
+                        .arg(e.Vk == VK_RIGHT ? col + 1 : col - 1)
+                        .arg(want);
+          else if (stored != k.Start && !SameStored(k, stored, want) && !Parses(k, stored))
+            wrong = QStringLiteral("stores \"%1\"").arg(stored);
+          if (!wrong.isEmpty()) failures << name + u": "_qs + wrong;
+          if (Grid->EditMode()) {
+            Key(VK_ESCAPE);
+            Pump();
+          }
+        }
+      }
+    }
+  }
+  if (failures.isEmpty()) return {};
+  return QStringLiteral("%1 of %2 wrong:\n").arg(failures.size()).arg(runs) + failures.mid(0, 40).join(u'\n');
+}
+
+TEST_F(GridEditorKeysWalk, SpinsStoreOrPutBackTheValue) {
+  const QString wrong = WalkKinds({edSpinEdit, edFloatSpinEdit, edDateSpinEdit, edTimeSpinEdit});
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+}
+TEST_F(GridEditorKeysWalk, ButtonAndUnitEditsStoreOrPutBackTheValue) {
+  const QString wrong = WalkKinds({edEditBtn, edUnitEditBtn});
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+}
+TEST_F(GridEditorKeysWalk, CombosStoreOrPutBackTheValue) {
+  const QString wrong = WalkKinds({edComboEdit, edComboList});
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+}
+TEST_F(GridEditorKeysWalk, PickersStoreOrPutBackTheValue) {
+  const QString wrong = WalkKinds({edDateEdit, edTimeEdit, edDateTimeEdit});
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// The same controls without a grid, and the spin and button edits' settings
+
+class ControlKeysWalk : public editortest::EditorFormTest {
+ protected:
+  void SetUp() override {
+    EditorFormTest::SetUp();
+    UseUs();
+    Next = Make<TEdit>(20, 250, 100, 24, "next");
+  }
+  // A control made by the program with no owner, on the form.
+  template <class T>
+  std::unique_ptr<T> Own() {
+    auto c = std::make_unique<T>(nullptr);
+    c->SetParent(Form.get());
+    c->SetBounds(20, 20, 200, 24);
+    Pump();
+    c->SetFocus();
+    Pump();
+    return c;
+  }
+  void Keys(std::initializer_list<std::pair<Word, TShiftState>> List) {
+    for (const auto& k : List) {
+      Key(k.first, k.second);
+      Pump();
+    }
+  }
+  TEdit* Next = nullptr;
+};
+
+// Each control of the grid's editors, made without a grid: a person types a
+// value, presses the keys the grid would take and pastes; the control holds
+// what was typed and pasted, as a plain control of its kind does.
+TEST_F(ControlKeysWalk, GridEditorsWithoutAGridAreControlsOfTheirKind) {
+  const std::vector<std::pair<Word, TShiftState>> moves = {
+      {VK_RETURN, {}}, {VK_ESCAPE, {}}, {VK_HOME, {}}, {VK_END, {}},    {VK_LEFT, {}},
+      {VK_RIGHT, {}},  {VK_UP, {}},     {VK_DOWN, {}}, {VK_PRIOR, {}}, {VK_NEXT, {}},
+  };
+  QStringList failures;
+  for (const auto& move : moves) {
+    const QString key = QStringLiteral("key %1").arg(move.first);
+    {
+      auto spin = Own<TGridSpin>();
+      spin->SetMinValue(-1000);
+      spin->SetMaxValue(1000);
+      spin->SelectAll();
+      Typed(u"42"_qs);
+      if (spin->Value() != 42) failures << QStringLiteral("spin: typed 42 holds %1").arg(spin->Value());
+      const int before = spin->Value();
+      Keys({move});
+      const int after = spin->Value();
+      const int step = move.first == VK_UP || move.first == VK_PRIOR ? 1 : move.first == VK_DOWN || move.first == VK_NEXT ? -1 : 0;
+      if (after != before + step)
+        failures << QStringLiteral("spin, %1: holds %2, want %3").arg(key).arg(after).arg(before + step);
+    }
+    for (const bool unit : {false, true}) {
+      std::unique_ptr<TKsgEditBtn> edit;
+      if (unit) edit = Own<TGridUnitEditBtn>();
+      else edit = Own<TGridEditBtn>();
+      Typed(u"ab"_qs);
+      Clipboard()->SetAsText(u"12"_qs);
+      Keys({{'V', {ssCtrl}}});
+      Keys({move});
+      Typed(u"c"_qs);
+      // "c" where the key left the caret: at the end, or one back (Left),
+      // or at the start (Home).
+      const QString text = edit->Text();
+      const QString want = move.first == VK_LEFT ? u"ab1c2"_qs : move.first == VK_HOME ? u"cab12"_qs : u"ab12c"_qs;
+      if (text != want)
+        failures << QStringLiteral("%1, typed ab, pasted 12, %2, typed c: holds \"%3\"")
+                        .arg(unit ? u"unit edit"_qs : u"button edit"_qs, key, text) +
+                        QStringLiteral(", want \"%1\"").arg(want);
+    }
+    {
+      auto combo = Own<TGridCombo>();
+      combo->Items()->SetCommaText(QStringLiteral("alpha,beta,gamma"));
+      combo->SetItemIndex(0);
+      combo->SelectAll();
+      Typed(u"beta"_qs);
+      if (combo->Text() != u"beta"_qs) failures << QStringLiteral("combo: typed beta holds \"%1\"").arg(combo->Text());
+      Keys({move});
+      if (combo->DroppedDown()) Keys({{VK_ESCAPE, {}}});
+    }
+    {
+      auto date = Own<TGridDatePicker>();
+      date->SetDate(EncodeDate(2024, 3, 4));
+      Pump();
+      date->SetFocus();
+      Pump();
+      Typed(u"5/6/2023"_qs);
+      if (DateToStr(date->Date()) != u"5/6/2023"_qs)
+        failures << QStringLiteral("date picker: typed 5/6/2023 holds %1").arg(DateToStr(date->Date()));
+      Keys({move});
+      if (date->DroppedDown()) Keys({{VK_ESCAPE, {}}});
+    }
+    {
+      auto both = Own<TGridDateTimePicker>();
+      both->SetKind(KitDateTimePicker::dkDateTime);
+      both->SetFormat(QStringLiteral("M/d/yyyy"));
+      both->SetDateTime(EncodeDate(2024, 3, 4) + EncodeTime(10, 30, 0, 0));
+      Pump();
+      both->SetFocus();
+      Pump();
+      Typed(u"5/6/2023"_qs);
+      if (DateToStr(both->DateTime()) != u"5/6/2023"_qs)
+        failures << QStringLiteral("date and time picker: typed 5/6/2023 holds %1").arg(DateToStr(both->DateTime()));
+      Keys({move});
+      if (both->DroppedDown()) Keys({{VK_ESCAPE, {}}});
+    }
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// The spin edit's and the button edit's own settings, generated over the
+// editor switched off or read-only and the ways a person changes the text:
+// typing, Delete, Ctrl+V, Ctrl+X and Shift+Delete. Only typing into an
+// editor that is on changes it (a read-only one takes no key either); a cut
+// that changes nothing leaves the clipboard as it was. (Delete is a key,
+// not a character: the button edit switched off leaves it to the edit.)
+TEST_F(ControlKeysWalk, SwitchedOffOrReadOnlyEditsKeepTheirText) {
+  struct TWay {
+    const char* Name;
+    std::function<void()> Do;
+  };
+  const TWay ways[] = {
+      {"typed", [] { Typed(u"9"_qs); }},
+      {"Delete", [] { Key(VK_DELETE); }},
+      {"Ctrl+V", [] { Key('V', TShiftState{ssCtrl}); }},
+      {"Ctrl+X", [] { Key('X', TShiftState{ssCtrl}); }},
+      {"Shift+Delete", [] { Key(VK_DELETE, TShiftState{ssShift}); }},
+  };
+  QStringList failures;
+  for (const bool spin : {true, false}) {
+    for (const bool readOnly : {false, true}) {
+      for (const TWay& w : ways) {
+        if (!spin && !readOnly && QLatin1String(w.Name) == QLatin1String("Delete")) continue;
+        KsgSpin::TKsgSpinEdit* s = nullptr;
+        TKsgEditBtn* b = nullptr;
+        TCustomEdit* edit = nullptr;
+        if (spin) edit = s = Make<KsgSpin::TKsgSpinEdit>(20, 20, 140, 24, "spin");
+        else edit = b = Make<TKsgEditBtn>(20, 20, 140, 24, "button");
+        edit->SetText(u"123"_qs);
+        if (readOnly) edit->SetReadOnly(true);
+        else if (s) s->SetEditorEnabled(false);
+        else b->SetEditorEnabled(false);
+        edit->SetFocus();
+        Pump();
+        edit->SelectAll();
+        Clipboard()->SetAsText(u"55"_qs);
+        w.Do();
+        Pump();
+        if (edit->Text() != u"123"_qs || Clipboard()->AsText() != u"55"_qs)
+          failures << QStringLiteral("%1 %2, %3: holds \"%4\", the clipboard \"%5\"")
+                          .arg(spin ? u"spin"_qs : u"button edit"_qs, readOnly ? u"read-only"_qs : u"switched off"_qs,
+                               QLatin1String(w.Name), edit->Text(), Clipboard()->AsText());
+        delete edit;
+        Pump();
+      }
+    }
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// Page Up and Down step a spin by its page (a float spin by
+// IncrementFloatPage, the others by their step); Enter with ReturnIsTab
+// moves on as Tab does; the keypad's decimal point types the locale's
+// decimal separator with ExcelStyleDecimalSeparator (the main keyboard's
+// point stays a point, here the thousands separator a float refuses).
+TEST_F(ControlKeysWalk, SpinKeysAndSettings) {
+  QStringList failures;
+  struct TPage {
+    KsgSpin::TKsgSpinType Type;
+    Word Vk;
+    double Want;
+  };
+  const TPage pages[] = {
+      {KsgSpin::sptNormal, VK_PRIOR, 6}, {KsgSpin::sptNormal, VK_NEXT, 4},
+      {KsgSpin::sptFloat, VK_PRIOR, 15}, {KsgSpin::sptFloat, VK_NEXT, -5},
+  };
+  for (const TPage& p : pages) {
+    auto* spin = Make<KsgSpin::TKsgSpinEdit>(20, 20, 140, 24, "spin");
+    spin->SetMinValue(-100);
+    spin->SetMaxValue(100);
+    spin->SetMinFloatValue(-100);
+    spin->SetMaxFloatValue(100);
+    spin->SetIncrementFloatPage(10);
+    spin->SetSpinType(p.Type);
+    spin->SetText(u"5"_qs);
+    spin->SetFocus();
+    Pump();
+    Key(p.Vk);
+    Pump();
+    const double held = p.Type == KsgSpin::sptNormal ? spin->Value() : spin->FloatValue();
+    if (std::fabs(held - p.Want) > 1e-9)
+      failures << QStringLiteral("%1 spin, key %2: holds %3, want %4")
+                      .arg(p.Type == KsgSpin::sptNormal ? u"integer"_qs : u"float"_qs)
+                      .arg(p.Vk)
+                      .arg(held)
+                      .arg(p.Want);
+    delete spin;
+    Pump();
+  }
+  for (const bool returnIsTab : {false, true}) {
+    auto* spin = Make<KsgSpin::TKsgSpinEdit>(20, 20, 140, 24, "spin");
+    spin->SetReturnIsTab(returnIsTab);
+    spin->SetTabOrder(0);
+    spin->SetFocus();
+    Pump();
+    Key(VK_RETURN);
+    Pump();
+    if (spin->Focused() == returnIsTab)
+      failures << QStringLiteral("Enter, ReturnIsTab %1: the focus %2 the spin")
+                      .arg(returnIsTab)
+                      .arg(spin->Focused() ? u"stays in"_qs : u"left"_qs);
+    delete spin;
+    Pump();
+  }
+  FormatSettings.DecimalSeparator = u',';
+  FormatSettings.ThousandSeparator = u'.';
+  for (const bool excel : {false, true}) {
+    for (const bool keypad : {false, true}) {
+      auto* spin = Make<KsgSpin::TKsgSpinEdit>(20, 20, 140, 24, "spin");
+      spin->SetSpinType(KsgSpin::sptFloat);
+      spin->SetExcelStyleDecimalSeparator(excel);
+      spin->SetText(QString());
+      spin->SetFocus();
+      Pump();
+      Typed(u"1"_qs);
+      if (keypad) KeypadKey(VK_DECIMAL);
+      else Type(u"."_qs);
+      Pump();
+      Typed(u"5"_qs);
+      const QString want = excel && keypad ? u"1,5"_qs : u"15"_qs;
+      if (spin->Text() != want)
+        failures << QStringLiteral("float spin, Excel style %1, the %2 point: typed 1.5 shows \"%3\", want \"%4\"")
+                        .arg(excel)
+                        .arg(keypad ? u"keypad's"_qs : u"main"_qs, spin->Text(), want);
+      delete spin;
+      Pump();
+    }
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// F4 clicks the button edit's button, with Shift as well; with Ctrl or Alt
+// it is some other command's key and clicks nothing.
+TEST_F(ControlKeysWalk, F4ClicksTheButtonWithoutCtrlOrAlt) {
+  const std::pair<const char*, TShiftState> shifts[] = {
+      {"F4", {}}, {"Shift+F4", {ssShift}}, {"Ctrl+F4", {ssCtrl}}, {"Ctrl+Alt+F4", {ssCtrl, ssAlt}}, {"Alt+F4", {ssAlt}}};
+  QStringList failures;
+  for (const auto& s : shifts) {
+    auto* edit = Make<TKsgEditBtn>(20, 20, 140, 24, "button");
+    int clicks = 0;
+    edit->OnClickBtn = [&clicks](TObject*) { ++clicks; };
+    edit->SetFocus();
+    Pump();
+    Key(VK_F4, s.second);
+    Pump();
+    const int want = s.second.Contains(ssCtrl) || s.second.Contains(ssAlt) ? 0 : 1;
+    // (Alt+F4 closes the window, last.)
+    const bool closes = s.second == TShiftState{ssAlt};
+    if (clicks != want || Form->Visible() == closes)
+      failures << QStringLiteral("%1: %2 clicks%3").arg(QLatin1String(s.first)).arg(clicks).arg(
+          Form->Visible() ? QString() : u", the form closed"_qs);
+    delete edit;
+    Pump();
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// The combined picker's and the picker moving on by itself's keys: a time
+// stepped by Up and Down in a time picker with limits is held within them
+// (OnChange told);
+// Ctrl+Delete empties a picker with a null date format, and nothing
+// else; digits typed on the keypad move on as the main keyboard's do, and
+// a shifted digit types no digit.
+TEST_F(ControlKeysWalk, PickerTimeLimitsNullDateAndKeypadDigits) {
+  using namespace KitDateTimePicker;
+  QStringList failures;
+  // The hour stepped by Up and Down (each step a change, clamped at once).
+  struct TLimit {
+    int Hour, Minute;
+    int Steps;  // + Up, - Down
+    bool Limits;
+    const char* Want;
+  };
+  const TLimit limits[] = {
+      {12, 0, 1, true, "13:00:00"}, {17, 30, 2, true, "18:00:00"}, {8, 30, -1, true, "08:00:00"},
+      {17, 30, 2, false, "19:30:00"}};
+  for (const TLimit& l : limits) {
+    auto* picker = Make<TKitDateTimePicker>(20, 20, 200, 24, "kit");
+    picker->SetKind(dkTime);
+    picker->SetFormat(QStringLiteral("HH:mm:ss"));
+    picker->SetTimeFormat(QStringLiteral("HH:mm:ss"));
+    if (l.Limits) {
+      picker->SetMinTime(EncodeTime(8, 0, 0, 0));
+      picker->SetMaxTime(EncodeTime(18, 0, 0, 0));
+    }
+    picker->SetDateTime(EncodeDate(2024, 3, 4) + EncodeTime(Word(l.Hour), Word(l.Minute), 0, 0));
+    int changes = 0;
+    picker->OnChange = [&changes](TObject*) { ++changes; };
+    picker->SetFocus();
+    Pump();
+    for (int i = 0; i < std::abs(l.Steps); ++i) {
+      Key(l.Steps > 0 ? VK_UP : VK_DOWN);
+      Pump();
+    }
+    Next->SetFocus();
+    Pump();
+    const QString held = FormatDateTime(QStringLiteral("hh:nn:ss"), picker->Time());
+    if (held != QLatin1String(l.Want) || changes == 0)
+      failures << QStringLiteral("time picker%1: %2:%3, %4 steps, holds %5 (%6 changes told), want %7")
+                      .arg(l.Limits ? u" from 8:00 to 18:00"_qs : QString())
+                      .arg(l.Hour)
+                      .arg(l.Minute)
+                      .arg(l.Steps)
+                      .arg(held)
+                      .arg(changes)
+                      .arg(QLatin1String(l.Want));
+    delete picker;
+    Pump();
+  }
+  struct TNull {
+    bool Format;
+    TShiftState Shift;
+    bool Emptied;
+  };
+  const TNull nulls[] = {{true, {ssCtrl}, true}, {true, {}, false}, {false, {ssCtrl}, false}};
+  for (const TNull& n : nulls) {
+    auto* picker = Make<TKitDateTimePicker>(20, 20, 200, 24, "kit");
+    picker->SetKind(dkDate);
+    picker->SetFormat(QStringLiteral("M/d/yyyy"));
+    if (n.Format) picker->SetNullDateFormat(QStringLiteral("'none'"));
+    const TDateTime start = EncodeDate(2024, 3, 4);
+    picker->SetDateTime(start);
+    picker->SetFocus();
+    Pump();
+    Key(VK_DELETE, n.Shift);
+    Pump();
+    const bool emptied = picker->DateTime() == 0;
+    if (emptied != n.Emptied || (!emptied && std::trunc(double(picker->DateTime())) != double(start)))
+      failures << QStringLiteral("%1Delete, %2a null date format: holds %3")
+                      .arg(n.Shift.Contains(ssCtrl) ? u"Ctrl+"_qs : QString(),
+                           n.Format ? QString() : u"no "_qs, DateToStr(picker->DateTime()));
+    delete picker;
+    Pump();
+  }
+  for (const bool keypad : {false, true}) {
+    for (const bool shifted : {false, true}) {
+      auto* picker = Make<TCustomDateTimePicker>(20, 20, 200, 24, "autotab");
+      picker->SetKind(dtkTime);
+      picker->SetFormat(QStringLiteral("HH:mm:ss"));
+      picker->SetAutoTab(true);
+      picker->SetAutoTabToNext(false);
+      picker->SetTime(EncodeTime(10, 30, 0, 0));
+      Pump();
+      picker->SetFocus();
+      Pump();
+      if (shifted) {
+        Key('2', TShiftState{ssShift});
+        Pump();
+      }
+      for (QChar c : u"114500"_qs) {
+        if (keypad) KeypadKey(Word(VK_NUMPAD0 + (c.unicode() - u'0')));
+        else Type(QString(c));
+        Pump();
+      }
+      const QString held = FormatDateTime(QStringLiteral("hh:nn:ss"), picker->Time());
+      if (held != u"11:45:00"_qs)
+        failures << QStringLiteral("the picker moving on by itself, %1%2: typed 114500 holds %3")
+                        .arg(shifted ? u"Shift+2 first, "_qs : QString(),
+                             keypad ? u"the keypad's digits"_qs : u"the main digits"_qs, held);
+      delete picker;
+      Pump();
+    }
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+}  // namespace editorkeyswalk
