@@ -446,7 +446,9 @@ void TKitMemoDropDown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Sh
     TKitCustomDropDown::ContentKeyDown(Sender, Key, Shift);
     return;
   }
-  if ((Key == 'A' || Key == 'a') && Shift.Contains(ssCtrl) && FMemo) FMemo->SelectAll();
+  // Ctrl+A selects the memo's text. (Key is a key code: 0x61, the code of
+  // a lower-case a, is the keypad's 1.)
+  if (Key == 'A' && Shift.Contains(ssCtrl) && FMemo) FMemo->SelectAll();
 }
 
 void TKitMemoDropDown::ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift) {

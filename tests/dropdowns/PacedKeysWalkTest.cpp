@@ -1051,6 +1051,73 @@ TEST_F(PacedWalk, TrackBarArrowsStepTheOpenTrackByItsLine) {
                                   << failures.mid(0, 30).join(u'\n').toStdString();
 }
 
+// The closed track bar drop-down with its editor disabled, Up and Down at
+// the pace: each steps the position by Frequency (Up down, Down up); a
+// step that would pass Min or Max is no step. With the editor enabled the
+// arrows are the edit's and leave the position; a program's OnKeyDown
+// that takes the arrow (zeroes it) leaves it too.
+TEST_F(PacedWalk, TrackBarArrowsStepTheClosedEditByItsFrequency) {
+  QStringList failures;
+  int cases = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9106u + quint32(round));
+    for (TPace pace : kPaces) {
+      for (const int frequency : {1, 3, 4}) {
+        for (const bool editor : {false, true}) {
+          for (const bool taken : {false, true}) {
+            auto* t = new TKitTrackBarDropDown(Form.get());
+            t->SetParent(Form.get());
+            t->SetBounds(80, 100, 120, 24);
+            t->SetTabStop(true);
+            t->SetMin(0);
+            t->SetMax(10);
+            t->SetFrequency(frequency);
+            t->SetEditorEnabled(editor);
+            const int start = random.bounded(11);
+            t->SetPosition(start);
+            if (taken)
+              t->OnKeyDown = [](TObject*, Word& Key, TShiftState) {
+                if (Key == VK_UP || Key == VK_DOWN) Key = 0;
+              };
+            t->SetFocus();
+            Pump();
+            ++cases;
+            QStringList done, wrong;
+            int at = start;
+            for (int k = 0; wrong.isEmpty() && k < 4 + random.bounded(6); ++k) {
+              const bool up = random.bounded(2) == 0;
+              Key(up ? VK_UP : VK_DOWN);
+              Between(random, pace);
+              done << (up ? u"Up"_qs : u"Down"_qs);
+              if (!editor && !taken) {
+                const int to = at + (up ? -frequency : frequency);
+                if (to >= 0 && to <= 10) at = to;
+              }
+              if (t->DroppedDown()) wrong << u"the track opened"_qs;
+              if (t->Position() != at) wrong << QStringLiteral("position %1, want %2").arg(t->Position()).arg(at);
+              else if (!editor && t->Text() != QString::number(at))
+                wrong << QStringLiteral("the edit shows \"%1\", want %2").arg(t->Text()).arg(at);
+            }
+            if (!wrong.isEmpty())
+              failures << QStringLiteral("%1, frequency %2, editor %3%4, from %5: %6: %7")
+                              .arg(QString::fromLatin1(PaceName(pace)))
+                              .arg(frequency)
+                              .arg(editor ? u"enabled"_qs : u"disabled"_qs,
+                                   taken ? u", OnKeyDown taking the arrows"_qs : QString())
+                              .arg(start)
+                              .arg(done.join(u", "_qs), wrong.join(u"; "_qs));
+            Pump();
+            delete t;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
 // ---------------------------------------------------------------------------
 // The time picker's clock
 
@@ -1609,16 +1676,20 @@ TEST_F(PacedWalk, MemoLinesAtThePace) {
 // none), Page Up and Page Down by the items the list shows, Home and End to
 // the ends, Left and Right step it only with the editor disabled, the wheel
 // over the edit steps it; letters go on the type-ahead text until the
-// half-second reset and the list selects what its lookup finds. The pop-up
+// half-second reset and the list selects what its lookup finds; Shift and
+// Ctrl pressed alone move nothing. The pop-up
 // stays open on the way; Enter takes the list's item (an untouched list
 // takes nothing), Escape gives back the item and the text of the opening.
 TEST_F(PacedWalk, DetailListKeysAtThePace) {
   const QStringList captions = {u"Silver"_qs, u"Sky"_qs,   u"Silk"_qs, u"Sand"_qs,  u"Black"_qs, u"Blue"_qs,
                                 u"Brown"_qs,  u"Gray"_qs,  u"Green"_qs, u"Gold"_qs, u"Olive"_qs, u"Orange"_qs};
   const int last = int(captions.size()) - 1;
-  enum TListKey { lkUp, lkDown, lkPageUp, lkPageDown, lkHome, lkEnd, lkLeft, lkRight, lkWheelDown, lkWheelUp, lkLetter };
-  const char* const keyNames[] = {"Up",   "Down", "Page Up", "Page Down",           "Home",
-                                  "End",  "Left", "Right",   "the wheel towards the person", "the wheel away"};
+  enum TListKey {
+    lkUp, lkDown, lkPageUp, lkPageDown, lkHome, lkEnd, lkLeft, lkRight, lkWheelDown, lkWheelUp, lkShift, lkCtrl, lkLetter
+  };
+  const char* const keyNames[] = {"Up",    "Down",  "Page Up", "Page Down",           "Home",
+                                  "End",   "Left",  "Right",   "the wheel towards the person", "the wheel away",
+                                  "Shift", "Ctrl"};
   struct TStart {
     const char* Name;
     int Index;
@@ -1680,6 +1751,9 @@ TEST_F(PacedWalk, DetailListKeysAtThePace) {
                       break;
                     case lkWheelDown: Wheel(d, -1, 20, 10); at = at < 0 ? 0 : std::min(at + 1, last); break;
                     case lkWheelUp: Wheel(d, 1, 20, 10); at = at < 0 ? 0 : std::max(at - 1, 0); break;
+                    // Shift and Ctrl pressed alone move nothing.
+                    case lkShift: Key(VK_SHIFT); break;
+                    case lkCtrl: Key(VK_CONTROL); break;
                     default: {
                       // A letter of a caption: its next one after what was
                       // typed, or a first one.
@@ -1734,6 +1808,156 @@ TEST_F(PacedWalk, DetailListKeysAtThePace) {
     }
   }
   EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// Keys at the pace in the closed detail drop-down, from no item and an
+// item, its pop-up never opened or opened and closed by Escape, the
+// program choosing another item or adding one meanwhile, the editor
+// enabled and disabled: Up and Down step its own item (the first from
+// none), Page Up and Page Down step by a page of the list from its own
+// item, Home and End go to the ends with the editor disabled (with it
+// enabled they are the caret's), a letter with the editor disabled looks
+// the item up from its own item; Backspace and Delete in the edit end the
+// completion (the text typed stays as typed), Enter on a text naming an
+// item takes it, on one naming none takes nothing. A drop-down without
+// items takes the keys as a plain edit.
+TEST_F(PacedWalk, DetailClosedKeysStepItsOwnItem) {
+  const QStringList captions = {u"Silver"_qs, u"Sky"_qs,   u"Silk"_qs, u"Sand"_qs,  u"Black"_qs, u"Blue"_qs,
+                                u"Brown"_qs,  u"Gray"_qs,  u"Green"_qs, u"Gold"_qs, u"Olive"_qs, u"Orange"_qs};
+  enum TClosedKey { ckUp, ckDown, ckPageUp, ckPageDown, ckHome, ckEnd, ckLetter, ckBackspace, ckDelete, ckEnter };
+  const char* const keyNames[] = {"Up", "Down", "Page Up", "Page Down", "Home", "End", "a letter", "Backspace", "Delete",
+                                  "Enter"};
+  enum TMeanwhile { mwNothing, mwPicks, mwAdds };
+  const char* const meanwhileNames[] = {"nothing", "the program picks Gold", "the program adds Zinc"};
+  QStringList failures;
+  int cases = 0;
+  QRandomGenerator random(9112u);
+  for (TPace pace : kPaces) {
+    for (const bool editor : {true, false}) {
+      for (const bool opened : {false, true}) {
+        for (const TMeanwhile meanwhile : {mwNothing, mwPicks, mwAdds}) {
+          for (const int start : {-1, 4}) {
+            for (int k = ckUp; k <= ckEnter; ++k) {
+              const TClosedKey key = TClosedKey(k);
+              auto* d = new TKitDetailDropDown(Form.get());
+              d->SetParent(Form.get());
+              d->SetBounds(80, 100, 200, 21);
+              d->SetTabStop(true);
+              d->SetEditorEnabled(editor);
+              QStringList items = captions;
+              for (const QString& c : captions) d->Items()->Add()->SetCaption(c);
+              if (start >= 0) d->SetItemIndex(start);
+              d->SetFocus();
+              Pump();
+              if (opened) {
+                Key(VK_F4);
+                Between(random, pace);
+                Key(VK_ESCAPE);
+                Between(random, pace);
+              }
+              if (meanwhile == mwPicks) d->SetItemIndex(9);
+              if (meanwhile == mwAdds) {
+                d->Items()->Add()->SetCaption(u"Zinc"_qs);
+                items << u"Zinc"_qs;
+              }
+              const int last = int(items.size()) - 1;
+              const int from = d->ItemIndex();
+              const QString fromText = d->Text();
+              ++cases;
+              QStringList wrong;
+              int want = from;
+              QString wantText;  // empty: the item's caption
+              switch (key) {
+                case ckUp: Key(VK_UP); want = from < 0 ? 0 : std::max(from - 1, 0); break;
+                case ckDown: Key(VK_DOWN); want = from < 0 ? 0 : std::min(from + 1, last); break;
+                case ckPageUp:
+                case ckPageDown: {
+                  Key(key == ckPageUp ? VK_PRIOR : VK_NEXT);
+                  const int page = d->List() ? std::max(1, d->List()->GetVisibleItemCount()) : 1;
+                  want = std::clamp(key == ckPageUp ? from - page : from + page, 0, last);
+                  break;
+                }
+                case ckHome:
+                case ckEnd:
+                  Key(key == ckHome ? VK_HOME : VK_END);
+                  if (!editor) want = key == ckHome ? 0 : last;
+                  else wantText = fromText;
+                  break;
+                case ckLetter:
+                  if (editor) {
+                    // Typed over the whole text: "Gr" completes to Gray.
+                    Key('A', TShiftState{ssCtrl});
+                    Type(u"gr"_qs);
+                    want = 7;
+                  } else {
+                    Type(u"g"_qs);
+                    want = ListLookup(items, u"G"_qs, from);
+                  }
+                  break;
+                case ckBackspace:
+                case ckDelete:
+                  if (!editor) continue;
+                  // "Bl" completes to Black, the rest selected: Backspace
+                  // and Delete take the selection and nothing completes it again.
+                  Key('A', TShiftState{ssCtrl});
+                  Type(u"bl"_qs);
+                  Key(key == ckBackspace ? VK_BACK : VK_DELETE);
+                  want = -2;  // not checked
+                  wantText = u"bl"_qs;
+                  break;
+                case ckEnter:
+                  if (!editor) continue;
+                  Key('A', TShiftState{ssCtrl});
+                  Type(u"qrs"_qs);
+                  Key(VK_RETURN);
+                  want = -2;
+                  wantText = u"qrs"_qs;
+                  break;
+              }
+              Between(random, pace);
+              if (d->DroppedDown()) wrong << u"the pop-up opened"_qs;
+              if (want != -2 && d->ItemIndex() != want)
+                wrong << QStringLiteral("item %1, want %2").arg(d->ItemIndex()).arg(want);
+              const QString shownWant = !wantText.isEmpty() ? wantText : want >= 0 ? items[want] : fromText;
+              if (wrong.isEmpty() && d->Text().compare(shownWant, Qt::CaseInsensitive) != 0)
+                wrong << QStringLiteral("the edit shows \"%1\", want \"%2\"").arg(d->Text(), shownWant);
+              if (!wrong.isEmpty())
+                failures << QStringLiteral("%1, editor %2, %3, %4, from %5: %6: %7")
+                                .arg(QString::fromLatin1(PaceName(pace)), editor ? u"enabled"_qs : u"disabled"_qs,
+                                     opened ? u"opened before"_qs : u"never opened"_qs,
+                                     QString::fromLatin1(meanwhileNames[meanwhile]))
+                                .arg(start)
+                                .arg(QString::fromLatin1(keyNames[key]), wrong.join(u"; "_qs));
+              Pump();
+              delete d;
+              Clock->Advance(1000);
+            }
+          }
+        }
+      }
+    }
+  }
+  // Without items: the keys are the edit's.
+  {
+    auto* d = new TKitDetailDropDown(Form.get());
+    d->SetParent(Form.get());
+    d->SetBounds(80, 100, 200, 21);
+    d->SetFocus();
+    Pump();
+    Type(u"ab"_qs);
+    Key(VK_LEFT);
+    Key(VK_BACK);
+    Key(VK_DOWN);
+    Pump();
+    ++cases;
+    if (d->Text() != u"b"_qs || d->ItemIndex() != -1)
+      failures << QStringLiteral("without items: \"ab\", Left, Backspace, Down leave \"%1\", item %2")
+                      .arg(d->Text())
+                      .arg(d->ItemIndex());
+    delete d;
+  }
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
                                   << failures.mid(0, 30).join(u'\n').toStdString();
 }
