@@ -248,7 +248,10 @@ void TDropCheckList::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 }
 
 void TDropCheckList::ClickCheck() {
+  // The program's OnClickCheck may free the grid, and this list with it.
+  const TComponentGuard alive(this);
   TCheckListBox::ClickCheck();
+  if (!alive) return;
   const int index = FPressIndex >= 0 ? FPressIndex : ItemIndex();
   if (OnSelect) OnSelect(this, index);
 }

@@ -633,13 +633,18 @@ void TKitStringGrid::QSort() {
   // a header click sorts them: sorting the header and summary rows among
   // the data would put rows under another group's header, and a contracted
   // node's rows would come back under another node.
+  // The sort indexes' OnChange (a program may listen there) may free the
+  // grid.
+  const TComponentGuard alive(this);
   if (HasNodes()) {
     FSortIndexes->Clear();
+    if (!alive) return;
     QSortGroupRows(false);
     return;
   }
   if (FSortRowXRef->Count() != RowCount()) InitSortXRef();
   FSortIndexes->Clear();
+  if (!alive) return;
   const bool moveRow = FNavigation->MoveRowOnSort();
   TSortRun run(this, true);
   if (!run.Alive) return;

@@ -351,7 +351,9 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
       base = TPoint(DisplColIndex(b.X), b.Y);
     }
     if (!(base == FLastHintPos)) {
+      // The application's OnHint (a program's) may free the grid.
       if (Application) Application->CancelHint();
+      if (!alive) return;
       if (FCellHintWnd != nullptr) FCellHintWnd->SetVisible(false);
       FLastHintPos = TPoint(-2, -2);
     }
@@ -499,6 +501,7 @@ void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
     if (!FLastAnchorHint.isEmpty() && hint != FLastAnchorHint && anchor != FAnchor) {
       FLastAnchorHint = hint;
       if (Application) Application->CancelHint();
+      if (!alive) return;
     }
     showLinkCursor();
     if (anchor != FAnchor) {

@@ -16,10 +16,11 @@
 // uses (LifetimeGridOwnParts): the search footer's own events (its text
 // changed, find next and previous by Return and Ctrl+Return, its match-case
 // box) and its edit's Return keys, the filter list's and check list's
-// picks, the combo editor's Return, the edit-button editor's keys, a picked
-// row let go as Down leaves the editor, the grid's button pressed on its
-// drop-down part, a multi-column list's grid placed alone and painted, and
-// a rich text edit typed into. Each handler frees the grid (the part's
+// picks and its boxes clicked, the combo editor's Return, the edit-button
+// editor's keys, a picked row let go as Down leaves the editor, the grid's
+// button pressed on its drop-down part, the application's hint the grid
+// takes down, the sort indexes a header click clears, a multi-column list's
+// grid placed alone and painted, and a rich text edit typed into. Each handler frees the grid (the part's
 // owner) or the control, or the form, on its first firing; run under the
 // address sanitizer (or with freed memory filled), a read of freed memory
 // ends the run.
@@ -41,6 +42,7 @@
 #include "grid/model/KitGridSettingGroups.h"
 #include "grid/model/KitGridSettings.h"
 #include "grid/model/KitGridUtils.h"
+#include "grid/model/KitGridLists.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Clipbrd.h"
 #include "dropdowns/KitMultiColumnDropDown.h"
@@ -335,6 +337,8 @@ struct TOwnPartCase {
   // The class the reach knows the declaring component by, where its own
   // name is qualified (a class of a unit's namespace); empty: its name.
   QString ReachClass = {};
+  // Takes the handler off what outlives the case (the application).
+  std::function<void()> Unlisten = {};
 };
 
 template <class T>
@@ -419,6 +423,58 @@ TComponent* OwnPartFilterGrid(TForm* Form, bool Check) {
   g->SetFilterDropDownAuto(true);
   g->SetFilterDropDownCheck(Check);
   return g;
+}
+
+// The handlers a program puts on what the grid's own paths tell: the
+// application's hint taken down as the mouse goes to another cell, the sort
+// indexes a header click clears.
+QList<TOwnPartCase> GridOwnPathCases() {
+  QList<TOwnPartCase> cases;
+  cases << TOwnPartCase{QStringLiteral("the mouse moved to another cell while the program's status hint shows"),
+                        QStringLiteral("OnHint"),
+                        [](TForm* Form) -> TComponent* {
+                          TKitStringGrid* g = OwnPartGrid(Form);
+                          // The program shows a status text through the application's hint.
+                          Application->SetHint(QStringLiteral("Ready"));
+                          return g;
+                        },
+                        [](TComponent*, TOwnPartAct Act) -> TComponent* {
+                          Application->OnHint = TOwnPartHandler{std::move(Act)};
+                          return Application;
+                        },
+                        [](TComponent* Subject, const TOwnPartAlive& Alive) {
+                          TKitStringGrid* g = OwnPartGridOf(Subject);
+                          const TRect a = g->CellRect(2, 2), b = g->CellRect(3, 4);
+                          MouseMove(g, (a.Left + a.Right) / 2, (a.Top + a.Bottom) / 2);
+                          OwnPartSettle();
+                          if (Alive()) MouseMove(g, (b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+                          OwnPartSettle();
+                        },
+                        QString(),
+                        [] {
+                          Application->OnHint = nullptr;
+                          Application->SetHint(QString());
+                        }};
+  cases << TOwnPartCase{QStringLiteral("a header clicked to sort while the program follows the sort indexes"),
+                        QStringLiteral("OnChange"),
+                        [](TForm* Form) -> TComponent* {
+                          TKitStringGrid* g = OwnPartGrid(Form);
+                          g->SortSettings()->SetShow(true);
+                          return g;
+                        },
+                        [](TComponent* Subject, TOwnPartAct Act) -> TComponent* {
+                          TSortIndexList* list = OwnPartGridOf(Subject)->SortIndexes();
+                          // The program's handler after the grid's own.
+                          list->OnChange = [own = list->OnChange, h = TOwnPartHandler{std::move(Act)}](
+                                               TObject* Sender, int ACol, int ARow) {
+                            if (own) own(Sender, ACol, ARow);
+                            h();
+                          };
+                          return nullptr;
+                        },
+                        [](TComponent* Subject, const TOwnPartAlive&) { OwnPartPressCell(Subject, 3, 0); },
+                        QStringLiteral("TIntList")};
+  return cases;
 }
 
 QList<TOwnPartCase> OwnPartCases() {
@@ -576,6 +632,25 @@ QList<TOwnPartCase> OwnPartCases() {
                           Click(list, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
                           OwnPartSettle();
                         }};
+  cases << TOwnPartCase{QStringLiteral("the filter check list, an item's box clicked"), QStringLiteral("OnClickCheck"),
+                        [](TForm* Form) { return OwnPartFilterGrid(Form, true); },
+                        [](TComponent* Subject, TOwnPartAct Act) -> TComponent* {
+                          TDropCheckList* list = OwnPartGridOf(Subject)->DropCheckList();
+                          list->OnClickCheck = TOwnPartHandler{std::move(Act)};
+                          return list;
+                        },
+                        [](TComponent* Subject, const TOwnPartAlive& Alive) {
+                          OwnPartOpenFilter(Subject);
+                          if (!Alive()) return;
+                          TKitStringGrid* g = OwnPartGridOf(Subject);
+                          if (!g->FilterPopup()->DroppedDown()) return;
+                          TDropCheckList* list = g->DropCheckList();
+                          const int item = list->Items()->IndexOf(QStringLiteral("c"));
+                          if (item < 0) return;
+                          const TRect r = list->CheckRect(item);
+                          Click(list, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+                          OwnPartSettle();
+                        }};
   cases << TOwnPartCase{QStringLiteral("the combo editor left by Return"), QStringLiteral("OnReturnKey"),
                         [](TForm* Form) -> TComponent* {
                           TKitStringGrid* g = OwnPartGrid(Form);
@@ -632,6 +707,7 @@ QList<TOwnPartCase> OwnPartCases() {
                           OwnPartType(Alive, QStringLiteral("4"));
                           OwnPartKeys(Alive, {VK_DOWN});
                         }};
+  cases << GridOwnPathCases();
   const auto columnGrid = [](TForm* Form) -> TComponent* {
     auto* g = OwnPartPlace<KitMultiColumnDropDown::TKitColGrid>(Form, 10, 10, 200, 120);
     g->SetColCount(2);
@@ -705,6 +781,7 @@ TEST(LifetimeGridOwnParts, AProgramsHandlerOnAPartThatFreesTheGridOrItsFormEndsT
       else reach::ArmedOn(pc.ReachClass, pc.Event);
       pc.Run(subject, [&subjectAlive] { return bool(subjectAlive); });
       reach::Disarmed();
+      if (pc.Unlisten) pc.Unlisten();
       clock.Advance(50);
       Pump();
       EXPECT_EQ(calls, 1) << "the gesture did not fire " << pc.Event.toStdString();

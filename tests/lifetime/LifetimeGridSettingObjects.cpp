@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridLook.h"
@@ -25,6 +26,7 @@
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "tests/harness/Harness.h"
 #include "tests/lifetime/LifetimeReach.h"
 
@@ -229,6 +231,106 @@ TEST(LifetimeGridSettingObjects, AHandlerOnASettingsObjectsChangeThatFreesTheGri
     }
   }
   EXPECT_GT(cases, 20);
+}
+
+
+// Changes a program makes to the settings objects other than a published
+// value of their own: a setting of a part of the object (the auto colour's
+// negative numbers), a whole object given to the grid (its Assign), a
+// picture given, a button added to a drop-down bar. Each tells the event
+// the handler sits on; Reach names it for the reach (another event where
+// the handler runs inside that event's call: the bar's buttons tell their
+// change through the collection's own notification).
+struct TSettingChange {
+  const char* Name;
+  const char* Reach;
+  std::function<void(TKitStringGrid*, TNotifyEvent)> Listen;
+  std::function<void(TKitStringGrid*)> Change;
+};
+
+QList<TSettingChange> GridSettingChanges() {
+  const auto onAutoColor = [](TKitStringGrid* G, TNotifyEvent H) { G->AutoColor()->OnChange = std::move(H); };
+  const auto onFilter = [](TKitStringGrid* G, TNotifyEvent H) { G->FilterDropDown()->OnChange = std::move(H); };
+  const auto onHeaderButtons = [](TKitStringGrid* G, TNotifyEvent H) {
+    G->ControlLook()->DropDownHeader()->OnButtonsChanged = std::move(H);
+  };
+  const auto onFooterButtons = [](TKitStringGrid* G, TNotifyEvent H) {
+    G->ControlLook()->DropDownFooter()->OnButtonsChanged = std::move(H);
+  };
+  const auto glyph = [](bool Active) {
+    return [Active](TKitStringGrid* G) {
+      TBitmap picture;
+      picture.SetSize(12, 12);
+      if (Active) G->FilterDropDown()->SetGlyphActive(&picture);
+      else G->FilterDropDown()->SetGlyph(&picture);
+    };
+  };
+  return {
+      {"AutoColor.OnChange told by its negative numbers' text colour", "AutoColor.OnChange", onAutoColor,
+       [](TKitStringGrid* G) { G->AutoColor()->NegativeNumber()->SetTextColor(clRed); }},
+      {"AutoColor.OnChange told by its positive numbers' background", "AutoColor.OnChange", onAutoColor,
+       [](TKitStringGrid* G) { G->AutoColor()->PositiveNumber()->SetBkgColor(clYellow); }},
+      {"AutoColor.NegativeNumber.OnChange told by its text colour", "AutoColor.NegativeNumber.OnChange",
+       [](TKitStringGrid* G, TNotifyEvent H) { G->AutoColor()->NegativeNumber()->OnChange = std::move(H); },
+       [](TKitStringGrid* G) { G->AutoColor()->NegativeNumber()->SetTextColor(clRed); }},
+      {"ProgressAppearance.OnChange told by a whole look given to the grid", "ProgressAppearance.OnChange",
+       [](TKitStringGrid* G, TNotifyEvent H) { G->ProgressAppearance()->OnChange = std::move(H); },
+       [](TKitStringGrid* G) {
+         TGridProgressAppearance look;
+         look.SetCompleteColor(clGreen);
+         look.SetShowBorder(true);
+         G->SetProgressAppearance(&look);
+       }},
+      {"FilterDropDown.OnChange told by its glyph", "FilterDropDown.OnChange", onFilter, glyph(false)},
+      {"FilterDropDown.OnChange told by its active glyph", "FilterDropDown.OnChange", onFilter, glyph(true)},
+      {"ControlLook.DropDownHeader.OnButtonsChanged told by a button added",
+       "ControlLook.DropDownHeader.OnButtonsChanged", onHeaderButtons,
+       [](TKitStringGrid* G) { G->ControlLook()->DropDownHeader()->Buttons()->Add(); }},
+      {"ControlLook.DropDownFooter.OnButtonsChanged told by a button added",
+       "ControlLook.DropDownFooter.OnButtonsChanged", onFooterButtons,
+       [](TKitStringGrid* G) { G->ControlLook()->DropDownFooter()->Buttons()->Add(); }},
+      {"ControlLook.DropDownHeader's buttons told of a button added", "ControlLook.DropDownHeader.Buttons.OnChanged",
+       onHeaderButtons, [](TKitStringGrid* G) { G->ControlLook()->DropDownHeader()->Buttons()->Add(); }},
+  };
+}
+
+TEST(LifetimeGridSettingObjects, AHandlerOnASettingsObjectsChangeByAPartOrAWholeValueThatFreesTheGridOrItsFormEndsIt) {
+  int cases = 0;
+  for (const TSettingChange& t : GridSettingChanges()) {
+    for (const bool freeForm : {false, true}) {
+      SCOPED_TRACE((QLatin1String(t.Name) + (freeForm ? QStringLiteral(", the handler frees the form")
+                                                      : QStringLiteral(", the handler frees the grid")))
+                       .toStdString());
+      TSettingScene scene;
+      const TComponentGuard formAlive(scene.Form);
+      const TComponentGuard alive(scene.Grid);
+      ASSERT_TRUE(vcltest::ShowAndActivate(scene.Form));
+      int calls = 0;
+      TKitStringGrid* grid = scene.Grid;
+      TForm* form = scene.Form;
+      t.Listen(grid, [&calls, grid, form, freeForm](TObject*) {
+        if (++calls > 1) return;
+        lifetime::reach::Fired(true);
+        if (freeForm) delete form;
+        else delete grid;
+      });
+      lifetime::reach::Armed(nullptr, QLatin1String(t.Reach));
+      try {
+        t.Change(grid);
+      } catch (const Exception& x) {
+        ADD_FAILURE() << x.Message().toStdString();
+      }
+      lifetime::reach::Disarmed();
+      vcltest::Pump();
+      EXPECT_EQ(calls, 1);
+      EXPECT_FALSE(alive);
+      if (!freeForm) EXPECT_TRUE(formAlive);
+      if (formAlive) delete scene.Form;
+      vcltest::Pump();
+      ++cases;
+    }
+  }
+  EXPECT_EQ(cases, 2 * GridSettingChanges().size());
 }
 
 }  // namespace
