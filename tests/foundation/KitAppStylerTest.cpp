@@ -94,6 +94,13 @@ class StylerTest : public ::testing::Test {
     form_.reset();
     TRegistryStore::SetFileName(dir_.File(QStringLiteral("unused.reg")));
   }
+  // Writes the Office "UI Theme" setting the stylers detect
+  // ("3": Office 2019 Gray, "4": Office 2019 Black).
+  static void SetOfficeTheme(const char* Value) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Microsoft\\Office\\16.0\\Common"), true));
+    reg.WriteString(QStringLiteral("UI Theme"), QString::fromLatin1(Value));
+  }
   testsupport::TempDir dir_;
   std::unique_ptr<StyledForm> form_;
   TKitFormStyler* styler_ = nullptr;
@@ -384,16 +391,14 @@ TEST_F(StylerTest, AHandlerFreeingAStylerWhileTheApplicationStyleIsTakenLeavesNo
 }
 
 TEST_F(StylerTest, AutoThemeAdaptTakesTheDetectedStyle) {
-  TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Microsoft\\Office\\16.0\\Common"), true));
-  reg.WriteString(QStringLiteral("UI Theme"), QStringLiteral("4"));
+  SetOfficeTheme("4");
   styler_->SetAutoThemeAdapt(true);
   EXPECT_EQ(styler_->Style(), tsOffice2019Black);
   auto app = CreateUnique<TKitAppStyler>(nullptr);
   app->SetAutoThemeAdapt(true);
   EXPECT_EQ(app->Style(), tsOffice2019Black);
   // A theme change reported to the theme window follows the new setting.
-  reg.WriteString(QStringLiteral("UI Theme"), QStringLiteral("3"));
+  SetOfficeTheme("3");
   styler_->ThemeWindow()->Perform(WM_THEMECHANGED, 0, 0);
   EXPECT_EQ(styler_->Style(), tsOffice2019Gray);
 }
@@ -441,9 +446,7 @@ TEST(StyleRoutines, ControlDpiScale) {
 // may walk the form: a handler of the walk that frees the styler ends the
 // taking there, and nothing is offered afterwards.
 TEST_F(StylerTest, AssignEndsWhereAHandlerOfTheWalkFreedTheStyler) {
-  TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Microsoft\\Office\\16.0\\Common"), true));
-  reg.WriteString(QStringLiteral("UI Theme"), QStringLiteral("4"));  // detected: Office 2019 Black
+  SetOfficeTheme("4");  // detected: Office 2019 Black
   auto other = CreateUnique<TKitFormStyler>(nullptr);
   other->SetAutoThemeAdapt(true);
   other->SetStyle(tsOffice2016Gray);
@@ -462,9 +465,7 @@ TEST_F(StylerTest, AssignEndsWhereAHandlerOfTheWalkFreedTheStyler) {
 // The same for an application styler taking another's settings: a form
 // styler's handler that frees the application styler ends the taking.
 TEST_F(StylerTest, AnApplicationStylersAssignEndsWhereAHandlerFreedIt) {
-  TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Microsoft\\Office\\16.0\\Common"), true));
-  reg.WriteString(QStringLiteral("UI Theme"), QStringLiteral("4"));  // detected: Office 2019 Black
+  SetOfficeTheme("4");  // detected: Office 2019 Black
   auto other = CreateUnique<TKitAppStyler>(nullptr);
   other->SetAutoThemeAdapt(true);
   other->SetStyle(tsOffice2016Gray);
