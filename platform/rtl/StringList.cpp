@@ -9,6 +9,7 @@
 #include "platform/rtl/ClassesPrivate.h"
 #include "platform/rtl/ComponentStreaming.h"
 #include "platform/rtl/Encoding.h"
+#include "platform/rtl/ObjectWatch.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -135,6 +136,20 @@ void TStringItemBlocks::SetCapacity(qsizetype Value) {
 // ---------------------------------------------------------------------------
 // TStrings
 
+namespace {
+
+// Runs Call (the telling of a change to come) and answers whether Strings
+// is still there: a string list's OnChanging may free it, and the change
+// then changes nothing.
+template <class F>
+bool StringsOutlive(const TStrings* Strings, F&& Call) {
+  const TObjectWatch watch(Strings);
+  Call();
+  return !watch.Freed();
+}
+
+}  // namespace
+
 void TStrings::Error(const char* Msg, int Data) const {
   throw EStringListError(MessageText(Msg, {QString::number(Data)}));
 }
@@ -168,7 +183,7 @@ void TStrings::Put(int Index, const QString& S) {
 
 void TStrings::AddStrings(TStrings* Strings) {
   if (Strings == nullptr) return;
-  BeginUpdate();
+  if (!StringsOutlive(this, [this] { BeginUpdate(); })) return;
   try {
     // The count is taken first so that adding a list to itself ends.
     const int count = Strings->Count();
@@ -181,7 +196,7 @@ void TStrings::AddStrings(TStrings* Strings) {
 }
 
 void TStrings::Exchange(int Index1, int Index2) {
-  BeginUpdate();
+  if (!StringsOutlive(this, [this] { BeginUpdate(); })) return;
   try {
     TObject* tempObject = GetObject(Index1);
     const QString tempString = Get(Index1);
@@ -198,7 +213,7 @@ void TStrings::Exchange(int Index1, int Index2) {
 
 void TStrings::Move(int CurIndex, int NewIndex) {
   if (CurIndex == NewIndex) return;
-  BeginUpdate();
+  if (!StringsOutlive(this, [this] { BeginUpdate(); })) return;
   try {
     const QString tempString = Get(CurIndex);
     TObject* tempObject = GetObject(CurIndex);
@@ -246,7 +261,13 @@ bool TStrings::Equals(TStrings* Strings) const {
 }
 
 void TStrings::BeginUpdate() {
-  if (FUpdateCount == 0) SetUpdateState(true);
+  if (FUpdateCount == 0) {
+    // Tells the change to come (a string list's OnChanging), whose handler
+    // may free the list.
+    const TObjectWatch watch(this);
+    SetUpdateState(true);
+    if (watch.Freed()) return;
+  }
   ++FUpdateCount;
 }
 
@@ -267,7 +288,7 @@ QString TStrings::GetTextStr() const {
 }
 
 void TStrings::SetTextStr(const QString& Value) {
-  BeginUpdate();
+  if (!StringsOutlive(this, [this] { BeginUpdate(); })) return;
   try {
     Clear();
     const qsizetype length = Value.size();
@@ -323,7 +344,7 @@ void TStrings::SplitDelimited(const QString& Value, QChar delimiter, QChar quote
     if (!FStrictDelimiter)
       while (p < length && IsBlankOrControl(Value.at(p))) ++p;
   };
-  BeginUpdate();
+  if (!StringsOutlive(this, [this] { BeginUpdate(); })) return;
   try {
     Clear();
     qsizetype p = 0;
@@ -411,7 +432,7 @@ TEncoding* TStrings::DefaultEncoding() const {
 }
 
 void TStrings::LoadFromStream(TStream* Stream, TEncoding* Encoding) {
-  BeginUpdate();
+  if (!StringsOutlive(this, [this] { BeginUpdate(); })) return;
   try {
     const Int64 available = Stream->Size() - Stream->Position();
     TBytes buffer;
@@ -457,7 +478,7 @@ void TStrings::Assign(TPersistent* Source) {
     return;
   }
   if (source == this) return;
-  BeginUpdate();
+  if (!StringsOutlive(this, [this] { BeginUpdate(); })) return;
   try {
     Clear();
     FDefaultEncoding = source->FDefaultEncoding;
@@ -488,7 +509,7 @@ void TStrings::DefineProperties(TFiler* Filer) {
         Reader->ReadListBegin();
         while (!Reader->EndOfList()) lines.append(Reader->ReadString());
         Reader->ReadListEnd();
-        BeginUpdate();
+        if (!StringsOutlive(this, [this] { BeginUpdate(); })) return;
         try {
           Clear();
           for (const QString& line : lines) Add(line);
@@ -510,6 +531,7 @@ void TStrings::DefineProperties(TFiler* Filer) {
 // TStringList
 
 TStringList::~TStringList() {
+  TObjectWatch::Gone(this);
   OnChange = nullptr;
   OnChanging = nullptr;
   if (FOwnsObjects)
@@ -552,14 +574,14 @@ TObject* TStringList::GetObject(int Index) const {
 void TStringList::Put(int Index, const QString& S) {
   if (FSorted) Error(RtlConsts::SSortedListError, 0);
   CheckIndex(Index);
-  Changing();
+  if (!StringsOutlive(this, [this] { Changing(); })) return;
   FList.Ref(Index).FString = S;
   Changed();
 }
 
 void TStringList::PutObject(int Index, TObject* AObject) {
   CheckIndex(Index);
-  Changing();
+  if (!StringsOutlive(this, [this] { Changing(); })) return;
   FList.Ref(Index).FObject = AObject;
   Changed();
 }
@@ -596,14 +618,14 @@ void TStringList::InsertObject(int Index, const QString& S, TObject* AObject) {
 }
 
 void TStringList::InsertItem(int Index, const QString& S, TObject* AObject) {
-  Changing();
+  if (!StringsOutlive(this, [this] { Changing(); })) return;
   FList.Insert(Index, TStringItem{S, AObject});
   Changed();
 }
 
 void TStringList::Delete(int Index) {
   CheckIndex(Index);
-  Changing();
+  if (!StringsOutlive(this, [this] { Changing(); })) return;
   TObject* object = FList.Take(Index).FObject;
   if (FOwnsObjects) delete object;
   Changed();
@@ -611,7 +633,7 @@ void TStringList::Delete(int Index) {
 
 void TStringList::Clear() {
   if (FList.Count() == 0) return;
-  Changing();
+  if (!StringsOutlive(this, [this] { Changing(); })) return;
   const QList<TStringItem> items = FList.TakeAll();
   FList.SetCapacity(0);
   if (FOwnsObjects)
@@ -623,7 +645,7 @@ void TStringList::Exchange(int Index1, int Index2) {
   if (FSorted) Error(RtlConsts::SSortedListError, 0);
   CheckIndex(Index1);
   CheckIndex(Index2);
-  Changing();
+  if (!StringsOutlive(this, [this] { Changing(); })) return;
   std::swap(FList.Ref(Index1), FList.Ref(Index2));
   Changed();
 }
@@ -633,7 +655,7 @@ void TStringList::Move(int CurIndex, int NewIndex) {
   CheckIndex(CurIndex);
   CheckIndex(NewIndex);
   if (CurIndex == NewIndex) return;
-  Changing();
+  if (!StringsOutlive(this, [this] { Changing(); })) return;
   FList.Insert(NewIndex, FList.Take(CurIndex));
   Changed();
 }
@@ -675,14 +697,14 @@ void TStringList::SortItems() {
 
 void TStringList::Sort() {
   if (FSorted || GetCount() < 2) return;
-  Changing();
+  if (!StringsOutlive(this, [this] { Changing(); })) return;
   SortItems();
   Changed();
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& Compare) {
   if (FSorted || GetCount() < 2 || !Compare) return;
-  Changing();
+  if (!StringsOutlive(this, [this] { Changing(); })) return;
   // Sort positions, comparing through the unchanged list, then reorder.
   std::vector<int> order(static_cast<size_t>(GetCount()));
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
@@ -706,7 +728,7 @@ void TStringList::SetCaseSensitive(bool Value) {
   if (FCaseSensitive == Value) return;
   FCaseSensitive = Value;
   if (FSorted && GetCount() > 1) {
-    Changing();
+    if (!StringsOutlive(this, [this] { Changing(); })) return;
     SortItems();
     Changed();
   }
@@ -718,7 +740,7 @@ void TStringList::Assign(TPersistent* Source) {
     TStrings::Assign(Source);
     return;
   }
-  BeginUpdate();
+  if (!StringsOutlive(this, [this] { BeginUpdate(); })) return;
   try {
     // Copied in the source's order, then sorted (if at all) by the
     // source's rules.

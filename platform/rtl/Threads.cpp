@@ -9,6 +9,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/LogCategories.h"
 #include "platform/rtl/MessageText.h"
@@ -40,6 +41,15 @@ std::deque<std::shared_ptr<TSyncCall>>& SyncList() {
   return list;
 }
 bool gWakePosted = false;  // guarded by SyncLock
+
+// The synchronised calls the main thread is running now, the innermost
+// last (main thread only). A thread freed by one of its own (OnTerminate's
+// handler freeing its sender) lets its worker go on from that call before
+// it waits for the worker to end: the worker waits for the call otherwise.
+std::vector<TSyncCall*>& RunningCalls() {
+  static std::vector<TSyncCall*> calls;
+  return calls;
+}
 
 void HandleQueuedException(std::exception_ptr error) { ApplicationHandleException(error); }
 
@@ -92,7 +102,12 @@ bool ProcessSyncList(bool raiseQueued) {
     }
     ran = true;
     std::exception_ptr queuedError;
+    struct TRunning {
+      explicit TRunning(TSyncCall* Call) { RunningCalls().push_back(Call); }
+      ~TRunning() { RunningCalls().pop_back(); }
+    };
     try {
+      const TRunning running(call.get());
       call->Method();
     } catch (...) {
       if (call->Waits)
@@ -134,6 +149,16 @@ TThread::~TThread() {
   }
   FDestroying = true;
   Terminate();
+  if (IsMainThread()) {
+    // Freed by a synchronised call of its own: the worker goes on from it.
+    bool released = false;
+    {
+      std::lock_guard<std::mutex> guard(SyncLock());
+      for (TSyncCall* call : RunningCalls())
+        if (call->Owner == this && call->Waits && !call->Done) call->Done = released = true;
+    }
+    if (released) SyncChanged().notify_all();
+  }
   try {
     WaitUntilFinished();
   } catch (...) {

@@ -182,7 +182,10 @@ void TBalloonTip::Popup(const TPoint& ScreenPos) {
   StopTimer(FShowTimer);
   StopTimer(FPopTimer);
   if (!FWindow || !FHasTool) return;
-  FText = OnNeedText ? OnNeedText() : QString();
+  const std::weak_ptr<char> alive = FAlive;
+  const QString text = OnNeedText ? OnNeedText() : QString();
+  if (alive.expired()) return;  // the handler freed the owner, and this balloon with it
+  FText = text;
   if (!FWindow) return;  // the handler took the owner's window away
   if (FText.isEmpty()) {
     Hide();

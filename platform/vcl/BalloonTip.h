@@ -124,6 +124,9 @@ class TBalloonTip {
   bool MouseOnTool() const;
 
   TWinControl* FOwner;
+  // Gone with the balloon: OnNeedText's handler may free the owner, and a
+  // control's balloon with it.
+  std::shared_ptr<char> FAlive = std::make_shared<char>();
   QPointer<QWidget> FWindow;
   std::unique_ptr<TWatcher> FWatcher;
   QPointer<QWidget> FWatched;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/rtl/ObjectWatch.h"
 #include "platform/vcl/GraphicsConsts.h"
 #include "platform/vcl/TypeConversions.h"
 
@@ -508,6 +509,7 @@ TCanvas::TCanvas()
 }
 
 TCanvas::~TCanvas() {
+  TObjectWatch::Gone(this);
   // The DC goes before the font, pen and brush, which it may still hold.
   SetHandle(nullptr);
 }
@@ -602,6 +604,20 @@ void TCanvas::SelectBrush() {
   FState.Include(csBrushValid);
 }
 
+namespace {
+
+// Runs Call (a drawing call's Changing) and answers whether Canvas is still
+// there: a handler of OnChanging may free the canvas (or the bitmap that
+// holds it), and the drawing call then draws nothing.
+template <class F>
+bool CanvasOutlives(const TCanvas* Canvas, F&& Call) {
+  const TObjectWatch watch(Canvas);
+  Call();
+  return !watch.Freed();
+}
+
+}  // namespace
+
 void TCanvas::Changing() {
   if (OnChanging) OnChanging(this);
 }
@@ -623,70 +639,70 @@ void TCanvas::MoveTo(int X, int Y) {
 }
 
 void TCanvas::LineTo(int X, int Y) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csPenValid, csBrushValid});
   ::LineTo(FHandle, X, Y);
   Changed();
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csPenValid, csBrushValid});
   ::Rectangle(FHandle, X1, Y1, X2, Y2);
   Changed();
 }
 
 void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csPenValid, csBrushValid});
   ::RoundRect(FHandle, X1, Y1, X2, Y2, X3, Y3);
   Changed();
 }
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csPenValid, csBrushValid});
   ::Ellipse(FHandle, X1, Y1, X2, Y2);
   Changed();
 }
 
 void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csPenValid, csBrushValid});
   ::Arc(FHandle, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
   Changed();
 }
 
 void TCanvas::ArcTo(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csPenValid, csBrushValid});
   ::ArcTo(FHandle, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
   Changed();
 }
 
 void TCanvas::AngleArc(int X, int Y, Cardinal Radius, Single StartAngle, Single SweepAngle) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csPenValid, csBrushValid});
   ::AngleArc(FHandle, X, Y, Radius, StartAngle, SweepAngle);
   Changed();
 }
 
 void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csPenValid, csBrushValid});
   ::Pie(FHandle, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
   Changed();
 }
 
 void TCanvas::Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csPenValid, csBrushValid});
   ::Chord(FHandle, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
   Changed();
 }
 
 void TCanvas::Polygon(std::span<const TPoint> Points) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csPenValid, csBrushValid});
   const std::vector<POINT> pts = ToPOINTs(Points);
   if (!pts.empty()) ::Polygon(FHandle, pts.data(), int(pts.size()));
@@ -694,7 +710,7 @@ void TCanvas::Polygon(std::span<const TPoint> Points) {
 }
 
 void TCanvas::Polyline(std::span<const TPoint> Points) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csPenValid, csBrushValid});
   const std::vector<POINT> pts = ToPOINTs(Points);
   if (!pts.empty()) ::Polyline(FHandle, pts.data(), int(pts.size()));
@@ -702,7 +718,7 @@ void TCanvas::Polyline(std::span<const TPoint> Points) {
 }
 
 void TCanvas::PolyBezier(std::span<const TPoint> Points) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csPenValid, csBrushValid});
   const std::vector<POINT> pts = ToPOINTs(Points);
   if (!pts.empty()) ::PolyBezier(FHandle, pts.data(), DWORD(pts.size()));
@@ -710,7 +726,7 @@ void TCanvas::PolyBezier(std::span<const TPoint> Points) {
 }
 
 void TCanvas::PolyBezierTo(std::span<const TPoint> Points) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csPenValid, csBrushValid});
   const std::vector<POINT> pts = ToPOINTs(Points);
   if (!pts.empty()) ::PolyBezierTo(FHandle, pts.data(), DWORD(pts.size()));
@@ -718,7 +734,7 @@ void TCanvas::PolyBezierTo(std::span<const TPoint> Points) {
 }
 
 void TCanvas::FillRect(const TRect& Rect) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csBrushValid});
   const RECT r = ToRECT(Rect);
   ::FillRect(FHandle, &r, FBrush->Handle());
@@ -726,7 +742,7 @@ void TCanvas::FillRect(const TRect& Rect) {
 }
 
 void TCanvas::FrameRect(const TRect& Rect) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csBrushValid});
   const RECT r = ToRECT(Rect);
   ::FrameRect(FHandle, &r, FBrush->Handle());
@@ -734,7 +750,7 @@ void TCanvas::FrameRect(const TRect& Rect) {
 }
 
 void TCanvas::DrawFocusRect(const TRect& Rect) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csBrushValid});
   const RECT r = ToRECT(Rect);
   ::DrawFocusRect(FHandle, &r);
@@ -742,7 +758,7 @@ void TCanvas::DrawFocusRect(const TRect& Rect) {
 }
 
 void TCanvas::FloodFill(int X, int Y, TColor Color, TFillStyle FillStyle) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csBrushValid});
   const TRect clip = ClipRect();
   const COLORREF key = COLORREF(ColorToRGB(Color)) & 0x00FFFFFF;
@@ -793,7 +809,7 @@ TColor TCanvas::Pixels(int X, int Y) {
 }
 
 void TCanvas::SetPixels(int X, int Y, TColor Value) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csPenValid});
   SetPixel(FHandle, X, Y, COLORREF(ColorToRGB(Value)));
   Changed();
@@ -807,7 +823,7 @@ TRect TCanvas::ClipRect() {
 }
 
 void TCanvas::TextOut(int X, int Y, const QString& Text) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csFontValid, csBrushValid});
   const auto* s = reinterpret_cast<LPCWSTR>(Text.utf16());
   ExtTextOutW(FHandle, X, Y, UINT(FTextFlags), nullptr, s, UINT(Text.size()), nullptr);
@@ -818,7 +834,7 @@ void TCanvas::TextOut(int X, int Y, const QString& Text) {
 }
 
 void TCanvas::TextRect(const TRect& Rect, int X, int Y, const QString& Text) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csFontValid, csBrushValid});
   UINT options = ETO_CLIPPED | UINT(FTextFlags);
   if (FBrush->Style() != bsClear) options |= ETO_OPAQUE;
@@ -828,7 +844,7 @@ void TCanvas::TextRect(const TRect& Rect, int X, int Y, const QString& Text) {
 }
 
 void TCanvas::TextRect(TRect& Rect, QString& Text, TTextFormat TextFormat) {
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csFontValid, csBrushValid});
   const UINT flags = TextFormatToFlags(TextFormat);
   RECT r = ToRECT(Rect);
@@ -855,7 +871,7 @@ TSize TCanvas::TextExtent(const QString& Text) {
 
 void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
   if (!Graphic || Graphic->Empty()) return;
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid});
   // Monochrome sources take the text and background colours.
   SetBkColor(FHandle, COLORREF(ColorToRGB(FBrush->Color())));
@@ -870,7 +886,7 @@ void TCanvas::Draw(int X, int Y, TGraphic* Graphic, Byte Opacity) {
     Draw(X, Y, Graphic);
     return;
   }
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid});
   Graphic->DrawTransparent(this, Bounds(X, Y, Graphic->Width(), Graphic->Height()), Opacity);
   Changed();
@@ -878,7 +894,7 @@ void TCanvas::Draw(int X, int Y, TGraphic* Graphic, Byte Opacity) {
 
 void TCanvas::StretchDraw(const TRect& Rect, TGraphic* Graphic) {
   if (!Graphic || Graphic->Empty()) return;
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid});
   SetBkColor(FHandle, COLORREF(ColorToRGB(FBrush->Color())));
   SetTextColor(FHandle, COLORREF(ColorToRGB(FFont->Color())));
@@ -888,7 +904,7 @@ void TCanvas::StretchDraw(const TRect& Rect, TGraphic* Graphic) {
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) {
   if (!Canvas) return;
-  Changing();
+  if (!CanvasOutlives(this, [this] { Changing(); })) return;
   RequiredState({csHandleValid, csFontValid, csBrushValid});
   Canvas->RequiredState({csHandleValid, csBrushValid});
   StretchBlt(FHandle, Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), Canvas->FHandle, Source.Left,

@@ -5,6 +5,11 @@
 // picture's frame set tells OnFrameChange, a picture container told of a
 // change tells OnChange, and a theme change of the system makes a styler
 // that follows it take the detected style, telling the program's OnChange.
+// The framework's own objects too: a string list changed in each way tells
+// OnChanging before and OnChange after, a bitmap's canvas drawn on tells
+// the same (the handler frees the bitmap, which holds the canvas), a bitmap
+// and a picture changed tell OnChange, and a worker thread ended tells
+// OnTerminate on this thread while the worker waits for it.
 // Each handler frees the object that told it (or the styler, or its form)
 // the first time, and the call that told it must touch nothing of it
 // afterwards: under the sanitizers a read of the freed object ends the run;
@@ -33,7 +38,9 @@
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Threads.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "tests/harness/Harness.h"
 #include "tests/lifetime/LifetimeReach.h"
 #include "tests/support/TestSupport.h"
@@ -194,6 +201,157 @@ QList<TFoundationObjectCase> FoundationObjectCases() {
                        [](TObject* Subject, const TFoundationObjectsFiles&) {
                          static_cast<TPictureContainer*>(Subject)->Changed();
                        }};
+  // The framework's own objects a program holds: a string list changed in
+  // each way, a bitmap drawn on through its canvas (the canvas is the
+  // bitmap's: the handler frees the bitmap), a bitmap changed, and a
+  // picture changed itself or through its bitmap.
+  using TListStep = QPair<QString, std::function<void(TStringList*)>>;
+  const QList<TListStep> listSteps = {
+      {QStringLiteral("given a line"), [](TStringList* L) { L->Add(QStringLiteral("four")); }},
+      {QStringLiteral("given a line in between"), [](TStringList* L) { L->Insert(1, QStringLiteral("four")); }},
+      {QStringLiteral("a line replaced"), [](TStringList* L) { L->SetStrings(0, QStringLiteral("zero")); }},
+      {QStringLiteral("a line's object set"), [](TStringList* L) { L->SetObjects(0, L); }},
+      {QStringLiteral("a line deleted"), [](TStringList* L) { L->Delete(0); }},
+      {QStringLiteral("two lines exchanged"), [](TStringList* L) { L->Exchange(0, 2); }},
+      {QStringLiteral("a line moved"), [](TStringList* L) { L->Move(0, 2); }},
+      {QStringLiteral("sorted"), [](TStringList* L) { L->Sort(); }},
+      {QStringLiteral("cleared"), [](TStringList* L) { L->Clear(); }},
+      {QStringLiteral("given another list's lines"),
+       [](TStringList* L) {
+         TStringList other;
+         other.Add(QStringLiteral("alone"));
+         L->Assign(&other);
+       }},
+      {QStringLiteral("given a text"), [](TStringList* L) { L->SetText(QStringLiteral("a\nb")); }},
+      {QStringLiteral("given another list's lines after its own"),
+       [](TStringList* L) {
+         TStringList other;
+         other.Add(QStringLiteral("four"));
+         other.Add(QStringLiteral("five"));
+         L->AddStrings(&other);
+       }},
+  };
+  // Each change told before (OnChanging) and after (OnChange).
+  const std::vector<std::pair<const char*, TNotifyEvent TStringList::*>> listEvents = {
+      {"OnChanging", &TStringList::OnChanging}, {"OnChange", &TStringList::OnChange}};
+  for (const auto& listEvent : listEvents)
+    for (const TListStep& step : listSteps) {
+      const char* event = listEvent.first;
+      const auto member = listEvent.second;
+      const auto run = step.second;
+      cases << TFoundationObjectCase{QStringLiteral("a string list %1, told by %2").arg(step.first, QLatin1String(event)),
+                                     QStringLiteral("TStringList"), QLatin1String(event),
+                                     [](TForm*, const TFoundationObjectsFiles&) -> TObject* {
+                                       auto* list = new TStringList();
+                                       for (const char* line : {"one", "two", "three"})
+                                         list->Add(QLatin1String(line));
+                                       return list;
+                                     },
+                                     [member](TObject* Subject, std::function<void()> Act) {
+                                       static_cast<TStringList*>(Subject)->*member = [Act](TObject*) { Act(); };
+                                     },
+                                     [run](TObject* Subject, const TFoundationObjectsFiles&) {
+                                       run(static_cast<TStringList*>(Subject));
+                                     }};
+    }
+  const auto bitmap = [](TForm*, const TFoundationObjectsFiles&) -> TObject* {
+    auto* b = new TBitmap();
+    b->SetSize(24, 16);
+    return b;
+  };
+  using TCanvasStep = QPair<QString, std::function<void(TCanvas*)>>;
+  const QList<TCanvasStep> canvasSteps = {
+      {QStringLiteral("a line drawn"), [](TCanvas* C) { C->LineTo(10, 10); }},
+      {QStringLiteral("a rectangle drawn"), [](TCanvas* C) { C->Rectangle(1, 1, 12, 8); }},
+      {QStringLiteral("a rectangle filled"), [](TCanvas* C) { C->FillRect(TRect(0, 0, 8, 8)); }},
+      {QStringLiteral("an ellipse drawn"), [](TCanvas* C) { C->Ellipse(2, 2, 14, 10); }},
+      {QStringLiteral("a text written"), [](TCanvas* C) { C->TextOut(1, 1, QStringLiteral("Ab")); }},
+      {QStringLiteral("a pixel set"), [](TCanvas* C) { C->SetPixels(3, 3, clRed); }},
+  };
+  const std::vector<std::pair<const char*, TNotifyEvent TCanvas::*>> canvasEvents = {
+      {"OnChanging", &TCanvas::OnChanging}, {"OnChange", &TCanvas::OnChange}};
+  for (const auto& canvasEvent : canvasEvents)
+    for (const TCanvasStep& step : canvasSteps) {
+      const char* event = canvasEvent.first;
+      const auto member = canvasEvent.second;
+      const auto run = step.second;
+      cases << TFoundationObjectCase{QStringLiteral("a bitmap's canvas %1, told by %2").arg(step.first, QLatin1String(event)),
+                                     QStringLiteral("TCanvas"), QLatin1String(event), bitmap,
+                                     [member](TObject* Subject, std::function<void()> Act) {
+                                       static_cast<TBitmap*>(Subject)->Canvas()->*member = [Act](TObject*) { Act(); };
+                                     },
+                                     [run](TObject* Subject, const TFoundationObjectsFiles&) {
+                                       run(static_cast<TBitmap*>(Subject)->Canvas());
+                                     }};
+    }
+  using TBitmapStep = QPair<QString, std::function<void(TBitmap*, const TFoundationObjectsFiles&)>>;
+  const QList<TBitmapStep> bitmapSteps = {
+      {QStringLiteral("made wider"), [](TBitmap* B, const TFoundationObjectsFiles&) { B->SetWidth(40); }},
+      {QStringLiteral("given another size"), [](TBitmap* B, const TFoundationObjectsFiles&) { B->SetSize(8, 8); }},
+      {QStringLiteral("made monochrome"), [](TBitmap* B, const TFoundationObjectsFiles&) { B->SetMonochrome(true); }},
+      {QStringLiteral("given another bitmap"),
+       [](TBitmap* B, const TFoundationObjectsFiles&) {
+         TBitmap other;
+         other.SetSize(5, 5);
+         B->Assign(&other);
+       }},
+      {QStringLiteral("loaded from a file"),
+       [](TBitmap* B, const TFoundationObjectsFiles& F) {
+         TBitmap saved;
+         saved.SetSize(6, 6);
+         const QString file = F.Dir.File(QStringLiteral("saved.bmp"));
+         saved.SaveToFile(file);
+         B->LoadFromFile(file);
+       }},
+      {QStringLiteral("marked modified"), [](TBitmap* B, const TFoundationObjectsFiles&) { B->SetModified(true); }},
+  };
+  for (const TBitmapStep& step : bitmapSteps) {
+    const auto run = step.second;
+    cases << TFoundationObjectCase{QStringLiteral("a bitmap ") + step.first, QStringLiteral("TGraphic"),
+                                   QStringLiteral("OnChange"), bitmap,
+                                   [](TObject* Subject, std::function<void()> Act) {
+                                     static_cast<TBitmap*>(Subject)->OnChange = [Act](TObject*) { Act(); };
+                                   },
+                                   [run](TObject* Subject, const TFoundationObjectsFiles& F) {
+                                     run(static_cast<TBitmap*>(Subject), F);
+                                   }};
+  }
+  using TPictureStep = QPair<QString, std::function<void(TPicture*, const TFoundationObjectsFiles&)>>;
+  const QList<TPictureStep> pictureSteps = {
+      {QStringLiteral("whose bitmap is made wider"),
+       [](TPicture* P, const TFoundationObjectsFiles&) { P->Bitmap()->SetWidth(40); }},
+      {QStringLiteral("whose bitmap is drawn on and marked modified"),
+       [](TPicture* P, const TFoundationObjectsFiles&) {
+         P->Bitmap()->Canvas()->LineTo(4, 4);
+         P->Bitmap()->SetModified(true);
+       }},
+      {QStringLiteral("given a bitmap"),
+       [](TPicture* P, const TFoundationObjectsFiles&) {
+         TBitmap other;
+         other.SetSize(5, 5);
+         P->Assign(&other);
+       }},
+      {QStringLiteral("made an icon"), [](TPicture* P, const TFoundationObjectsFiles&) { P->Icon(); }},
+      {QStringLiteral("loaded from a PNG file"),
+       [](TPicture* P, const TFoundationObjectsFiles& F) { P->LoadFromFile(F.Png); }},
+      {QStringLiteral("cleared"), [](TPicture* P, const TFoundationObjectsFiles&) { P->Assign(nullptr); }},
+  };
+  for (const TPictureStep& step : pictureSteps) {
+    const auto run = step.second;
+    cases << TFoundationObjectCase{QStringLiteral("a picture ") + step.first, QStringLiteral("TPicture"),
+                                   QStringLiteral("OnChange"),
+                                   [](TForm*, const TFoundationObjectsFiles&) -> TObject* {
+                                     auto* p = new TPicture();
+                                     p->Bitmap()->SetSize(24, 16);
+                                     return p;
+                                   },
+                                   [](TObject* Subject, std::function<void()> Act) {
+                                     static_cast<TPicture*>(Subject)->OnChange = [Act](TObject*) { Act(); };
+                                   },
+                                   [run](TObject* Subject, const TFoundationObjectsFiles& F) {
+                                     run(static_cast<TPicture*>(Subject), F);
+                                   }};
+  }
   return cases;
 }
 
@@ -381,6 +539,62 @@ TEST(LifetimeFoundationObjects, AnOfficeThemeChangeWhoseHandlerFreesTheNotifierE
   ThemePlatformInfo() = TThemePlatformInfo();
   TRegistryStore::SetFileName(dir.File(QStringLiteral("unused.reg")));
   EXPECT_EQ(run, 4);
+}
+
+// A worker thread of a program, its work done: its OnTerminate, run on this
+// thread while the worker waits for it, frees the thread (its sender) or the
+// form of the program. The worker then ends on what is left.
+class TLifetimeWorker : public TThread {
+ public:
+  TLifetimeWorker() : TThread(true) {}
+
+ protected:
+  void Execute() override {}
+};
+
+TEST(LifetimeFoundationObjects, AThreadsOnTerminateThatFreesItEndsThere) {
+  int run = 0;
+  for (const bool freeForm : {false, true}) {
+    SCOPED_TRACE(freeForm ? "the handler frees the form" : "the handler frees the thread");
+    TForm* form = Create<TForm>(nullptr);
+    const TComponentGuard formAlive(form);
+    auto* worker = new TLifetimeWorker();
+    int calls = 0;
+    bool freed = false;
+    worker->OnTerminate = [&calls, &freed, worker, freeForm, form](TObject* Sender) {
+      if (++calls > 1) return;
+      EXPECT_EQ(Sender, worker);
+      lifetime::reach::Fired(true);
+      if (freeForm) {
+        delete form;
+        return;
+      }
+      freed = true;
+      delete worker;
+    };
+    lifetime::reach::ArmedOn(QStringLiteral("TThread"), QStringLiteral("OnTerminate"));
+    worker->Start();
+    QDeadlineTimer deadline(5000);
+    while (calls == 0 && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      CheckSynchronize(10);
+    }
+    lifetime::reach::Disarmed();
+    EXPECT_EQ(calls, 1) << "the thread told no end";
+    if (freeForm) {
+      EXPECT_FALSE(formAlive);
+      EXPECT_EQ(worker->WaitFor(), 0);
+      EXPECT_TRUE(worker->Finished());
+      delete worker;
+    } else {
+      EXPECT_TRUE(freed);
+      EXPECT_TRUE(formAlive);
+    }
+    if (formAlive) delete formAlive.Get();
+    vcltest::Pump();
+    ++run;
+  }
+  EXPECT_EQ(run, 2);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 // drawn by the program, a scroll bar moved, a timer's tick, a pop-up menu
 // opened, a program's action, image list and a control's margins and size
 // limits changed, a form's and the application's stylers given another
-// style or other tones. A handler on what they tell may free the control
+// style or other tones; the parts that tell a control (a month calendar's
+// page, a date-time picker's drop-down calendar and its window), a pop-up
+// form closed, a draw grid's editor opened and fixed cell clicked, an
+// owner-drawn combo box's item measured and an edit's balloon shown. A handler on what they tell may free the control
 // (or the object's control) that told it, or its form, and the code that
 // called it must touch nothing of them afterwards.
 //
@@ -22,6 +25,7 @@
 #include <QApplication>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <iostream>
@@ -34,14 +38,18 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/BalloonTip.h"
 #include "platform/vcl/ComCtrlsDateTime.h"
+#include "platform/vcl/ComCtrlsDateTimePanel.h"
 #include "platform/vcl/ComCtrlsTrackBar.h"
 #include "platform/vcl/ComCtrlsUpDown.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ExtCtrlsBase.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/PopupForms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/FakePopupMenus.h"
@@ -562,6 +570,257 @@ QList<TFrameCase> ObjectCases() {
   return cases;
 }
 
+// The parts of the framework's controls that tell the control (a month
+// calendar's page, a date-time picker's drop-down calendar and its window)
+// and the framework's own pop-up form, draw grid, owner-drawn combo box and
+// balloon tip. A handler on what the control tells frees it or its form
+// while the part that told it is still in its own call.
+
+// A month calendar on 13 March 2024.
+TComponent* MonthCalendarOn13March(TForm* Form) {
+  auto* calendar = Place<TMonthCalendar>(Form, 10, 10, 260, 200);
+  calendar->SetDate(EncodeDate(2024, 3, 13));
+  return calendar;
+}
+
+// A date-time picker on 14 March 2024, its calendar dropped down by F4.
+TComponent* PickerOn14March(TForm* Form) {
+  auto* picker = Place<TDateTimePicker>(Form, 10, 10, 200, 24);
+  picker->SetDateTime(EncodeDateTime(2024, 3, 14, 9, 26, 53, 0));
+  return picker;
+}
+
+void DropPickersCalendar(TComponent* Subject) {
+  Focus(Subject);
+  vcltest::Key(VK_F4);
+  vcltest::Pump();
+}
+
+// The "Today:" line of a calendar page.
+void ClickTodayLine(QWidget* Panel) {
+  auto* panel = dynamic_cast<comctrls_detail::TCalendarPanel*>(Panel);
+  if (!panel) {
+    ADD_FAILURE() << "no calendar page";
+    return;
+  }
+  QToolButton* line = panel->TodayButton();
+  vcltest::ClickWidget(line, line->width() / 2, line->height() / 2);
+}
+
+QWidget* PickersCalendarPage(TComponent* Subject) {
+  auto* picker = dynamic_cast<TDateTimePicker*>(Subject);
+  TPickerCalendar* calendar = picker ? picker->Calendar() : nullptr;
+  QWidget* window = calendar ? calendar->Window() : nullptr;
+  return window ? window->findChild<comctrls_detail::TCalendarPanel*>() : nullptr;
+}
+
+// A pop-up form of the case's form, opened under its plain edit.
+TComponent* PopupOfTheForm(TForm* Form) {
+  auto* popup = Create<TPopupForm>(Form);
+  popup->SetBounds(0, 0, 160, 120);
+  return popup;
+}
+
+void OpenPopupUnderTheEdit(TForm* Form, TComponent* Subject) {
+  TEdit* edit = OtherEdit(Form);
+  Focus(edit);
+  const TPoint corner = edit->ClientToScreen(TPoint(0, 0));
+  dynamic_cast<TPopupForm*>(Subject)->PopupAt(
+      TRect(corner.X, corner.Y, corner.X + edit->Width(), corner.Y + edit->Height()), 160, 120);
+  vcltest::Pump();
+}
+
+// A draw grid of five by five cells, one fixed row and column, editable.
+TComponent* EditableDrawGrid(TForm* Form) {
+  auto* grid = Place<TDrawGrid>(Form, 10, 10, 260, 160);
+  grid->SetColCount(5);
+  grid->SetRowCount(5);
+  TGridOptions options = grid->Options();
+  options.Include(goEditing);
+  options.Include(goFixedColClick);
+  grid->SetOptions(options);
+  return grid;
+}
+
+void EditCurrentCell(TComponent* Subject, const TFrameAlive& Alive) {
+  Focus(Subject);
+  if (Alive()) vcltest::Key(VK_F2);
+}
+
+QList<TFrameCase> PlatformPartCases() {
+  QList<TFrameCase> cases;
+  // The month calendar's page tells the calendar of a selection moved and
+  // of a day picked; the calendar tells its program.
+  cases << TFrameCase{QStringLiteral("a month calendar's day moved by the arrow key, told by its page"),
+                      QStringLiteral("OnUserSelect"), MonthCalendarOn13March,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TMonthCalendar*>(Subject)->OnChange = TFrameHandler{std::move(Act)};
+                        return nullptr;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive& Alive) {
+                        Focus(Subject);
+                        if (Alive()) vcltest::Key(VK_RIGHT);
+                      },
+                      {}, true, QStringLiteral("TCalendarPanel")};
+  cases << TFrameCase{QStringLiteral("a month calendar's day clicked, picked on its page"), QStringLiteral("OnPick"),
+                      MonthCalendarOn13March,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TMonthCalendar*>(Subject)->OnClick = TFrameHandler{std::move(Act)};
+                        return nullptr;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                        auto* calendar = dynamic_cast<TMonthCalendar*>(Subject);
+                        const TRect day = calendar->DayRect(EncodeDate(2024, 3, 14));
+                        ASSERT_FALSE(day.IsEmpty());
+                        vcltest::Click(calendar, day.CenterPoint().X, day.CenterPoint().Y);
+                      },
+                      {}, true, QStringLiteral("TCalendarPanel")};
+  cases << TFrameCase{QStringLiteral("a month calendar's today line clicked"), QStringLiteral("OnPick"),
+                      MonthCalendarOn13March,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TMonthCalendar*>(Subject)->OnClick = TFrameHandler{std::move(Act)};
+                        return nullptr;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                        ClickTodayLine(dynamic_cast<TMonthCalendar*>(Subject)->Widget());
+                      },
+                      {}, true, QStringLiteral("TCalendarPanel")};
+  // The picker's drop-down calendar tells the picker of a selection moved,
+  // a day picked and its closing; its window tells the calendar it hid.
+  const auto onPickerChange = [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+    dynamic_cast<TDateTimePicker*>(Subject)->OnChange = TFrameHandler{std::move(Act)};
+    return nullptr;
+  };
+  const auto onPickerCloseUp = [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+    dynamic_cast<TDateTimePicker*>(Subject)->OnCloseUp = TFrameHandler{std::move(Act)};
+    return nullptr;
+  };
+  cases << TFrameCase{QStringLiteral("a picker's dropped calendar moved by the arrow key"),
+                      QStringLiteral("OnSelChange"), PickerOn14March, onPickerChange,
+                      [](TForm*, TComponent* Subject, const TFrameAlive& Alive) {
+                        DropPickersCalendar(Subject);
+                        if (Alive()) vcltest::Key(VK_RIGHT);
+                      },
+                      {}, true, QStringLiteral("TPickerCalendar")};
+  cases << TFrameCase{QStringLiteral("a picker's dropped calendar's today line clicked"), QStringLiteral("OnPick"),
+                      PickerOn14March, onPickerChange,
+                      [](TForm*, TComponent* Subject, const TFrameAlive& Alive) {
+                        DropPickersCalendar(Subject);
+                        if (Alive()) ClickTodayLine(PickersCalendarPage(Subject));
+                      },
+                      {}, true, QStringLiteral("TPickerCalendar")};
+  for (const char* window : {"TPickerCalendar", "TPopupFrame"})
+    cases << TFrameCase{QStringLiteral("a picker's dropped calendar closed by Escape, told by %1")
+                            .arg(QLatin1String(window)),
+                        QLatin1String(window) == QLatin1String("TPopupFrame") ? QStringLiteral("OnHidden")
+                                                                             : QStringLiteral("OnClosed"),
+                        PickerOn14March, onPickerCloseUp,
+                        [](TForm*, TComponent* Subject, const TFrameAlive& Alive) {
+                          DropPickersCalendar(Subject);
+                          if (Alive()) vcltest::Key(VK_ESCAPE);
+                        },
+                        {}, true, QLatin1String(window)};
+  // The framework's pop-up form closed by Escape and by a click on its
+  // owner's form.
+  const auto onCloseUp = [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+    dynamic_cast<TPopupForm*>(Subject)->OnCloseUp = TFrameHandler{std::move(Act)};
+    return Subject;
+  };
+  cases << TFrameCase{QStringLiteral("a pop-up form closed by Escape"), QStringLiteral("OnCloseUp"), PopupOfTheForm,
+                      onCloseUp,
+                      [](TForm* Form, TComponent* Subject, const TFrameAlive& Alive) {
+                        OpenPopupUnderTheEdit(Form, Subject);
+                        if (Alive()) vcltest::Key(VK_ESCAPE);
+                      }};
+  cases << TFrameCase{QStringLiteral("a pop-up form closed by a click on its form's edit"),
+                      QStringLiteral("OnCloseUp"), PopupOfTheForm, onCloseUp,
+                      [](TForm* Form, TComponent* Subject, const TFrameAlive& Alive) {
+                        OpenPopupUnderTheEdit(Form, Subject);
+                        if (Alive()) vcltest::Click(OtherEdit(Form), 5, 5);
+                      }};
+  // The draw grid asks its program for the cell's mask and text as its
+  // editor opens, and tells it of a click on a fixed cell.
+  cases << TFrameCase{QStringLiteral("a draw grid's editor opened by F2, the mask asked"),
+                      QStringLiteral("OnGetEditMask"), EditableDrawGrid,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TDrawGrid*>(Subject)->OnGetEditMask = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive& Alive) { EditCurrentCell(Subject, Alive); }};
+  cases << TFrameCase{QStringLiteral("a draw grid's editor opened by F2, the text asked"),
+                      QStringLiteral("OnGetEditText"), EditableDrawGrid,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TDrawGrid*>(Subject)->OnGetEditText = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive& Alive) { EditCurrentCell(Subject, Alive); }};
+  cases << TFrameCase{QStringLiteral("a draw grid's fixed cell clicked"), QStringLiteral("OnFixedCellClick"),
+                      EditableDrawGrid,
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        dynamic_cast<TDrawGrid*>(Subject)->OnFixedCellClick = TFrameHandler{std::move(Act)};
+                        return Subject;
+                      },
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                        auto* grid = dynamic_cast<TDrawGrid*>(Subject);
+                        const TRect cell = grid->CellRect(2, 0);
+                        vcltest::Click(grid, cell.CenterPoint().X, cell.CenterPoint().Y);
+                      }};
+  // An owner-drawn combo box of items of their own heights: its program
+  // asks an item's height, a person drops its list down.
+  const auto onMeasureItem = [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+    dynamic_cast<TComboBox*>(Subject)->OnMeasureItem = TFrameHandler{std::move(Act)};
+    return Subject;
+  };
+  cases << TFrameCase{QStringLiteral("an owner-drawn combo box asked its item's height by its program"),
+                      QStringLiteral("OnMeasureItem"),
+                      [](TForm* Form) -> TComponent* {
+                        auto* combo = Place<TComboBox>(Form, 10, 10, 160, 24);
+                        combo->SetStyle(csOwnerDrawVariable);
+                        for (const char* item : {"One", "Two", "Three"}) combo->Items()->Add(QString::fromLatin1(item));
+                        combo->SetItemIndex(1);
+                        return combo;
+                      },
+                      onMeasureItem,
+                      [](TForm*, TComponent* Subject, const TFrameAlive&) {
+                        dynamic_cast<TComboBox*>(Subject)->Perform(CB_GETITEMHEIGHT, 1, 0);
+                      }};
+  // The balloon of an edit, made a tool of the edit by its program, asks
+  // for its text when the pointer rests on the edit.
+  cases << TFrameCase{QStringLiteral("an edit's balloon shown by the pointer resting on it"),
+                      QStringLiteral("OnNeedText"),
+                      [](TForm* Form) -> TComponent* { return Place<TEdit>(Form, 10, 10, 160, 24); },
+                      [](TComponent* Subject, TFrameAct Act) -> TComponent* {
+                        auto* edit = dynamic_cast<TEdit*>(Subject);
+                        EDITBALLOONTIP tip{sizeof(EDITBALLOONTIP), u"Entry", u"Type a number", TTI_INFO};
+                        edit->Perform(EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
+                        TBalloonTip* balloon = edit->BalloonTip();
+                        if (!balloon) {
+                          ADD_FAILURE() << "the edit made no balloon";
+                          return nullptr;
+                        }
+                        balloon->Hide();
+                        EXPECT_TRUE(balloon->AddTool());
+                        balloon->OnNeedText = [Act] {
+                          const TFrameAct act = Act;
+                          act();
+                          return QStringLiteral("A number");
+                        };
+                        return nullptr;
+                      },
+                      [](TForm* Form, TComponent* Subject, const TFrameAlive& Alive) {
+                        // The pointer comes from the plain edit and rests on the edit.
+                        if (TEdit* other = OtherEdit(Form)) vcltest::MouseMove(other, 5, 5);
+                        vcltest::MouseMove(dynamic_cast<TControl*>(Subject), 12, 8);
+                        vcltest::MouseMove(dynamic_cast<TControl*>(Subject), 20, 10);
+                        for (int i = 0; i < 4 && Alive(); ++i) {
+                          TheClock->Advance(200);
+                          vcltest::Pump();
+                        }
+                      },
+                      {}, true, QStringLiteral("TBalloonTip")};
+  return cases;
+}
+
 // The ways a button's handler may fail: the framework's exception, the
 // standard library's, and anything else thrown.
 struct TFrameRaise {
@@ -736,6 +995,12 @@ TEST(LifetimeFrameworkParts, AControlsHandlerThatFreesItOrItsFormEndsTheGestureT
   int run = 0;
   RunFrameCases(ControlCases(), run);
   EXPECT_GE(run, 34);
+}
+
+TEST(LifetimeFrameworkParts, APartsCallOfItsControlWhoseHandlerFreesItOrItsFormEndsThere) {
+  int run = 0;
+  RunFrameCases(PlatformPartCases(), run);
+  EXPECT_GE(run, 24);
 }
 
 TEST(LifetimeFrameworkParts, TheApplicationsExceptionHandlerThatFreesTheSenderOrItsFormEndsTheCallThere) {
