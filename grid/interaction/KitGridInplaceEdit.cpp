@@ -366,10 +366,12 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // Always showing the editor, Left at the text's start and Right at its
       // end take the grid to the neighbouring cell: a value the cell
       // rejects keeps its editor, as Up, Down and Tab do.
+      // (The whole text selected is at both ends.)
       const int length = int(Text().size());
-      const bool all = SelStart() == 0 && SelLength() == length;
-      const bool atSide = Key == VK_LEFT ? SelStart() == 0 && (SelLength() == 0 || all)
-                                         : (SelStart() == length && SelLength() == 0) || all;
+      const int start = SelStart();
+      const int selected = SelLength();
+      const bool atSide = Key == VK_LEFT ? start + selected == 0 || selected == length
+                                         : start == length || selected == length;
       if (grid->Options().Contains(goAlwaysShowEditor) && atSide && !ValidateText()) {
         Key = 0;
         return;
