@@ -352,6 +352,8 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // Always editing past the fixed cells: the grid's own key handling
       // (which passes over them) moves, and the editor opens again there.
       if (nav->AlwaysEdit() && nav->SkipFixedCells() && grid->HandleAllocated()) {
+        // (That handling appends the row Down asks for: none on the way up.)
+        FArrDown = false;
         grid->Perform(WM_KEYDOWN, WPARAM(Key), 0);
         if (alive) grid->ShowInplaceEdit();
         Key = 0;
@@ -359,6 +361,28 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       }
       leftByArrow = true;
       break;
+    case VK_LEFT:
+    case VK_RIGHT: {
+      // Always showing the editor, Left at the text's start and Right at its
+      // end take the grid to the neighbouring cell: a value the cell
+      // rejects keeps its editor, as Up, Down and Tab do.
+      // (The whole text selected is at both ends.)
+      const int length = int(Text().size());
+      const int start = SelStart();
+      const int selected = SelLength();
+      const bool atSide = Key == VK_LEFT ? start + selected == 0 || selected == length
+                                         : start == length || selected == length;
+      if (grid->Options().Contains(goAlwaysShowEditor) && atSide && !ValidateText()) {
+        Key = 0;
+        return;
+      }
+      if (!alive) {
+        Key = 0;
+        return;
+      }
+      FWorkmode = true;
+      break;
+    }
     case VK_RETURN:
       if (ctrl && !(nav->AllowCtrlEnter() && (grid->WordWrap() || grid->Multilinecells()))) {
         Word enter = VK_RETURN;
@@ -794,7 +818,7 @@ void TKitInplaceEdit::WMKeyUp(TMessage& Message) {
     grid->EditCellTextHook(text, at, caret);
   }
   grid->EditorFormulaMode(text.startsWith(u'='));
-  if (FArrDown && !grid->Navigation()->AlwaysEdit()) {
+  if (FArrDown) {
     FArrDown = false;
     // (This editor may go with the edit; the grid's handlers may free the
     // grid too.)

@@ -401,10 +401,15 @@ TExpect Expected(const TCase& C) {
       const bool leftSide = selStart == 0;
       const bool rightSide = caret == length || selected == length;
       // (Left in the first column is no move of the grid's: the walk takes it.)
+      // A value the cell rejects keeps its editor, as Up, Down and Tab do.
       if (O.ShowEditor && !shift && !ctrl && (left ? leftSide : rightSide) && !(left && O.Walk && C.Cell.x() == 1 && selected == 0)) {
+        if (!valid) {
+          rejected();
+          break;
+        }
         e.Stored = text;
         e.Open.reset();
-        if (valid) e.Cell = QPoint(std::clamp(C.Cell.x() + (left ? -1 : 1), 1, 4), C.Cell.y());
+        e.Cell = QPoint(std::clamp(C.Cell.x() + (left ? -1 : 1), 1, 4), C.Cell.y());
         break;
       }
       if (O.Walk && shift && !ctrl && atEdge) {
@@ -450,13 +455,10 @@ TExpect Expected(const TCase& C) {
       }
       e.Stored = text;
       const int row = up ? std::max(1, C.Cell.y() - 1) : std::min(5, C.Cell.y() + 1);
-      // Down on the last row appends a row: on the key's way up, or, always
-      // editing, in the grid's own key handling.
+      // Down on the last row appends a row, whether or not the grid skips
+      // its fixed cells: on the key's way up, or, always editing, in the
+      // grid's own key handling.
       if (!up && C.Cell.y() == 5 && O.Append) {
-        if (O.AlwaysEdit && !O.SkipFixed) {
-          e.Rows.reset();
-          break;
-        }
         e.Rows = 7;
         e.Cell = QPoint(C.Cell.x(), 6);
         break;
