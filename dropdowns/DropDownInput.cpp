@@ -348,6 +348,10 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
   const TComponentGuard alive(this);
   QChar ch(char16_t(Message.WParam));
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  // A caret the program put into the Prefix or the Suffix types at the
+  // value's nearest end; a selection reaching into them takes its part of
+  // the value only.
+  KeepSelectionInValue();
   if (ctrl && ch == QChar(127)) {
     // Ctrl+Backspace deletes the word before the caret, or the selection,
     // as a Backspace would, in every edit type (their filters below take
@@ -616,6 +620,8 @@ bool TKitCustomDropDown::InputKeyDown(WORD Key) {
       }
       return true;
     case VK_DELETE: {
+      // Nothing of the Prefix or the Suffix is deleted.
+      KeepSelectionInValue();
       if (!FSuffix.isEmpty() && SelStart() >= end && SelLength() == 0) return true;
       // Ctrl+Delete deletes the rest of the word as a selection, cut at the
       // value's end (never a part of the Suffix); the checks below see
@@ -646,13 +652,23 @@ void TKitCustomDropDown::InputAfterKeyDown(WORD Key) {
     FormatMoney();
     if (!alive) return;
   }
-  if (!FPrefix.isEmpty() && SelStart() < FPrefix.size()) {
-    SetSelStart(int(FPrefix.size()));
-    SetSelLength(0);
-  }
-  // Nor does a key leave the caret or a selection in the Suffix (the word
-  // keys, Ctrl+Right with or without Shift, stop at the value's end).
-  KeepSelectionBeforeSuffix();
+  // A caret that ended inside the Prefix is put at its end; a selection
+  // reaching into it keeps its part of the value (a character typed next
+  // replaces that part, never the Prefix). Nor does a key leave the caret
+  // or a selection in the Suffix (the word keys, Ctrl+Right with or
+  // without Shift, stop at the value's end).
+  KeepSelectionInValue();
+}
+
+void TKitCustomDropDown::KeepSelectionInValue() {
+  const int start = int(FPrefix.size());
+  const int end = start + int(Text().size());
+  const int from = SelStart(), to = from + SelLength();
+  const int keptFrom = std::clamp(from, start, std::max(start, end));
+  const int keptTo = std::clamp(to, keptFrom, std::max(keptFrom, end));
+  if (keptFrom == from && keptTo == to) return;
+  SetSelStart(keptFrom);
+  SetSelLength(keptTo - keptFrom);
 }
 
 void TKitCustomDropDown::DefaultHandler(TMessage& Message) {
@@ -732,6 +748,8 @@ void TKitCustomDropDown::CNCommand(TMessage& Message) {
 
 void TKitCustomDropDown::WMCut(TMessage& Message) {
   if (!FEditorEnabled || ReadOnly()) return;
+  // The Prefix and the Suffix are not cut.
+  KeepSelectionInValue();
   const TComponentGuard alive(this);
   // The cut is over however it ends, also when a handler raises an error:
   // later copies are told again.
@@ -758,6 +776,8 @@ void TKitCustomDropDown::WMCopy(TMessage& Message) {
 
 void TKitCustomDropDown::WMPaste(TMessage& Message) {
   if (ReadOnly() || !Clipboard()->HasFormat(CF_TEXT)) return;
+  // A selection reaching into the Prefix or the Suffix replaces its part of the value.
+  KeepSelectionInValue();
   const QString clip = Clipboard()->AsText();
   const QString value = Text();
   const int caret = std::clamp(ValueCaret(), 0, int(value.size()));

@@ -633,6 +633,9 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void InputAfterKeyDown(WORD Key);
   // The caret and a selection end at the value's end, before the Suffix.
   void KeepSelectionBeforeSuffix();
+  // The caret and a selection cut down to the value: nothing of the Prefix
+  // or the Suffix is selected, typed over or deleted.
+  void KeepSelectionInValue();
   // Selects from the caret to the start of the word before it (not into
   // the Prefix), or to the start of the next word (not into the Suffix);
   // false when that selects nothing.

@@ -260,6 +260,123 @@ TEST_F(EditKeysWalk, EveryCharacterTypedKeepsToItsEditTypesRule) {
 }
 
 // ---------------------------------------------------------------------------
+// The caret put by the program (or a click) inside the Prefix or the Suffix
+
+// A key where the program left the caret or a selection outside the value:
+// at the start, in the middle and at the end of the Prefix and of the
+// Suffix, and selections reaching from the Prefix into the value, from the
+// value into the Suffix and over all three. A character, Backspace,
+// Delete, Ctrl+Backspace, Ctrl+Delete, a paste and a cut act as at the
+// value's nearest end (the selection cut down to its part in the value):
+// the Prefix and the Suffix stay whole and nothing outside the value goes.
+TEST_F(EditKeysWalk, KeysWithTheCaretInThePrefixOrSuffixKeepThemWhole) {
+  enum TPlaceKey { pkChar, pkLetter, pkBack, pkDelete, pkCtrlBack, pkCtrlDelete, pkPaste, pkCut };
+  const char* const keyNames[] = {"'5'", "'a'", "Backspace", "Delete", "Ctrl+Backspace", "Ctrl+Delete", "Ctrl+V",
+                                  "Ctrl+X"};
+  const TCharSetting settings[] = {{etString, false}, {etNumeric, false}};
+  const QString starts[] = {u"12"_qs, u"345"_qs};
+  QStringList failures;
+  int cases = 0;
+  for (const TCharSetting& s : settings) {
+    for (const TAffixes& a : kAffixes) {
+      const QString prefix = QString::fromLatin1(a.Prefix), suffix = QString::fromLatin1(a.Suffix);
+      if (prefix.isEmpty() && suffix.isEmpty()) continue;
+      for (const QString& start : starts) {
+        const int p = int(prefix.size()), n = int(start.size()), end = p + n, all = end + int(suffix.size());
+        // Window places (start, length) outside the value or reaching out of it.
+        std::vector<std::pair<int, int>> places;
+        if (p > 0) places.insert(places.end(), {{0, 0}, {p / 2, 0}, {0, p + 1}, {p / 2, p - p / 2 + 1}});
+        if (!suffix.isEmpty())
+          places.insert(places.end(), {{end + 1, 0}, {end + int(suffix.size()) / 2 + 1, 0}, {all, 0},
+                                       {end - 1, 2}, {end, int(suffix.size())}});
+        places.push_back({0, all});
+        for (const auto& [at, length] : places) {
+          for (int k = pkChar; k <= pkCut; ++k) {
+            ++cases;
+            TKitDropDown* e = Fresh();
+            e->SetEditType(s.Type);
+            e->SetPrefix(prefix);
+            e->SetSuffix(suffix);
+            e->SetText(start);
+            QGuiApplication::clipboard()->setText(u"7"_qs);
+            e->SetFocus();
+            Pump();
+            e->SetSelStart(at);
+            e->SetSelLength(length);
+            Pump();
+            // The model: the selection cut down to the value, then the key there.
+            const int from = std::clamp(at - p, 0, n), to = std::clamp(at + length - p, 0, n);
+            QString want = start;
+            int wantCaret = -1;
+            QString wantClip = u"7"_qs;
+            switch (k) {
+              case pkChar:
+              case pkLetter:
+              case pkBack: {
+                const QChar ch = k == pkChar ? u'5' : k == pkLetter ? u'a' : QChar(8);
+                const std::optional<TTyped> t = ModelChar(s, 0, p > 0, start, from, to - from, ch, QString());
+                if (t) want = t->Value, wantCaret = t->Caret;
+                if (k == pkChar) Type(u"5"_qs);
+                else if (k == pkLetter) Type(u"a"_qs);
+                else Key(VK_BACK);
+                break;
+              }
+              case pkDelete:
+                if (to > from) want = start.left(from) + start.mid(to);
+                else if (from < n) want = start.left(from) + start.mid(from + 1);
+                wantCaret = from;
+                Key(VK_DELETE);
+                break;
+              case pkCtrlBack:  // the values are one word
+                want = to > from ? start.left(from) + start.mid(to) : start.mid(from);
+                wantCaret = to > from ? from : 0;
+                Key(VK_BACK, TShiftState{ssCtrl});
+                break;
+              case pkCtrlDelete:
+                want = to > from ? start.left(from) + start.mid(to) : start.left(from);
+                wantCaret = from;
+                Key(VK_DELETE, TShiftState{ssCtrl});
+                break;
+              case pkPaste:
+                want = start.left(from) + u'7' + start.mid(to);
+                Key('V', TShiftState{ssCtrl});
+                break;
+              case pkCut:
+                want = start.left(from) + start.mid(to);
+                if (to > from) wantClip = start.mid(from, to - from);
+                Key('X', TShiftState{ssCtrl});
+                break;
+            }
+            Pump();
+            QStringList wrong;
+            const QString window = static_cast<TControl*>(e)->Text();
+            if (window != prefix + e->Text() + suffix) wrong << QStringLiteral("window text \"%1\"").arg(window);
+            if (e->Text() != want) wrong << QStringLiteral("value \"%1\", want \"%2\"").arg(e->Text(), want);
+            else if (wantCaret >= 0 && Caret() != wantCaret)
+              wrong << QStringLiteral("caret %1, want %2").arg(Caret()).arg(wantCaret);
+            if (e->SelStart() < p || e->SelStart() + e->SelLength() > p + int(e->Text().size()))
+              wrong << QStringLiteral("selection %1+%2 outside the value").arg(e->SelStart()).arg(e->SelLength());
+            if (QGuiApplication::clipboard()->text() != wantClip)
+              wrong << QStringLiteral("clipboard \"%1\", want \"%2\"").arg(QGuiApplication::clipboard()->text(), wantClip);
+            if (!wrong.isEmpty())
+              failures << QStringLiteral("%1, \"%2\" between \"%3\" and \"%4\", window selection %5+%6, %7: %8")
+                              .arg(QLatin1String(TypeName(s.Type)), start, prefix, suffix)
+                              .arg(at)
+                              .arg(length)
+                              .arg(QLatin1String(keyNames[k]), wrong.join(u"; "_qs));
+          }
+        }
+      }
+    }
+  }
+  delete Edit;
+  Edit = nullptr;
+  EXPECT_GT(cases, 300);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 60).join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------
 // Float, money, the keypad, the Ctrl keys, Delete under a limit, the
 // clipboard: a table of scripts
 
