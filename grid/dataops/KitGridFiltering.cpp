@@ -406,7 +406,7 @@ void TKitStringGrid::NarrowDown(const QString& ACondition, TNarrowDownOptions AO
   // every level the narrow-down made is undone by now.
 }
 
-void TKitStringGrid::SortColumnsShifted(int RealAt, int Count) {
+bool TKitStringGrid::SortColumnsShifted(int RealAt, int Count) {
   // The sort column and the index list name real columns: they follow
   // their columns; those of a removed column go with it.
   const auto shifted = [&](int c) {
@@ -418,11 +418,16 @@ void TKitStringGrid::SortColumnsShifted(int RealAt, int Count) {
     const int c = shifted(FSortSettings->Column());
     if (c != FSortSettings->Column()) FSortSettings->SetColumn(c);
   }
+  // Each change tells the list's OnChange, where the program may free the
+  // grid.
+  const TComponentGuard alive(this);
   for (int i = FSortIndexes->Count() - 1; i >= 0; --i) {
     const int c = shifted(FSortIndexes->SortColumns(i));
     if (c < 0) FSortIndexes->Delete(i);
     else if (c != FSortIndexes->SortColumns(i)) FSortIndexes->SetSortColumns(i, c);
+    if (!alive) return false;
   }
+  return true;
 }
 
 void TKitStringGrid::FilterColumnsShifted(int RealAt, int Count) {

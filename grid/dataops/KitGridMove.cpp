@@ -125,9 +125,14 @@ void TKitStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
       entries.push_back({MoveRule(FSortIndexes->SortColumns(i), rf, rt), FSortIndexes->SortDirections(i)});
     std::stable_sort(entries.begin(), entries.end(),
                      [](const TEntry& a, const TEntry& b) { return a.Column < b.Column; });
+    // Each write tells the list's OnChange, where the program may free the
+    // grid.
+    const TComponentGuard alive(this);
     for (int i = 0; i < int(entries.size()); ++i) {
       FSortIndexes->SetSortColumns(i, entries[size_t(i)].Column);
+      if (!alive) return;
       FSortIndexes->SetSortDirections(i, entries[size_t(i)].Ascending);
+      if (!alive) return;
     }
   }
   for (int i = 0; i < FFilter->Count(); ++i) {

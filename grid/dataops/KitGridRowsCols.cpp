@@ -560,7 +560,7 @@ void TKitStringGrid::InsertColsAt(int RealAt, int CCount, int OrderEntry) {
   for (int i = 0; i < CCount; ++i) Store().ClearColumn(oldTotal + i);
   for (int i = 0; i < CCount; ++i) Store().MoveColumn(oldTotal + i, realAt + i);
   FilterColumnsShifted(realAt, CCount);
-  SortColumnsShifted(realAt, CCount);
+  if (!SortColumnsShifted(realAt, CCount)) return;
   // Cell controls name their real column: those right of the new columns
   // move with their cells.
   bool controlsMoved = false;
@@ -807,7 +807,7 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
     if (IsHiddenColumn(c)) ++hiddenRemoved;
   for (int i = 0; i < CCount; ++i) Store().MoveColumn(ColIndex, total - 1);
   FilterColumnsShifted(ColIndex, -CCount);
-  SortColumnsShifted(ColIndex, -CCount);
+  if (!SortColumnsShifted(ColIndex, -CCount)) return;
   ColumnOrderRemoved(ColIndex, CCount);
   // Cell controls name their real column: a control of a removed column
   // leaves with it, those right of the block move with their cells.

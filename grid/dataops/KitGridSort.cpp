@@ -756,6 +756,8 @@ void TKitStringGrid::QSortGroupRows(bool Indexed) {
 
 void TKitStringGrid::QUnSort() {
   if (!EndEditBeforeChange()) return;
+  // The sort indexes' OnChange may free the grid.
+  const TComponentGuard alive(this);
   if (FSortRowXRef->Count() == 0 || HasNodes()) return;
   FUnSortRowXRef->Clear();
   // The cross-reference counts display rows as they were shown when it was
@@ -797,7 +799,10 @@ void TKitStringGrid::QUnSort() {
     // The shown rows stand in their first order: the cross-reference starts
     // again from them.
     if (reshown) InitSortXRef();
-    if (FSortSettings->IndexShow()) FSortIndexes->Clear();
+    if (FSortSettings->IndexShow()) {
+      FSortIndexes->Clear();
+      if (!alive) return;
+    }
     if (keepColumn0)
       for (int r = 0; r < int(column0.size()) && r < RowCount(); ++r)
         Store().SetCell(0, r, column0[size_t(r)].first, column0[size_t(r)].second);
@@ -865,7 +870,10 @@ TKitStringGrid::TColumnType TKitStringGrid::ColumnType(int ACol) {
 void TSortSettings::Remove() {
   SetColumn(-1);
   if (FOwner == nullptr) return;
+  // The sort indexes' OnChange may free the grid, and these settings with it.
+  const TComponentGuard alive(FOwner);
   FOwner->SortIndexes()->Clear();
+  if (!alive) return;
   if (FOwner->FixedRows() > 0) FOwner->RepaintRow(FOwner->FixedRows() - 1);
 }
 
@@ -884,15 +892,20 @@ void TSortSettings::LoadFromString(const QString& Value) {
     const QString rest = Value.mid(2);
     if (rest.isEmpty() || FOwner == nullptr) return;
     TSortIndexList* list = FOwner->SortIndexes();
+    // The list's OnChange may free the grid, and these settings with it.
+    const TComponentGuard alive(FOwner);
+    TKitStringGrid* owner = FOwner;
     list->Clear();
+    if (!alive) return;
     for (const QString& entry : rest.split(u';')) {
       if (entry.size() < 2) continue;
       int column = 0;
       // An entry naming no column of the grid is left out.
       if (!TryStrToInt(entry.mid(1), column) || column < 0 || column >= columns) continue;
       list->AddIndex(column, entry[0] == u'u');
+      if (!alive) return;
     }
-    FOwner->QSortIndexed();
+    owner->QSortIndexed();
     return;
   }
   FIndexShow = false;

@@ -524,6 +524,8 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
       const bool key =
           FSortSettings->IndexSortKey() == ikCtrl ? kitgrid::KeyHeld(VK_CONTROL) : kitgrid::KeyHeld(VK_SHIFT);
       const bool initUp = FSortSettings->InitSortDirection() == sdAscending;
+      // Each change of the sort indexes tells their OnChange, where the
+      // program may free the grid.
       if (key) {
         if (FSortIndexes->FindIndex(rc) < 0) FSortIndexes->AddIndex(rc, initUp);
         else FSortIndexes->ToggleIndex(rc);
@@ -531,8 +533,10 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
         FSortIndexes->ToggleIndex(rc);
       } else {
         FSortIndexes->Clear();
+        if (!alive) return;
         FSortIndexes->AddIndex(rc, initUp);
       }
+      if (!alive) return;
       // The sort tells the program of the rows it moved: its handlers may
       // free the grid.
       if (HasNodes()) QSortGroupIndexed();

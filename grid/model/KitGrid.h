@@ -3546,7 +3546,8 @@ class TKitStringGrid : public TBaseGrid,
   void FilterColumnsShifted(int RealAt, int Count);
   // The same for the sort column and the sort index list; a removed
   // column's entries go.
-  void SortColumnsShifted(int RealAt, int Count);
+  // False: the sort indexes' OnChange freed the grid.
+  bool SortColumnsShifted(int RealAt, int Count);
   int FFilterFixedRows = -1;
   bool FIsNarrowDown = false;
   QString FLastFilter;

@@ -425,6 +425,89 @@ TComponent* OwnPartFilterGrid(TForm* Form, bool Check) {
   return g;
 }
 
+// The program's handler on the sort indexes, after the grid's own.
+TComponent* OwnPartOnSortIndexes(TComponent* Subject, TOwnPartAct Act) {
+  TSortIndexList* list = OwnPartGridOf(Subject)->SortIndexes();
+  list->OnChange = [own = list->OnChange, h = TOwnPartHandler{std::move(Act)}](TObject* Sender, int ACol, int ARow) {
+    if (own) own(Sender, ACol, ARow);
+    h();
+  };
+  return nullptr;
+}
+
+// Each place the grid changes its sort indexes while the program listens:
+// the grid as the row's Setup leaves it (before the handler is put on),
+// then the gesture or the program's call that changes the list.
+QList<TOwnPartCase> SortIndexCases() {
+  struct TRow {
+    QString Name;
+    std::function<void(TKitStringGrid* g)> Setup;
+    std::function<void(TKitStringGrid* g)> Run;
+  };
+  const auto indexed = [](TKitStringGrid* g) {
+    g->SortSettings()->SetShow(true);
+    g->SortSettings()->SetIndexShow(true);
+  };
+  const auto indexedOn = [indexed](std::initializer_list<int> Cols) {
+    return [indexed, Cols = std::vector<int>(Cols)](TKitStringGrid* g) {
+      indexed(g);
+      for (const int c : Cols) g->SortIndexes()->AddIndex(c, true);
+    };
+  };
+  const auto pressHeader = [](TKitStringGrid* g) { OwnPartPressCell(g, 3, 0); };
+  const QList<TRow> rows = {
+      {QStringLiteral("an indexed sort's header clicked"), indexed, pressHeader},
+      {QStringLiteral("an indexed sort's header clicked again to turn its direction"), indexedOn({3}), pressHeader},
+      {QStringLiteral("a grouped grid's header clicked for an indexed sort"),
+       [indexed](TKitStringGrid* g) {
+         g->Group(7);
+         indexed(g);
+       },
+       pressHeader},
+      {QStringLiteral("an indexed sort's column dragged two columns on"),
+       [indexedOn](TKitStringGrid* g) {
+         indexedOn({3, 5})(g);
+         g->SetOptions(g->Options() + TGridOptions{goColMoving});
+       },
+       [](TKitStringGrid* g) {
+         const TRect from = g->CellRect(3, 0), to = g->CellRect(5, 0);
+         Drag(g, TPoint((from.Left + from.Right) / 2, (from.Top + from.Bottom) / 2),
+              TPoint((to.Left + to.Right) / 2, (to.Top + to.Bottom) / 2));
+         OwnPartSettle();
+       }},
+      {QStringLiteral("the program removes a column an indexed sort names"), indexedOn({3, 5}),
+       [](TKitStringGrid* g) { g->RemoveCols(5, 1); }},
+      {QStringLiteral("the program inserts a column left of an indexed sort's columns"), indexedOn({3, 5}),
+       [](TKitStringGrid* g) { g->InsertCols(2, 1); }},
+      {QStringLiteral("the program undoes an indexed sort"),
+       [indexedOn](TKitStringGrid* g) {
+         indexedOn({3})(g);
+         g->QSortIndexed();
+       },
+       [](TKitStringGrid* g) { g->QUnSort(); }},
+      {QStringLiteral("the program takes the sort away"), indexedOn({3}),
+       [](TKitStringGrid* g) { g->SortSettings()->Remove(); }},
+      {QStringLiteral("the program loads an indexed sort's settings"), indexed,
+       [](TKitStringGrid* g) { g->SortSettings()->LoadFromString(QStringLiteral("i;u3;d5")); }},
+  };
+  QList<TOwnPartCase> cases;
+  for (const TRow& row : rows)
+    cases << TOwnPartCase{QStringLiteral("sort indexes: ") + row.Name,
+                          QStringLiteral("OnChange"),
+                          [setup = row.Setup](TForm* Form) -> TComponent* {
+                            TKitStringGrid* g = OwnPartGrid(Form);
+                            setup(g);
+                            return g;
+                          },
+                          OwnPartOnSortIndexes,
+                          [run = row.Run](TComponent* Subject, const TOwnPartAlive&) {
+                            run(OwnPartGridOf(Subject));
+                            OwnPartSettle();
+                          },
+                          QStringLiteral("TIntList")};
+  return cases;
+}
+
 // The handlers a program puts on what the grid's own paths tell: the
 // application's hint taken down as the mouse goes to another cell, the sort
 // indexes a header click clears.
@@ -474,6 +557,7 @@ QList<TOwnPartCase> GridOwnPathCases() {
                         },
                         [](TComponent* Subject, const TOwnPartAlive&) { OwnPartPressCell(Subject, 3, 0); },
                         QStringLiteral("TIntList")};
+  cases << SortIndexCases();
   return cases;
 }
 
