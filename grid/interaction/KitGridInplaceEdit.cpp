@@ -362,16 +362,23 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       leftByArrow = true;
       break;
     case VK_LEFT:
-    case VK_RIGHT: {
-      // Always showing the editor, Left at the text's start and Right at its
-      // end take the grid to the neighbouring cell: a value the cell
-      // rejects keeps its editor, as Up, Down and Tab do.
-      // (The whole text selected is at both ends.)
+    case VK_RIGHT:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT: {
+      // Always showing the editor, Left and Home at the text's start, Right
+      // and End at its end, and Page Up and Page Down anywhere take the grid
+      // to another cell: a value the cell rejects keeps its editor, as Up,
+      // Down and Tab do. (The whole text selected is at both ends; plain
+      // Home and End put the caret at their end first.)
       const int length = int(Text().size());
       const int start = SelStart();
       const int selected = SelLength();
-      const bool atSide = Key == VK_LEFT ? start + selected == 0 || selected == length
-                                         : start == length || selected == length;
+      const bool plain = !ctrl && !Shift.Contains(ssShift);
+      bool atSide = true;
+      if (Key == VK_LEFT || (Key == VK_HOME && !plain)) atSide = start + selected == 0 || selected == length;
+      else if (Key == VK_RIGHT || (Key == VK_END && !plain)) atSide = start == length || selected == length;
       if (grid->Options().Contains(goAlwaysShowEditor) && atSide && !ValidateText()) {
         Key = 0;
         return;

@@ -493,25 +493,39 @@ TExpect Expected(const TCase& C) {
       break;
     }
     case VK_HOME:
-    case VK_END:
-      if (ctrl) break;
-      if (O.ShowEditor) {
-        // Home and End put the caret at the text's end first: the grid takes
-        // them on to the row's first or last column.
-        const bool home = C.Key.Vk == VK_HOME;
-        if (!shift || (home ? selStart == 0 : (caret == length || selected == length))) {
-          e.Stored = text;
-          e.Cell = QPoint(home ? 1 : 4, C.Cell.y());
+    case VK_END: {
+      // Always showing the editor, the grid takes Home and End at the
+      // matching end of the text (plain Home and End put the caret there
+      // first) on to the row's first or last column; a value the cell
+      // rejects keeps its editor, as Left and Right do.
+      const bool home = C.Key.Vk == VK_HOME;
+      const bool atSide = home ? selStart == 0 : (caret == length || selected == length);
+      if (O.ShowEditor && ((!shift && !ctrl) || atSide)) {
+        if (!valid) {
+          rejected();
           break;
         }
+        e.Stored = text;
+        if (!ctrl) e.Cell = QPoint(home ? 1 : 4, C.Cell.y());
+        break;
       }
+      if (ctrl) break;
       stays();
       if (shift) break;
-      e.SelStart = C.Key.Vk == VK_HOME ? 0 : length;
+      e.SelStart = home ? 0 : length;
       e.SelLength = 0;
       break;
+    }
     case VK_PRIOR:
-    case VK_NEXT: e.Stored = text; break;
+    case VK_NEXT:
+      // Always showing the editor, a value the cell rejects keeps its
+      // editor rather than the grid paging away from it.
+      if (O.ShowEditor && !valid) {
+        rejected();
+        break;
+      }
+      e.Stored = text;
+      break;
     case VK_BACK:
       if (alt) {
         // The window's own key: the editor stays on its cell.
