@@ -1660,7 +1660,9 @@ void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
         }
       }
       if (ReturnIsTab()) {
-        if (HandleAllocated()) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
+        // As the key path delivers it, so that the form moves the focus on
+        // (the edit without its editor posted its Tab already).
+        if (EditorEnabled() && HandleAllocated() && Visible()) PostMessage(Handle(), CN_KEYDOWN, VK_TAB, 0);
         Key = 0;
         return;
       }

@@ -103,6 +103,7 @@ struct TCase {
   bool LookupOn = false;   // a lookup column over items
   bool ListEditable = false;
   bool ListRowsOwn = false;  // the program's rows, edited or narrowed (rows beyond the towns)
+  bool ReturnIsTab = false;
 };
 
 // A key of the script.
@@ -203,6 +204,7 @@ class LookupKeysWalk : public DropDownFormTest {
         break;
       }
       const bool wasOpen = D->DroppedDown();
+      const bool wasFocused = D->Focused();
       const bool cellEdited = P.GridEditsCell();
       const QString before = D->Text();
       const int itemBefore = P.ItemIndex();
@@ -266,6 +268,9 @@ class LookupKeysWalk : public DropDownFormTest {
         openedItem = ownOpening ? itemBefore : -2;
       }
       if (!D->DroppedDown()) openedItem = -2;
+      // Enter as Tab on the closed field moves the focus on as Tab would.
+      if (name == u"Enter"_qs && C.ReturnIsTab && !C.ReadOnly && !wasOpen && wasFocused && D->Focused())
+        fail(u"Enter as Tab left the focus on the drop-down"_qs);
       // Enter as Tab moved on: the person comes back to the drop-down.
       if (!D->Focused() && !D->DroppedDown() && D->CanFocus()) {
         D->SetFocus();
@@ -383,6 +388,7 @@ TEST_F(LookupKeysWalk, GridDropDownKeysOverItsSettings) {
                 c.IsGrid = true;
                 c.LookupOn = column >= 0 && useItems;
                 c.ListEditable = extra.ListEditable;
+                c.ReturnIsTab = extra.ReturnIsTab;
                 const QStringList script = Script(random, cases);
                 ++cases;
                 const QStringList wrong = Walk(d, probe, script, c, random);
@@ -454,6 +460,7 @@ TEST_F(LookupKeysWalk, MultiColumnDropDownKeysOverItsSettings) {
                 c.KeyedEntry = editor || column < 0 || !items;
                 c.LookupOn = column >= 0 && items;
                 c.ListEditable = extra.ListEditable;
+                c.ReturnIsTab = extra.ReturnIsTab;
                 const QStringList script = Script(random, cases);
                 ++cases;
                 const QStringList wrong = Walk(d, probe, script, c, random);
