@@ -102,7 +102,6 @@ struct TCase {
   bool IsGrid = false;
   bool LookupOn = false;   // a lookup column over items
   bool ListEditable = false;
-  bool ListRowsOwn = false;  // the program's rows, edited or narrowed (rows beyond the towns)
   bool ReturnIsTab = false;
 };
 
@@ -218,7 +217,7 @@ class LookupKeysWalk : public DropDownFormTest {
       const QString text = D->Text();
       const int item = P.ItemIndex();
       auto fail = [&](const QString& What) { wrong << name + u": "_qs + What; };
-      if (!C.ListRowsOwn && (item < -1 || item >= kWalkTownCount))
+      if (item < -1 || item >= kWalkTownCount)
         fail(QStringLiteral("item %1, beyond the list").arg(item));
       // A read-only field takes no character; the multi-column one steps
       // no item either (the grid drop-down's arrows step its rows).
@@ -384,7 +383,6 @@ TEST_F(LookupKeysWalk, GridDropDownKeysOverItsSettings) {
                 // (Narrowing shows the typed entry in the field.)
                 c.KeyedEntry = editor || style == dsDropDownList || !useItems || column < 0 || extra.ListEditable ||
                                method == lmNarrowDown;
-                c.ListRowsOwn = !useItems && (extra.ListEditable || method == lmNarrowDown);
                 c.IsGrid = true;
                 c.LookupOn = column >= 0 && useItems;
                 c.ListEditable = extra.ListEditable;
