@@ -517,6 +517,12 @@ int TCustomKitGridDropDown::ItemNamedBy(const QString& Text) {
   return -1;
 }
 
+// A narrow-down that leaves no row shown leaves the grid's row past its
+// rows: that row is no item.
+bool TCustomKitGridDropDown::IsDataRow(int DisplayRow) const {
+  return FKitColGrid && DisplayRow >= FKitColGrid->FixedRows() && DisplayRow < FKitColGrid->RowCount();
+}
+
 int TCustomKitGridDropDown::ItemOfRow(int DisplayRow) const {
   return FKitColGrid->RealRowIndex(DisplayRow) - FKitColGrid->FixedRows();
 }
@@ -1043,7 +1049,24 @@ void TCustomKitGridDropDown::PreparePopup() {
   // The rows as they now stand (refilled, narrowed, sorted).
   if (g && FUseItems) UpdateWordWrapRowHeights();
   FOldItemIndex = FItemIndex;
-  if (!FUseItems) TKitCustomDropDown::PreparePopup();
+  if (!FUseItems) {
+    // The program fills its rows now (OnBeforeDropDown): rows a narrow-down
+    // took out of view come back first (a refill over them would add rows
+    // behind the hidden ones, items past the program's rows), and the
+    // narrowing and the grid's row are put back after.
+    const bool narrowed = g && g->IsNarrowDown();
+    const QString condition = narrowed ? g->LastFilter() : QString();
+    const int realRow = g ? g->RealRowIndex(g->Row()) : -1;
+    FInitializing = true;
+    if (narrowed) g->RemoveAllFilters();
+    FInitializing = false;
+    TKitCustomDropDown::PreparePopup();
+    if (!alive || !narrowed || FKitColGrid != g) return;
+    FInitializing = true;
+    if (!condition.isEmpty()) g->NarrowDown(condition, FLookupColumn);
+    GoToRealRow(realRow);
+    FInitializing = false;
+  }
 }
 
 void TCustomKitGridDropDown::OpenPopup() {
@@ -1180,7 +1203,7 @@ void TCustomKitGridDropDown::GridSelect(TObject*) {
       const int item = RowToItem(FKitColGrid->Row());
       if (item >= 0) SetItemIndex(item);
       if (!alive) return;
-    } else {
+    } else if (IsDataRow(FKitColGrid->Row())) {
       FItemIndex = ItemOfRow(FKitColGrid->Row());
     }
   }
@@ -1213,7 +1236,7 @@ void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
           const int item = RowToItem(FSelRow);
           if (item >= 0) SetItemIndex(item);
           if (!alive) return;
-        } else {
+        } else if (IsDataRow(FSelRow)) {
           FItemIndex = ItemOfRow(FSelRow);
         }
       }
@@ -1660,7 +1683,9 @@ void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
         }
       }
       if (ReturnIsTab()) {
-        if (HandleAllocated()) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
+        // As the key path delivers it, so that the form moves the focus on
+        // (the edit without its editor posted its Tab already).
+        if (EditorEnabled() && HandleAllocated() && Visible()) PostMessage(Handle(), CN_KEYDOWN, VK_TAB, 0);
         Key = 0;
         return;
       }

@@ -443,6 +443,7 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   void FillBeforeFirstSearch();
   // Without items: the item (the program's data row) of a shown row.
   int ItemOfRow(int DisplayRow) const;
+  bool IsDataRow(int DisplayRow) const;
   // The item (without items: the program's row) whose lookup text is Text
   // without regard to case; -1 when none is.
   int ItemNamedBy(const QString& Text);

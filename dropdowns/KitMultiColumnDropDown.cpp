@@ -993,8 +993,13 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
           }
           break;
         }
-        // The edit posts the Tab itself when Return is to act as one.
-        if (ReturnIsTab()) Key = 0;
+        // Return acting as Tab is swallowed here, so the edit's own key-down
+        // posts no Tab for it: post it (the edit without its editor posted
+        // one before this key reached KeyDown).
+        if (ReturnIsTab()) {
+          if (EditorEnabled() && HandleAllocated() && Visible()) PostMessage(Handle(), CN_KEYDOWN, VK_TAB, 0);
+          Key = 0;
+        }
       }
       break;
     default: workmode = true; break;

@@ -102,7 +102,7 @@ struct TCase {
   bool IsGrid = false;
   bool LookupOn = false;   // a lookup column over items
   bool ListEditable = false;
-  bool ListRowsOwn = false;  // the program's rows, edited or narrowed (rows beyond the towns)
+  bool ReturnIsTab = false;
 };
 
 // A key of the script.
@@ -203,6 +203,7 @@ class LookupKeysWalk : public DropDownFormTest {
         break;
       }
       const bool wasOpen = D->DroppedDown();
+      const bool wasFocused = D->Focused();
       const bool cellEdited = P.GridEditsCell();
       const QString before = D->Text();
       const int itemBefore = P.ItemIndex();
@@ -216,7 +217,7 @@ class LookupKeysWalk : public DropDownFormTest {
       const QString text = D->Text();
       const int item = P.ItemIndex();
       auto fail = [&](const QString& What) { wrong << name + u": "_qs + What; };
-      if (!C.ListRowsOwn && (item < -1 || item >= kWalkTownCount))
+      if (item < -1 || item >= kWalkTownCount)
         fail(QStringLiteral("item %1, beyond the list").arg(item));
       // A read-only field takes no character; the multi-column one steps
       // no item either (the grid drop-down's arrows step its rows).
@@ -266,6 +267,9 @@ class LookupKeysWalk : public DropDownFormTest {
         openedItem = ownOpening ? itemBefore : -2;
       }
       if (!D->DroppedDown()) openedItem = -2;
+      // Enter as Tab on the closed field moves the focus on as Tab would.
+      if (name == u"Enter"_qs && C.ReturnIsTab && !C.ReadOnly && !wasOpen && wasFocused && D->Focused())
+        fail(u"Enter as Tab left the focus on the drop-down"_qs);
       // Enter as Tab moved on: the person comes back to the drop-down.
       if (!D->Focused() && !D->DroppedDown() && D->CanFocus()) {
         D->SetFocus();
@@ -379,10 +383,10 @@ TEST_F(LookupKeysWalk, GridDropDownKeysOverItsSettings) {
                 // (Narrowing shows the typed entry in the field.)
                 c.KeyedEntry = editor || style == dsDropDownList || !useItems || column < 0 || extra.ListEditable ||
                                method == lmNarrowDown;
-                c.ListRowsOwn = !useItems && (extra.ListEditable || method == lmNarrowDown);
                 c.IsGrid = true;
                 c.LookupOn = column >= 0 && useItems;
                 c.ListEditable = extra.ListEditable;
+                c.ReturnIsTab = extra.ReturnIsTab;
                 const QStringList script = Script(random, cases);
                 ++cases;
                 const QStringList wrong = Walk(d, probe, script, c, random);
@@ -454,6 +458,7 @@ TEST_F(LookupKeysWalk, MultiColumnDropDownKeysOverItsSettings) {
                 c.KeyedEntry = editor || column < 0 || !items;
                 c.LookupOn = column >= 0 && items;
                 c.ListEditable = extra.ListEditable;
+                c.ReturnIsTab = extra.ReturnIsTab;
                 const QStringList script = Script(random, cases);
                 ++cases;
                 const QStringList wrong = Walk(d, probe, script, c, random);
