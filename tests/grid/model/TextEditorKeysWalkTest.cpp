@@ -670,7 +670,7 @@ QChar Passed(TEditorType Kind, QChar Ch, const QString& Text, int SelStart, int 
 }
 
 // Characters a person types, one at a time.
-const QChar kTyped[] = {u'5', u'-', u'.', u',', u'a', u'Z', u' '};
+const QChar kTypedChars[] = {u'5', u'-', u'.', u',', u'a', u'Z', u' '};
 
 TEST_F(InplaceKeysWalk, CharactersFollowTheCellsKind) {
   const TKindSetting kinds[] = {
@@ -694,7 +694,7 @@ TEST_F(InplaceKeysWalk, CharactersFollowTheCellsKind) {
       for (int limit : {0, 3})
         for (bool advance : {false, true})
           for (int caret = 0; caret < cCaretCount; ++caret)
-            for (QChar ch : kTyped) {
+            for (QChar ch : kTypedChars) {
               TOptions o;
               Apply(o);
               Kind = k.Kind;
