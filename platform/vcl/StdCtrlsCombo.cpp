@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QValidator>
@@ -105,6 +106,13 @@ class TComboHost : public THostWidget<QComboBox> {
     }
     THostWidget<QComboBox>::keyPressEvent(Event);
   }
+  // Each visit to the combo starts a new search of the list by typed
+  // characters: what was typed on the last visit (the list's own search
+  // joins keys a short while apart) is no start of this one.
+  void focusInEvent(QFocusEvent* Event) override {
+    ForgetTypedSearch();
+    THostWidget<QComboBox>::focusInEvent(Event);
+  }
   void hidePopup() override {
     const TWidgetInUse inUse(this);
     QComboBox::hidePopup();
@@ -112,6 +120,17 @@ class TComboHost : public THostWidget<QComboBox> {
   }
 
  private:
+  // The list's search restarts on an empty search (which moves the list's
+  // own current row, put back here; the combo's item stays as it is).
+  void ForgetTypedSearch() {
+    QAbstractItemView* list = view();
+    if (!list || isEditable() || !list->model() || list->model()->rowCount(list->rootIndex()) == 0) return;
+    QItemSelectionModel* selection = list->selectionModel();
+    const QSignalBlocker quietList(list), quietSelection(selection);
+    const QModelIndex current = list->currentIndex();
+    list->keyboardSearch(QString());
+    if (selection) selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+  }
   int FRowAtOpening = -1;
   bool FMoved = false;
   QMetaObject::Connection FMovedWatch;
