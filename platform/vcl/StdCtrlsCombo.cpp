@@ -18,6 +18,7 @@
 #include <QValidator>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/WidgetLifetime.h"
@@ -104,13 +105,15 @@ class TComboHost : public THostWidget<QComboBox> {
       if (!view() || !view()->isVisible()) showPopup();
       return;
     }
+    if (std::exchange(FNewVisit, false) && !Event->text().isEmpty()) ForgetTypedSearch();
     THostWidget<QComboBox>::keyPressEvent(Event);
   }
   // Each visit to the combo starts a new search of the list by typed
   // characters: what was typed on the last visit (the list's own search
-  // joins keys a short while apart) is no start of this one.
+  // joins keys a short while apart) is no start of this one. (The focus
+  // coming back from the list closing is no new visit.)
   void focusInEvent(QFocusEvent* Event) override {
-    ForgetTypedSearch();
+    if (Event->reason() != Qt::PopupFocusReason) FNewVisit = true;
     THostWidget<QComboBox>::focusInEvent(Event);
   }
   void hidePopup() override {
@@ -132,6 +135,7 @@ class TComboHost : public THostWidget<QComboBox> {
     if (selection) selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
   }
   int FRowAtOpening = -1;
+  bool FNewVisit = false;
   bool FMoved = false;
   QMetaObject::Connection FMovedWatch;
   bool FFiltering = false;
