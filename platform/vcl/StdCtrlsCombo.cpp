@@ -12,11 +12,13 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QValidator>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/WidgetLifetime.h"
@@ -103,7 +105,16 @@ class TComboHost : public THostWidget<QComboBox> {
       if (!view() || !view()->isVisible()) showPopup();
       return;
     }
+    if (std::exchange(FNewVisit, false) && !Event->text().isEmpty()) ForgetTypedSearch();
     THostWidget<QComboBox>::keyPressEvent(Event);
+  }
+  // Each visit to the combo starts a new search of the list by typed
+  // characters: what was typed on the last visit (the list's own search
+  // joins keys a short while apart) is no start of this one. (The focus
+  // coming back from the list closing is no new visit.)
+  void focusInEvent(QFocusEvent* Event) override {
+    if (Event->reason() != Qt::PopupFocusReason) FNewVisit = true;
+    THostWidget<QComboBox>::focusInEvent(Event);
   }
   void hidePopup() override {
     const TWidgetInUse inUse(this);
@@ -112,7 +123,19 @@ class TComboHost : public THostWidget<QComboBox> {
   }
 
  private:
+  // The list's search restarts on an empty search (which moves the list's
+  // own current row, put back here; the combo's item stays as it is).
+  void ForgetTypedSearch() {
+    QAbstractItemView* list = view();
+    if (!list || isEditable() || !list->model() || list->model()->rowCount(list->rootIndex()) == 0) return;
+    QItemSelectionModel* selection = list->selectionModel();
+    const QSignalBlocker quietList(list), quietSelection(selection);
+    const QModelIndex current = list->currentIndex();
+    list->keyboardSearch(QString());
+    if (selection) selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+  }
   int FRowAtOpening = -1;
+  bool FNewVisit = false;
   bool FMoved = false;
   QMetaObject::Connection FMovedWatch;
   bool FFiltering = false;

@@ -981,14 +981,12 @@ QString GridEditorKeysWalk::WalkKinds(std::initializer_list<TEditorType> Family)
                         .arg(stored, open ? QStringLiteral(", the editor open") : QString())
                         .arg(Grid->Col())
                         .arg(Grid->Row());
-          else if (p.Reject && change && e.Vk == VK_RETURN && (e.Shift.Empty() || k.Kind != edComboList) &&
-                   k.Kind != edDateTimeEdit && (stored != k.Start || !open))
+          else if (p.Reject && change && e.Vk == VK_RETURN && k.Kind != edDateTimeEdit && (stored != k.Start || !open))
             wrong = QStringLiteral("a refused value: stored \"%1\"%2")
                         .arg(stored, open ? QString() : QStringLiteral(", the editor closed"));
           else if (!p.Reject && e.Vk == VK_RETURN && e.Shift.Empty() && !SameStored(k, stored, want))
             wrong = QStringLiteral("Enter stores \"%1\", want \"%2\"").arg(stored, want);
           else if (!p.Reject && e.Vk == VK_TAB && e.Shift.Empty() && p.Tabs && (k.Kind != edDateTimeEdit || timePart) &&
-                   k.Kind != edComboList &&
                    !SameStored(k, stored, want))
             wrong = QStringLiteral("Tab stores \"%1\", want \"%2\"").arg(stored, want);
           else if (!p.Reject && p.CursorWalk && e.Shift.Empty() && (k.Kind == edEditBtn || k.Kind == edComboEdit) &&

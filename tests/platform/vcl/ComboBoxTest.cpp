@@ -279,6 +279,34 @@ const TColor kItemColours[] = {TColor(0x0000C0), TColor(0x00A000), TColor(0xC000
 // Enter takes the row the person moved to in the list, also when the keys
 // brought them back to the row the list opened on: a typed text that is no
 // item gives way to it.
+// A person visits a list twice in quick succession (the field of a form
+// filled at speed, a grid's list editor shown on one cell after another)
+// and types the same first letter each time: each visit's letter picks its
+// item, none continues the last visit's search. Within a visit the letters
+// still join into one search.
+TEST_F(ComboBoxTest, EachVisitToAListStartsANewSearchByTypedLetters) {
+  TComboBox* list = MakeCombo(csDropDownList, QStringLiteral("alpha,beta,gamma,garnet"));
+  auto* other = Make<TEdit>(10, 100, 100, 24);
+  for (int visit = 1; visit <= 3; ++visit) {
+    list->SetItemIndex(0);
+    list->SetFocus();
+    Pump();
+    Events.clear();
+    Type(QStringLiteral("g"));
+    Pump();
+    EXPECT_EQ(list->Text(), QStringLiteral("gamma")) << "visit " << visit;
+    EXPECT_EQ(Events, QStringList{QStringLiteral("click 2")}) << "visit " << visit;
+    other->SetFocus();
+    Pump();
+  }
+  list->SetItemIndex(0);
+  list->SetFocus();
+  Pump();
+  Type(QStringLiteral("gar"));
+  Pump();
+  EXPECT_EQ(list->Text(), QStringLiteral("garnet"));
+}
+
 TEST_F(ComboBoxTest, EnterTakesTheRowMovedBackToInTheList) {
   TComboBox* combo = MakeCombo(csDropDown);
   combo->SetItemIndex(0);
