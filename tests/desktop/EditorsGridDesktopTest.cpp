@@ -370,6 +370,28 @@ TEST_F(EditorsGridDesktop, EnterInTheComboEditorsListNobodyMovedInChangesNothing
   Shot("combos-kept");
 }
 
+// The list combo picks by the letters typed, and each visit starts a new
+// search: a letter typed on the next row's cell right after the last
+// visit's pick picks its own item, not the one the two letters together
+// would name. The keys come 100 ms apart, as a quick hand types them: the
+// list joins letters less than 400 ms apart into one search.
+TEST_F(EditorsGridDesktop, EachVisitToTheListComboStartsANewTypedSearch) {
+  ASSERT_NO_FATAL_FAILURE(OpenKind(2, 1, QStringLiteral("TGridCombo")));
+  // Row 1's editor is open; rows 2 and 3 start on the closed cell, the
+  // letter opening the editor.
+  ASSERT_TRUE(Display->XDo({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("n"),
+                            QStringLiteral("Return"), QStringLiteral("Down"), QStringLiteral("l"),
+                            QStringLiteral("Return"), QStringLiteral("Down"), QStringLiteral("n"),
+                            QStringLiteral("Return")}));
+  const char* const picked[] = {"Nantes", "Lyon", "Nantes"};
+  EXPECT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return TextOf(s, 2, 1) == QLatin1String(picked[0]) && TextOf(s, 2, 2) == QLatin1String(picked[1]) &&
+           TextOf(s, 2, 3) == QLatin1String(picked[2]) && EditorClass(s).isEmpty();
+  })) << "cells hold " << TextOf(State(), 2, 1).toStdString() << ", " << TextOf(State(), 2, 2).toStdString() << ", "
+      << TextOf(State(), 2, 3).toStdString() << "; editor " << EditorClass(State()).toStdString();
+  Shot("three-visits");
+}
+
 // A wheel turn over the open spin editor itself, the wheel scrolling the
 // grid: the editor takes no step, the keyboard goes back to the grid, and
 // the next key (Down) moves the current cell.

@@ -447,3 +447,77 @@ TEST_F(GridSyncDesktop, APlainGridBelowFollowsTheClickedCellAndTheArrows) {
 }
 
 }  // namespace
+
+// The same form with the first grid always showing its editor and refusing
+// any value that starts with "bad".
+class GridAlwaysEditDesktop : public GridFormDesktop {
+ protected:
+  void SetUp() override {
+    TFormStart start;
+    start.Program = GridFormProgram();
+    start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
+    start.Title = QStringLiteral("Grid test");
+    start.Screen = QSize(800, 500);
+    start.StartTimeoutMs = kStartMs;
+    start.ShotWhenStarted = false;
+    start.Environment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_ALWAYS_EDIT"), QStringLiteral("1"));
+    start.Ready = [](const QJsonObject& s) { return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid(); };
+    StartForm(start);
+  }
+  // The cell made current by a click, its editor opened by F2 (an option
+  // set by a program shows no editor by itself).
+  void OpenAt(int Col, int Row) {
+    ASSERT_NO_FATAL_FAILURE(ClickCell(Col, Row));
+    if (!EditorOpen(State())) ASSERT_TRUE(Display->Keys(QStringLiteral("F2")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorOpen(s); }));
+  }
+};
+
+// Each key that takes an always-shown editor to another cell checks the
+// value first: a refused one keeps the cell and its editor (the next letter
+// typed lands in it), an accepted one is stored before the grid moves.
+TEST_F(GridAlwaysEditDesktop, KeysLeavingTheCellCheckTheValueFirst) {
+  const char* const leaving[] = {"Next", "Prior", "Right", "End", "Home", "Down", "Tab"};
+  const int col = 2, row = 3;
+  const QString original = QStringLiteral("B3");
+  for (const char* key : leaving) {
+    SCOPED_TRACE(key);
+    ASSERT_NO_FATAL_FAILURE(OpenAt(col, row));
+    ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(Display->Type(QStringLiteral("bad")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorOf(s).value(QStringLiteral("text")).toString() == QLatin1String("bad"); }))
+        << QJsonDocument(EditorOf(State())).toJson().toStdString();
+    ASSERT_TRUE(Display->Keys(QString::fromLatin1(key)));
+    // A letter after the key: once it shows, the key has been handled.
+    ASSERT_TRUE(Display->Type(QStringLiteral("q")));
+    EXPECT_TRUE(WaitFor([&](const QJsonObject& s) {
+      return EditorOpen(s) && EditorOf(s).value(QStringLiteral("text")).toString().contains(u'q');
+    })) << QJsonDocument(EditorOf(State())).toJson().toStdString();
+    const QJsonObject refused = State();
+    EXPECT_EQ(GridInt(refused, "col"), col) << "a refused value let the grid move";
+    EXPECT_EQ(GridInt(refused, "row"), row) << "a refused value let the grid move";
+    Shot((std::string(key) + "-refused").c_str());
+    // Escape takes the refused text back: the cell holds what it held.
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+    EXPECT_TRUE(WaitFor([&](const QJsonObject& s) { return TextOf(s, col, row) == original; }))
+        << TextOf(State(), col, row).toStdString();
+    ASSERT_NO_FATAL_FAILURE(OpenAt(col, row));
+
+    ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+    const QString good = QStringLiteral("good%1").arg(QLatin1String(key));
+    ASSERT_TRUE(Display->Type(good));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return EditorOf(s).value(QStringLiteral("text")).toString() == good; }));
+    ASSERT_TRUE(Display->Keys(QString::fromLatin1(key)));
+    EXPECT_TRUE(WaitFor([&](const QJsonObject& s) {
+      return TextOf(s, col, row) == good && (GridInt(s, "col") != col || GridInt(s, "row") != row);
+    })) << TextOf(State(), col, row).toStdString() << " at " << GridInt(State(), "col") << ", "
+        << GridInt(State(), "row");
+    Shot((std::string(key) + "-accepted").c_str());
+    // Back to the text the next round starts from.
+    ASSERT_NO_FATAL_FAILURE(OpenAt(col, row));
+    ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(Display->Type(original));
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return TextOf(s, col, row) == original; }));
+  }
+}

@@ -17,7 +17,9 @@
 // framework grid ("plain", 5 x 7) stands in place of the second grid, kept
 // in step with the first grid's current column and row; the report gives
 // its current cell and rectangle. With TALLOWFINCH_GRID_HTML=1 the first
-// grid shows mini-HTML, and cell (1, 4) holds bold and slanted words.
+// grid shows mini-HTML, and cell (1, 4) holds bold and slanted words. With
+// TALLOWFINCH_GRID_ALWAYS_EDIT=1 the first grid always shows its editor and
+// refuses any value that starts with "bad".
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -126,6 +128,12 @@ int main(int argc, char** argv) {
   for (int r = 1; r < 7; ++r) {
     grid->SetCells(0, r, QString::number(r));
     for (int c = 1; c < 5; ++c) grid->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'A' + c - 1)).arg(r));
+  }
+  if (qEnvironmentVariable("TALLOWFINCH_GRID_ALWAYS_EDIT") == QLatin1String("1")) {
+    grid->SetOptions(grid->Options() + TGridOptions{goAlwaysShowEditor});
+    grid->OnCellValidate = [](TObject*, int, int, QString& Value, bool& Valid) {
+      Valid = !Value.startsWith(QLatin1String("bad"));
+    };
   }
   if (qEnvironmentVariable("TALLOWFINCH_GRID_HTML") == QLatin1String("1")) {
     grid->SetEnableHTML(true);
