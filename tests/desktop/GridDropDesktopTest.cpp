@@ -324,6 +324,12 @@ class GridDropClosedDesktop : public GridDropDesktop {
   void SetUp() override { Start({QStringLiteral("--closed")}); }
 };
 
+// The closed field again, Return in its edit acting as Tab.
+class GridDropReturnTabDesktop : public GridDropDesktop {
+ protected:
+  void SetUp() override { Start({QStringLiteral("--closed"), QStringLiteral("--return-is-tab")}); }
+};
+
 }  // namespace
 
 // Typed at a person's pace into the closed field: "Li" on a fresh form
@@ -417,4 +423,51 @@ TEST_F(GridDropNoItemDesktop, ReturnOnThePopupAsItOpenedKeepsATextThatIsNoItem) 
   EXPECT_TRUE(Grid().value(QStringLiteral("picks")).toArray().contains(QStringLiteral("Lyon")))
       << QJsonDocument(Grid()).toJson(QJsonDocument::Compact).toStdString();
   Shot("picked-lyon");
+}
+
+// Return acting as Tab on the closed field keeps the town typed and moves
+// the focus on to the next control, as Tab does: the next letters land in
+// the plain edit. Twice: after a typed town and after a click back into the
+// field with nothing changed.
+TEST_F(GridDropReturnTabDesktop, ReturnMovesTheFocusOnLikeTab) {
+  struct TRound {
+    const char* Typed;  // into the field before Return ("": nothing)
+    const char* Town;
+    const char* Next;   // typed after Return
+  };
+  const TRound rounds[] = {{"Ly", "Lyon", "ab"}, {"", "Lyon", "cd"}};
+  // The list opened once, so that typing narrows it (on a fresh form the
+  // closed field keeps the letters as typed).
+  OpenByButton("grid");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool(); }));
+  QString other;
+  for (const TRound& round : rounds) {
+    SCOPED_TRACE(round.Next);
+    const QRect edit = RectOf(Grid().value(QStringLiteral("rect")));
+    ASSERT_TRUE(Display->Click(QPoint(edit.left() + 30, edit.center().y())));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("focused")).toBool(); }));
+    if (*round.Typed) {
+      ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a BackSpace")));
+      ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"),
+                                QString::fromLatin1(round.Typed)}));
+      ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+        return Edit(s, "grid").value(QStringLiteral("text")).toString() == QLatin1String(round.Town);
+      })) << GridText().toStdString();
+    }
+    ASSERT_TRUE(Display->XDo({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"),
+                              QStringLiteral("Return")}));
+    ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"),
+                              QString::fromLatin1(round.Next)}));
+    other += QLatin1String(round.Next);
+    EXPECT_TRUE(WaitFor([&](const QJsonObject& s) {
+      return Edit(s, "other").value(QStringLiteral("focused")).toBool() &&
+             Edit(s, "other").value(QStringLiteral("text")).toString().endsWith(QLatin1String(round.Next));
+    })) << "the field " << (Grid().value(QStringLiteral("focused")).toBool() ? "kept" : "lost") << " the focus, "
+        << "its text " << GridText().toStdString() << ", the edit's "
+        << Edit(State(), "other").value(QStringLiteral("text")).toString().toStdString();
+    Shot((std::string("return-as-tab-") + round.Next).c_str());
+    EXPECT_EQ(GridText(), QLatin1String(round.Town));
+    EXPECT_FALSE(Grid().value(QStringLiteral("droppedDown")).toBool());
+  }
 }

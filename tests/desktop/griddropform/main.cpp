@@ -5,9 +5,10 @@
 // when it changes) the drop-down's text, item, focus, whether it is open,
 // its rectangle and button, and while open the pop-up and each shown row's
 // lookup text and rectangle, in screen coordinates, and the texts of its
-// selection (OnSelect) and change (OnChange) events. "--text=T" starts it
-// with the text T (a text that may be none of the items), "--item=N" on the
-// item N.
+// selection (OnSelect) and change (OnChange) events, and the plain edit's
+// text and focus. "--text=T" starts it with the text T (a text that may be
+// none of the items), "--item=N" on the item N; "--return-is-tab" makes
+// Return in its edit act as Tab.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (QLatin1String(argv[i]) == QLatin1String("--closed")) closed = true;
   grid->SetAutoShowDropDown(!closed);
+  for (int i = 1; i < argc; ++i)
+    if (QLatin1String(argv[i]) == QLatin1String("--return-is-tab")) grid->SetReturnIsTab(true);
   grid->SetUIStyle(tsOffice2019White);
   for (int i = 1; i < argc; ++i)
     if (QLatin1String(argv[i]).startsWith(QLatin1String("--text=")))
@@ -106,6 +109,10 @@ int main(int argc, char** argv) {
       g["row"] = k->Row();
     }
     state["grid"] = g;
+    QJsonObject o;
+    o["text"] = other->Text();
+    o["focused"] = other->Focused();
+    state["other"] = o;
     return state;
   });
   return program.Run(&form);
