@@ -184,6 +184,8 @@ TEST_F(CalculatorTest, ADigitTypedIntoTheProgramsValueGoesAtTheCaret) {
       {"after the value", "12", "", -1, "125"},
       {"zero is replaced", "0", "", -1, "5"},
       {"an empty text", "", "", -1, "5"},
+      {"a separator on an empty text", "", ".", -1, "0.5"},
+      {"a separator after the value", "12", ".", -1, "12.5"},
       {"a result starts a new number", "", "2+3=", -1, "5"},
       {"an operator starts a new number", "12", "+", -1, "5"},
   };
