@@ -950,9 +950,10 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
     SetModifiedState(true);
     return;
   }
-  // The separator typed on a new number starts it ("." 5 is 0.5), also
-  // where the result shown holds a separator of its own.
-  if (ch == dropdowns::DecimalSeparator() && FNewNumber && text != QStringLiteral("-")) {
+  // The separator typed on a new number or an empty display starts it
+  // ("." 5 is 0.5), also where the result shown holds a separator of its
+  // own.
+  if (ch == dropdowns::DecimalSeparator() && (FNewNumber || text.isEmpty()) && text != QStringLiteral("-")) {
     PutValue(QStringLiteral("0") + ch, 2);
     if (!alive) return;
     DecimalPlaceFromText();

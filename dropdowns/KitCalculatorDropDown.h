@@ -312,7 +312,10 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
   double FMemory = 0;
   TCalcOperator FPending = coNone;
   bool FLastOperator = false;
-  bool FNewNumber = true;
+  // On after a result or an operator (and at each opening): the next digit
+  // starts a new number. A value the program gave is typed into at the
+  // caret, as any other.
+  bool FNewNumber = false;
   // The value last accepted while closed (on entry, and by Enter): an
   // "Error" is refused back to it.
   QString FAcceptedText;

@@ -167,6 +167,49 @@ TEST_F(CalculatorTest, KeysTypedIntoTheEdit) {
   }
 }
 
+// A digit typed into a value the program gave goes where the caret is, the
+// first time as every later time; only a display of 0 or a result (after
+// "=" or an operator) starts a new number.
+TEST_F(CalculatorTest, ADigitTypedIntoTheProgramsValueGoesAtTheCaret) {
+  struct TCase {
+    const char* Name;
+    const char* Start;  // the program's text
+    const char* Before; // typed first ("" for nothing)
+    int Caret;          // -1: at the end
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"before the value", "12", "", 0, "512"},
+      {"inside the value", "12", "", 1, "152"},
+      {"after the value", "12", "", -1, "125"},
+      {"zero is replaced", "0", "", -1, "5"},
+      {"an empty text", "", "", -1, "5"},
+      {"a separator on an empty text", "", ".", -1, "0.5"},
+      {"a separator after the value", "12", ".", -1, "12.5"},
+      {"a result starts a new number", "", "2+3=", -1, "5"},
+      {"an operator starts a new number", "12", "+", -1, "5"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->SetText(QString::fromLatin1(c.Start));
+    calc->SetFocus();
+    Pump();
+    Key(VK_END);
+    Type(QString::fromLatin1(c.Before));
+    Pump();
+    if (c.Caret >= 0) {
+      calc->SetSelStart(c.Caret);
+      calc->SetSelLength(0);
+    }
+    Type(QStringLiteral("5"));
+    Pump();
+    EXPECT_EQ(calc->Text().toStdString(), c.Expected);
+    delete calc;
+    Pump();
+  }
+}
+
 TEST_F(CalculatorTest, EnterCompletesAndDeleteOfEverythingShowsZero) {
   TKitCalculatorDropdown* calc = Make();
   calc->SetFocus();
