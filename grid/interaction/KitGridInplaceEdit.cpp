@@ -259,10 +259,12 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   const bool ctrl = Shift.Contains(ssCtrl);
   bool leftByArrow = false;
   // Shift+Left at the start or Shift+Right at the end: the text is
-  // validated and the grid takes over on the same cell.
+  // validated and the grid takes over on the same cell. (The caret counts
+  // in the text as shown: a mask's literals are there whether or not its
+  // text keeps them.)
   if (nav->CursorWalkEditor() && Shift.Contains(ssShift) && !ctrl &&
       ((Key == VK_LEFT && SelStart() == 0 && SelLength() == 0) ||
-       (Key == VK_RIGHT && SelStart() == int(Text().size()) && SelLength() == 0))) {
+       (Key == VK_RIGHT && SelStart() == int(EditText().size()) && SelLength() == 0))) {
     if (ValidateForWalk() && alive) {
       grid->HideInplaceEdit();
       if (alive && grid->CanFocus()) grid->SetFocus();
@@ -371,8 +373,9 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // and End at its end, and Page Up and Page Down anywhere take the grid
       // to another cell: a value the cell rejects keeps its editor, as Up,
       // Down and Tab do. (The whole text selected is at both ends; plain
-      // Home and End put the caret at their end first.)
-      const int length = int(Text().size());
+      // Home and End put the caret at their end first. The ends are those
+      // of the text as shown, a mask's literals with it.)
+      const int length = int(EditText().size());
       const int start = SelStart();
       const int selected = SelLength();
       const bool plain = !ctrl && !Shift.Contains(ssShift);
@@ -526,7 +529,8 @@ void TKitInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
   if (grid && !Shift.Contains(ssShift) && grid->Navigation()->CursorWalkEditor() && Key == FKeyDownKey &&
       (Key == VK_LEFT || Key == VK_RIGHT)) {
     TNavigation* nav = grid->Navigation();
-    const int length = int(Text().size());
+    // The caret's end is that of the text as shown (a mask's literals in it).
+    const int length = int(EditText().size());
     bool walk = false;
     int target = -1;
     if (Key == VK_LEFT) {
