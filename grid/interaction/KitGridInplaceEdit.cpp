@@ -369,12 +369,12 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     case VK_END:
     case VK_PRIOR:
     case VK_NEXT: {
-      // Always showing the editor, Left and Home at the text's start, Right
-      // and End at its end, and Page Up and Page Down anywhere take the grid
-      // to another cell: a value the cell rejects keeps its editor, as Up,
-      // Down and Tab do. (The whole text selected is at both ends; plain
-      // Home and End put the caret at their end first. The ends are those
-      // of the text as shown, a mask's literals with it.)
+      // Page Up and Page Down anywhere, and, always showing the editor,
+      // Left and Home at the text's start and Right and End at its end take
+      // the grid to another cell: a value the cell rejects keeps its
+      // editor, as Up, Down and Tab do. (The whole text selected is at both
+      // ends; plain Home and End put the caret at their end first. The ends
+      // are those of the text as shown, a mask's literals with it.)
       const int length = int(EditText().size());
       const int start = SelStart();
       const int selected = SelLength();
@@ -382,7 +382,8 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       bool atSide = true;
       if (Key == VK_LEFT || (Key == VK_HOME && !plain)) atSide = start + selected == 0 || selected == length;
       else if (Key == VK_RIGHT || (Key == VK_END && !plain)) atSide = start == length || selected == length;
-      if (grid->Options().Contains(goAlwaysShowEditor) && atSide && !ValidateText()) {
+      const bool paging = Key == VK_PRIOR || Key == VK_NEXT;
+      if ((paging || grid->Options().Contains(goAlwaysShowEditor)) && atSide && !ValidateText()) {
         Key = 0;
         return;
       }

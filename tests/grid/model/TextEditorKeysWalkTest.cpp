@@ -533,9 +533,9 @@ TExpect Expected(const TCase& C) {
     }
     case VK_PRIOR:
     case VK_NEXT:
-      // Always showing the editor, a value the cell rejects keeps its
-      // editor rather than the grid paging away from it.
-      if (O.ShowEditor && !valid) {
+      // A value the cell rejects keeps its editor rather than the grid
+      // paging away from it, whether or not the grid always shows it.
+      if (!valid) {
         rejected();
         break;
       }
