@@ -259,10 +259,12 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   const bool ctrl = Shift.Contains(ssCtrl);
   bool leftByArrow = false;
   // Shift+Left at the start or Shift+Right at the end: the text is
-  // validated and the grid takes over on the same cell.
+  // validated and the grid takes over on the same cell. (The caret counts
+  // in the text as shown: a mask's literals are there whether or not its
+  // text keeps them.)
   if (nav->CursorWalkEditor() && Shift.Contains(ssShift) && !ctrl &&
       ((Key == VK_LEFT && SelStart() == 0 && SelLength() == 0) ||
-       (Key == VK_RIGHT && SelStart() == int(Text().size()) && SelLength() == 0))) {
+       (Key == VK_RIGHT && SelStart() == int(EditText().size()) && SelLength() == 0))) {
     if (ValidateForWalk() && alive) {
       grid->HideInplaceEdit();
       if (alive && grid->CanFocus()) grid->SetFocus();
@@ -367,19 +369,21 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     case VK_END:
     case VK_PRIOR:
     case VK_NEXT: {
-      // Always showing the editor, Left and Home at the text's start, Right
-      // and End at its end, and Page Up and Page Down anywhere take the grid
-      // to another cell: a value the cell rejects keeps its editor, as Up,
-      // Down and Tab do. (The whole text selected is at both ends; plain
-      // Home and End put the caret at their end first.)
-      const int length = int(Text().size());
+      // Page Up and Page Down anywhere, and, always showing the editor,
+      // Left and Home at the text's start and Right and End at its end take
+      // the grid to another cell: a value the cell rejects keeps its
+      // editor, as Up, Down and Tab do. (The whole text selected is at both
+      // ends; plain Home and End put the caret at their end first. The ends
+      // are those of the text as shown, a mask's literals with it.)
+      const int length = int(EditText().size());
       const int start = SelStart();
       const int selected = SelLength();
       const bool plain = !ctrl && !Shift.Contains(ssShift);
       bool atSide = true;
       if (Key == VK_LEFT || (Key == VK_HOME && !plain)) atSide = start + selected == 0 || selected == length;
       else if (Key == VK_RIGHT || (Key == VK_END && !plain)) atSide = start == length || selected == length;
-      if (grid->Options().Contains(goAlwaysShowEditor) && atSide && !ValidateText()) {
+      const bool paging = Key == VK_PRIOR || Key == VK_NEXT;
+      if ((paging || grid->Options().Contains(goAlwaysShowEditor)) && atSide && !ValidateText()) {
         Key = 0;
         return;
       }
@@ -526,7 +530,8 @@ void TKitInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
   if (grid && !Shift.Contains(ssShift) && grid->Navigation()->CursorWalkEditor() && Key == FKeyDownKey &&
       (Key == VK_LEFT || Key == VK_RIGHT)) {
     TNavigation* nav = grid->Navigation();
-    const int length = int(Text().size());
+    // The caret's end is that of the text as shown (a mask's literals in it).
+    const int length = int(EditText().size());
     bool walk = false;
     int target = -1;
     if (Key == VK_LEFT) {

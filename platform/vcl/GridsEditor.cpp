@@ -122,7 +122,9 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   const bool forwardMovement = FGrid->Options().Contains(goAlwaysShowEditor);
-  const int length = int(Text().size());
+  // The sides of the text as shown (a mask's literals in it, kept in its
+  // text or not), where the caret counts.
+  const int length = int(EditText().size());
   const bool leftSide = SelStart() == 0 && (SelLength() == 0 || SelLength() == length);
   const bool rightSide = (SelStart() == length && SelLength() == 0) || (SelStart() == 0 && SelLength() == length);
   switch (Key) {

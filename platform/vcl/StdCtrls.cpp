@@ -563,6 +563,9 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       break;
     case WM_SYSCHAR:
       if (Message.WParam == VK_BACK) return;  // undone on its key-down
+      // Alt+Tab is the window system's key: it types no tab (a multi-line
+      // edit would take one from the key).
+      if (Message.WParam == VK_TAB) return;
       break;
     default: break;
   }

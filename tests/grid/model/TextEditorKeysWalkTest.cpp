@@ -26,8 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QWindow>
+#include <QtTest/qtestkeyboard.h>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -88,6 +91,7 @@ struct TOptions {
     add(Disjunct, "DisjunctRowSelect");
     add(ShowEditor, "goAlwaysShowEditor");
     add(Direction == adTopBottom, "adTopBottom");
+    add(Direction == adTopBottomInCol, "adTopBottomInCol");
     add(KeyDownHandler, "OnKeyDown");
     return on.join(u", ");
   }
@@ -246,7 +250,8 @@ void RandomRest(TOptions& O, QRandomGenerator& R) {
   O.WordWrap = R.bounded(4) == 0;
   O.Multiline = R.bounded(4) == 0;
   O.Disjunct = R.bounded(4) == 0;
-  O.Direction = R.bounded(3) == 0 ? adTopBottom : adLeftRight;
+  // (Either downward direction; a case that decides it keeps the kind.)
+  O.Direction = R.bounded(3) == 0 ? adLeftRight : R.bounded(2) == 0 ? adTopBottom : adTopBottomInCol;
   O.KeyDownHandler = R.bounded(2) == 0;
 }
 
@@ -369,6 +374,12 @@ TExpect Expected(const TCase& C) {
       e.SelLength = length;
       break;
     case VK_TAB: {
+      // Alt+Tab is the window system's: neither the form nor the grid
+      // moves on, and the text stays as it was.
+      if (alt) {
+        stays();
+        break;
+      }
       const bool wants = O.Tabs || O.Validated;
       if (!wants) {
         e.Stored = text;
@@ -432,7 +443,11 @@ TExpect Expected(const TCase& C) {
           break;
         }
       }
-      if (shift || ctrl) break;
+      if (shift || ctrl) {
+        // Selecting or moving by words edits nothing.
+        e.Stored = text;
+        break;
+      }
       if (O.ShowEditor) break;
       // Inside the text: the caret moves.
       stays();
@@ -518,9 +533,9 @@ TExpect Expected(const TCase& C) {
     }
     case VK_PRIOR:
     case VK_NEXT:
-      // Always showing the editor, a value the cell rejects keeps its
-      // editor rather than the grid paging away from it.
-      if (O.ShowEditor && !valid) {
+      // A value the cell rejects keeps its editor rather than the grid
+      // paging away from it, whether or not the grid always shows it.
+      if (!valid) {
         rejected();
         break;
       }
@@ -545,13 +560,17 @@ TExpect Expected(const TCase& C) {
   return e;
 }
 
-const TPressed kTabKeys[] = {{"Tab", VK_TAB, {}}, {"Shift+Tab", VK_TAB, TShiftState{ssShift}}};
+const TPressed kTabKeys[] = {{"Tab", VK_TAB, {}},
+                             {"Shift+Tab", VK_TAB, TShiftState{ssShift}},
+                             {"Alt+Tab", VK_TAB, TShiftState{ssAlt}}};
 const TPressed kSideKeys[] = {{"Left", VK_LEFT, {}},
                               {"Right", VK_RIGHT, {}},
                               {"Shift+Left", VK_LEFT, TShiftState{ssShift}},
                               {"Shift+Right", VK_RIGHT, TShiftState{ssShift}},
                               {"Ctrl+Left", VK_LEFT, TShiftState{ssCtrl}},
-                              {"Ctrl+Right", VK_RIGHT, TShiftState{ssCtrl}}};
+                              {"Ctrl+Right", VK_RIGHT, TShiftState{ssCtrl}},
+                              {"Ctrl+Shift+Left", VK_LEFT, TShiftState{ssCtrl, ssShift}},
+                              {"Ctrl+Shift+Right", VK_RIGHT, TShiftState{ssCtrl, ssShift}}};
 const TPressed kRowKeys[] = {{"Up", VK_UP, {}}, {"Down", VK_DOWN, {}}};
 const TPressed kEnterKeys[] = {{"Enter", VK_RETURN, {}},
                                {"Ctrl+Enter", VK_RETURN, TShiftState{ssCtrl}},
@@ -598,7 +617,11 @@ TEST_F(InplaceKeysWalk, TheKeysUnderTheGridsOptions) {
                                   [](TOptions& O, bool B) { O.WalkEdit = B; },
                                   [](TOptions& O, bool B) { O.Reject = B; },
                                   [](TOptions& O, bool B) { O.ShowEditor = B; },
-                                  [](TOptions& O, bool B) { O.Direction = B ? adTopBottom : adLeftRight; }};
+                                  [](TOptions& O, bool B) {
+                                    // Downward: the kind the rest chose, else adTopBottom.
+                                    if (!B) O.Direction = adLeftRight;
+                                    else if (O.Direction == adLeftRight) O.Direction = adTopBottom;
+                                  }};
   static const TSetter rows[] = {[](TOptions& O, bool B) { O.AlwaysEdit = B; },
                                  [](TOptions& O, bool B) { O.SkipFixed = B; },
                                  [](TOptions& O, bool B) { O.Append = B; },
@@ -708,14 +731,17 @@ TEST_F(InplaceKeysWalk, CharactersFollowTheCellsKind) {
   for (const TKindSetting& k : kinds)
     for (const QString& start : k.Starts)
       for (int limit : {0, 3})
-        for (bool advance : {false, true})
+        // 0: no automatic advance; 1: AdvanceAuto with AdvanceOnEnter;
+        // 2: AdvanceAuto alone (a full text then stays).
+        for (int automatic : {0, 1, 2})
           for (int caret = 0; caret < cCaretCount; ++caret)
             for (QChar ch : kTypedChars) {
+              const bool advance = automatic == 1;
               TOptions o;
               Apply(o);
               Kind = k.Kind;
               Grid->SetMaxEditLength(limit);
-              Grid->Navigation()->SetAdvanceAuto(advance);
+              Grid->Navigation()->SetAdvanceAuto(automatic != 0);
               Grid->Navigation()->SetAdvanceOnEnter(advance);
               Grid->SetCells(1, 1, start);
               Grid->SetCol(1);
@@ -758,7 +784,9 @@ TEST_F(InplaceKeysWalk, CharactersFollowTheCellsKind) {
                                        .arg(QString::fromLatin1(k.Name), start,
                                             QString::fromLatin1(kCaretNames[caret]))
                                        .arg(limit)
-                                       .arg(advance ? u", AdvanceAuto"_qs : QString());
+                                       .arg(automatic == 1   ? u", AdvanceAuto"_qs
+                                            : automatic == 2 ? u", AdvanceAuto without AdvanceOnEnter"_qs
+                                                             : QString());
               QString wrong;
               if (Grid->Cells(1, 1) != want)
                 wrong += QStringLiteral(" stored \"%1\", not \"%2\";").arg(Grid->Cells(1, 1), want);
@@ -1106,12 +1134,17 @@ TEST_F(InplaceKeysWalk, ThePlatformGridsEditorKeys) {
   grid->SetRowCount(5);
   Grid->SetVisible(false);
   QStringList heard;
-  grid->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { heard << QString::number(Key); };
+  bool take = false;
+  grid->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+    heard << QString::number(Key);
+    if (take) Key = 0;
+  };
   struct TPress {
     const char* Name;
     WORD Vk;
     TShiftState Shift;
     QChar Typed;
+    bool Taken = false;  // the grid's OnKeyDown takes the key
   };
   const TPress presses[] = {
       {"Up", VK_UP, {}, {}},          {"Down", VK_DOWN, {}, {}},
@@ -1122,6 +1155,8 @@ TEST_F(InplaceKeysWalk, ThePlatformGridsEditorKeys) {
       {"Delete", VK_DELETE, {}, {}},  {"Backspace", VK_BACK, {}, {}},
       {"Enter", VK_RETURN, {}, {}},   {"Escape", VK_ESCAPE, {}, {}},
       {"Ctrl+X", 'X', TShiftState{ssCtrl}, {}},
+      {"Alt+Tab", VK_TAB, TShiftState{ssAlt}, {}},
+      {"Delete the program's OnKeyDown takes", VK_DELETE, {}, {}, true},
       {"5", 0, {}, u'5'},             {"a", 0, {}, u'a'},
   };
   int failures = 0, count = 0;
@@ -1167,9 +1202,11 @@ TEST_F(InplaceKeysWalk, ThePlatformGridsEditorKeys) {
             heard.clear();
             Clipboard()->SetAsText(u"kept"_qs);
             ++count;
+            take = press.Taken;
             if (press.Vk) Key(press.Vk, press.Shift);
             else Type(QString(press.Typed));
             Pump();
+            take = false;
             QPoint cell(2, 2);
             QString text = u"abcd"_qs;
             bool open = true;
@@ -1186,7 +1223,9 @@ TEST_F(InplaceKeysWalk, ThePlatformGridsEditorKeys) {
               case VK_END:
                 if (showEditor && rightSide) cell = QPoint(3, 2);
                 break;
-              case VK_TAB: cell = QPoint(3, 2); break;
+              case VK_TAB:
+                if (!press.Shift.Contains(ssAlt)) cell = QPoint(3, 2);
+                break;
               // Enter ends the edit; always showing the editor, it selects
               // all or nothing in turn.
               case VK_RETURN: open = showEditor; break;
@@ -1195,7 +1234,7 @@ TEST_F(InplaceKeysWalk, ThePlatformGridsEditorKeys) {
                 open = false;
                 break;
               case VK_DELETE:
-                if (press.Shift.Contains(ssCtrl) || readOnly) break;
+                if (press.Shift.Contains(ssCtrl) || readOnly || press.Taken) break;
                 text = selLength ? QString() : u"abcd"_qs.remove(selStart, selStart < length ? 1 : 0);
                 break;
               case VK_BACK:
@@ -1273,11 +1312,17 @@ TEST_F(InplaceKeysWalk, EnterBreaksTheLineInTheTextKinds) {
   }
 }
 
-// A filled edit mask goes on to the next cell by itself with AdvanceAuto.
+// A filled edit mask goes on to the next cell by itself with AdvanceAuto,
+// once its text validates: a rejected one stays in its editor.
 TEST_F(InplaceKeysWalk, AFilledMaskAdvancesWithAdvanceAuto) {
+  for (bool reject : {false, true})
   for (bool advance : {false, true}) {
-    SCOPED_TRACE(advance ? "AdvanceAuto" : "no AdvanceAuto");
+    SCOPED_TRACE(QStringLiteral("%1%2")
+                     .arg(advance ? u"AdvanceAuto"_qs : u"no AdvanceAuto"_qs)
+                     .arg(reject ? u", rejected"_qs : QString())
+                     .toStdString());
     TOptions o;
+    o.Reject = reject;
     Apply(o);
     Kind = edNormal;
     Grid->SetEditMask(u"99;1;_"_qs);
@@ -1293,13 +1338,419 @@ TEST_F(InplaceKeysWalk, AFilledMaskAdvancesWithAdvanceAuto) {
     EXPECT_TRUE(Open()) << "half filled, the mask stays";
     Type(u"2"_qs);
     Pump();
-    EXPECT_EQ(Grid->Cells(1, 1), u"42"_qs);
-    if (advance) EXPECT_NE(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 1)) << "the filled mask went on";
-    else EXPECT_TRUE(Open() && Grid->Col() == 1 && Grid->Row() == 1);
+    if (advance && !reject) {
+      EXPECT_EQ(Grid->Cells(1, 1), u"42"_qs);
+      EXPECT_NE(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 1)) << "the filled mask went on";
+    } else {
+      EXPECT_TRUE(Open() && Grid->Col() == 1 && Grid->Row() == 1);
+      if (Open()) EXPECT_EQ(Editor()->Text(), u"42"_qs);
+    }
+    Reject = false;
   }
   Grid->SetEditMask(QString());
   Grid->Navigation()->SetAdvanceAuto(false);
   Grid->Navigation()->SetAdvanceOnEnter(false);
+}
+
+// ---------------------------------------------------------------------------
+// Escape and the text the editor was given
+
+// Escape puts back the cell's own text, whether the editor showed it with
+// its tags (EditWithTags) or without them, also right after an edit of the
+// same cell the other way or of another cell.
+TEST_F(InplaceKeysWalk, EscapePutsBackTheCellsOwnTextWithOrWithoutItsTags) {
+  TOptions o;
+  Apply(o);
+  const QString bold = u"<b>bold</b>"_qs;
+  Grid->SetCells(1, 1, bold);
+  Grid->SetCells(2, 1, u"c2r1"_qs);
+  const struct {
+    QPoint Cell;
+    bool Tags;
+  } visits[] = {{{1, 1}, false}, {{1, 1}, true}, {{2, 1}, true}, {{1, 1}, false}, {{2, 1}, false}, {{1, 1}, true}};
+  for (const auto& v : visits) {
+    const QString start = Grid->Cells(v.Cell.x(), v.Cell.y());
+    SCOPED_TRACE(QStringLiteral("(%1,%2) holding \"%3\", tags %4")
+                     .arg(v.Cell.x())
+                     .arg(v.Cell.y())
+                     .arg(start, v.Tags ? u"shown"_qs : u"taken out"_qs)
+                     .toStdString());
+    Grid->SetEditWithTags(v.Tags);
+    Grid->SetCol(v.Cell.x());
+    Grid->SetRow(v.Cell.y());
+    Grid->SetFocus();
+    Pump();
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Open());
+    const QString shown = start == bold && !v.Tags ? u"bold"_qs : start;
+    EXPECT_EQ(Editor()->Text(), shown);
+    Key(VK_END);
+    Type(u"x"_qs);
+    EXPECT_EQ(Editor()->Text(), shown + u'x');
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Grid->Cells(v.Cell.x(), v.Cell.y()), start) << "Escape gave back the cell's own text";
+  }
+  Grid->SetEditWithTags(false);
+}
+
+// ---------------------------------------------------------------------------
+// Ctrl+A with the right Alt (AltGr) held is a character key of the layout,
+// no select-all.
+
+namespace {
+void AltGrChord(WORD Vk) {
+  QWindow* window = QGuiApplication::focusWindow();
+  ASSERT_NE(window, nullptr);
+  const Qt::KeyboardModifiers mods = Qt::ControlModifier | Qt::AltModifier;
+  qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_AltGr, mods);
+  qt_handleKeyEvent(window, QEvent::KeyPress, int(Vk), mods);
+  qt_handleKeyEvent(window, QEvent::KeyRelease, int(Vk), mods);
+  qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_AltGr, Qt::NoModifier);
+  Pump();
+}
+}  // namespace
+
+TEST_F(InplaceKeysWalk, AltGrWithASelectsNothing) {
+  TOptions o;
+  Apply(o);
+  for (TCaret caret : {cStart, cMiddle, cEnd}) {
+    SCOPED_TRACE(kCaretNames[caret]);
+    ASSERT_TRUE(OpenAt(QPoint(2, 2), u"abc"_qs, caret));
+    const int at = Editor()->SelStart();
+    AltGrChord('A');
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Editor()->Text(), u"abcx"_qs);
+    EXPECT_EQ(Editor()->SelStart(), at);
+    EXPECT_EQ(Editor()->SelLength(), 0) << "AltGr+A selected the text";
+    // Ctrl+A itself still selects all.
+    Key('A', TShiftState{ssCtrl});
+    EXPECT_EQ(Editor()->SelLength(), 4);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The number and valid-character kinds: a locale whose thousand separator is
+// its decimal one, a minus inside a text the program stored, control
+// characters.
+
+TEST_F(InplaceKeysWalk, TheNumberAndValidCharacterKindsOddCases) {
+  struct TOdd {
+    const char* Name;
+    TEditorType Kind;
+    QString Start;
+    std::function<void()> Keys;
+    QString Want;
+    bool CtrlEnterAdds = false;
+  };
+  const TOdd odd[] = {
+      // The separator is a decimal one first: one of it goes in.
+      {"\".5.\" typed where both separators are \".\"", edFloat, u"1"_qs,
+       [] {
+         Key(VK_END);
+         Type(u".5."_qs);
+       },
+       u"1.5"_qs},
+      // A minus typed over a selection holding one, away from the start.
+      {"\"-\" typed over the selected \"-3\" of \"5-3\"", edFloat, u"5-3"_qs,
+       [] {
+         Key(VK_HOME);
+         Key(VK_RIGHT);
+         Key(VK_END, TShiftState{ssShift});
+         Type(u"-"_qs);
+       },
+       u"5-"_qs},
+      // ... and over a selection holding none: dropped.
+      {"\"-\" typed over the selected \"3\" of \"5-3\"", edFloat, u"5-3"_qs,
+       [] {
+         Key(VK_END);
+         Key(VK_LEFT, TShiftState{ssShift});
+         Type(u"-"_qs);
+       },
+       u"5-3"_qs},
+      {"Ctrl+B in a valid-characters cell", edValidChars, u"12"_qs,
+       [] {
+         Key(VK_END);
+         Key('B', TShiftState{ssCtrl});
+       },
+       u"12"_qs},
+      {"Ctrl+Enter in a valid-characters cell of several lines", edValidChars, u"12"_qs,
+       [] {
+         Key(VK_END);
+         Key(VK_RETURN, TShiftState{ssCtrl});
+         Type(u"3"_qs);
+       },
+       u"12\r\n3"_qs, true},
+  };
+  Grid->SetValidChars(u"0123456789-"_qs);
+  for (const TOdd& c : odd) {
+    SCOPED_TRACE(c.Name);
+    TOptions o;
+    o.Multiline = c.CtrlEnterAdds;
+    o.CtrlEnter = c.CtrlEnterAdds;
+    Apply(o);
+    FormatSettings.DecimalSeparator = u'.';
+    FormatSettings.ThousandSeparator = c.Kind == edFloat && c.Start == u"1"_qs ? u'.' : u',';
+    Kind = c.Kind;
+    Grid->SetCells(1, 1, c.Start);
+    Grid->SetCol(1);
+    Grid->SetRow(1);
+    Grid->SetFocus();
+    Pump();
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Open());
+    c.Keys();
+    Pump();
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Editor()->Text(), c.Want);
+    EXPECT_EQ(Grid->Cells(1, 1), c.Want);
+  }
+  FormatSettings.ThousandSeparator = u',';
+}
+
+// ---------------------------------------------------------------------------
+// Enter's character right after a key that validated the text in place:
+// no second validation, and the text stays stored.
+
+TEST_F(InplaceKeysWalk, EntersCharacterAfterAValidationInPlace) {
+  for (WORD vk : {WORD(VK_PRIOR), WORD(VK_HOME)}) {
+    SCOPED_TRACE(vk == VK_PRIOR ? "Page Up" : "Ctrl+Home");
+    TOptions o;
+    o.ShowEditor = true;
+    Apply(o);
+    ASSERT_TRUE(OpenAt(QPoint(1, 1), u"ab"_qs, cStart));
+    Events.clear();
+    // On the first cell: the key validates and the grid stays where it is.
+    Key(vk, vk == VK_HOME ? TShiftState{ssCtrl} : TShiftState());
+    Pump();
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 1));
+    EXPECT_EQ(Events, QStringList{u"validate 1,1 abx"_qs});
+    Key('M', TShiftState{ssCtrl});
+    Pump();
+    EXPECT_EQ(Events.filter(u"validate"_qs), QStringList{u"validate 1,1 abx"_qs}) << "validated once";
+    EXPECT_EQ(Grid->Cells(1, 1), u"abx"_qs);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Walking out of the text (CursorWalkEditor) into a check box, from a merged
+// cell at the row's end, while a validation disables the grid, and the Enter
+// the walk hands on under CursorWalkAlwaysEdit.
+
+TEST_F(InplaceKeysWalk, WalkingOutNextToAControlOrAtTheRowsEnd) {
+  enum TTwist { tNone, tDisables, tEditorTakesEnter, tKeyUpCloses };
+  struct TWalk {
+    const char* Name;
+    QPoint From;
+    WORD Vk;
+    TShiftState Shift;
+    bool Reject;
+    bool WalkEdit;
+    TTwist Twist;
+    QPoint To;
+    bool Open;
+    QStringList KeyUps;  // what the grid's OnKeyUp heard
+  };
+  const TWalk walks[] = {
+      {"Right into the check box", {2, 1}, VK_RIGHT, {}, false, true, tNone, {3, 1}, false, {}},
+      {"Right into the check box, rejected", {2, 1}, VK_RIGHT, {}, true, true, tNone, {2, 1}, true, {}},
+      {"Left into the check box", {4, 1}, VK_LEFT, {}, false, true, tNone, {3, 1}, false, {}},
+      {"Left into the check box, rejected", {4, 1}, VK_LEFT, {}, true, true, tNone, {4, 1}, true, {}},
+      {"Right from the merged cell at the row's end", {3, 2}, VK_RIGHT, {}, false, false, tNone, {1, 3}, false, {}},
+      {"Right, the validation disables the grid", {2, 3}, VK_RIGHT, {}, false, false, tDisables, {3, 3}, false, {}},
+      {"Shift+Right, the validation disables the grid", {2, 3}, VK_RIGHT, TShiftState{ssShift}, false, false,
+       tDisables, {2, 3}, false, {}},
+      {"Right, editing on", {2, 4}, VK_RIGHT, {}, false, true, tNone, {3, 4}, true, {u"13"_qs}},
+      {"Right, the editor's OnKeyUp takes Enter", {2, 4}, VK_RIGHT, {}, false, true, tEditorTakesEnter, {3, 4}, true,
+       {}},
+      {"Right, the grid's OnKeyUp ends the edit", {2, 4}, VK_RIGHT, {}, false, true, tKeyUpCloses, {3, 4}, false,
+       {u"13"_qs}},
+  };
+  QStringList keyUps;
+  for (const TWalk& w : walks) {
+    SCOPED_TRACE(w.Name);
+    TOptions o;
+    o.Walk = true;
+    o.WalkEdit = w.WalkEdit;
+    o.Reject = w.Reject;
+    Apply(o);
+    Grid->AddCheckBox(3, 1, false, false);
+    Grid->MergeCells(3, 2, 2, 1);
+    if (w.Twist == tDisables)
+      Grid->OnCellValidate = [this](TObject*, int, int, QString&, bool&) { Grid->SetEnabled(false); };
+    keyUps.clear();
+    Grid->OnKeyUp = [&, w](TObject*, Word& Key, TShiftState) {
+      keyUps << QString::number(Key);
+      if (w.Twist == tKeyUpCloses && Key == VK_RETURN) Grid->HideInplaceEdit();
+    };
+    const QString start = Grid->Cells(w.From.x(), w.From.y());
+    ASSERT_TRUE(OpenAt(w.From, start, w.Vk == VK_LEFT ? cStart : cEnd));
+    if (w.Twist == tEditorTakesEnter)
+      Editor()->OnKeyUp = [](TObject*, Word& Key, TShiftState) {
+        if (Key == VK_RETURN) Key = 0;
+      };
+    keyUps.clear();
+    Key(w.Vk, w.Shift);
+    Pump();
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(w.To.x(), w.To.y()));
+    EXPECT_EQ(Open(), w.Open);
+    EXPECT_EQ(Grid->Cells(w.From.x(), w.From.y()), start + u'x');
+    if (w.Reject && Open()) EXPECT_EQ(Editor()->Text(), start + u'x');
+    if (w.Twist == tDisables) EXPECT_FALSE(Grid->Focused());
+    QStringList heard = keyUps;
+    heard.removeAll(QString::number(w.Vk));
+    EXPECT_EQ(heard, w.KeyUps);
+    Editor()->OnKeyUp = nullptr;
+    Grid->OnKeyUp = nullptr;
+    Grid->SetEnabled(true);
+    Grid->RemoveCheckBox(3, 1);
+    Grid->SplitCells(3, 2);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A key-press handler that ends the edit while AdvanceAuto is on: the edit
+// ends there, on its cell.
+
+TEST_F(InplaceKeysWalk, AKeyPressHandlerThatEndsTheEditAdvancesNothing) {
+  TOptions o;
+  Apply(o);
+  Grid->Navigation()->SetAdvanceAuto(true);
+  Grid->OnKeyPress = [this](TObject*, QChar& Key) {
+    if (Key == u'#' && Open()) {
+      Key = QChar();
+      Grid->HideInplaceEdit();
+    }
+  };
+  ASSERT_TRUE(OpenAt(QPoint(2, 2), u"ab"_qs, cEnd));
+  Type(u"c#"_qs);
+  Pump();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(2, 2));
+  EXPECT_EQ(Grid->Cells(2, 2), u"abxc"_qs);
+  Grid->OnKeyPress = nullptr;
+  Grid->Navigation()->SetAdvanceAuto(false);
+}
+
+// ---------------------------------------------------------------------------
+// Lookup: Backspace that opens the editor completes nothing; a completion the
+// program takes as the pick and ends the edit with.
+
+TEST_F(InplaceKeysWalk, LookupAfterBackspaceOnTheGridAndAProgramsPick) {
+  TOptions o;
+  Apply(o);
+  Grid->SetLookup(true);
+  auto* items = new TStringList();
+  items->Add(u"apple"_qs);
+  items->Add(u"c2r2"_qs);
+  Grid->SetLookupItems(items);
+  delete items;
+  // Backspace typed on the grid opens the editor with the character, over
+  // the whole text: it is emptied and nothing is completed.
+  Grid->SetCol(2);
+  Grid->SetRow(2);
+  Grid->SetFocus();
+  Pump();
+  ASSERT_FALSE(Open());
+  Key(VK_BACK);
+  Pump();
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Editor()->Text(), QString());
+  EXPECT_EQ(Grid->Cells(2, 2), QString());
+  Key(VK_ESCAPE);
+  // The program takes a whole item as the pick and ends the edit.
+  Grid->OnEditChange = [this](TObject*, int, int, const QString& Value) {
+    if (Value == u"apple"_qs) Grid->HideInplaceEdit();
+  };
+  Grid->SetCells(3, 2, QString());
+  Grid->SetCol(3);
+  Grid->SetRow(2);
+  Pump();
+  Key(VK_F2);
+  Pump();
+  ASSERT_TRUE(Open());
+  Type(u"a"_qs);
+  Pump();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(Grid->Cells(3, 2), u"apple"_qs);
+  Grid->OnEditChange = nullptr;
+  Grid->SetLookup(false);
+}
+
+// ---------------------------------------------------------------------------
+// The platform's editor used on its own, with no grid: an edit like any other.
+
+TEST_F(InplaceKeysWalk, ThePlatformEditorWithoutAGridIsAnEdit) {
+  auto* edit = new TInplaceEdit(Form());
+  edit->SetParent(Form());
+  edit->SetBounds(10, 300, 120, 24);
+  edit->SetVisible(true);
+  int changes = 0;
+  edit->OnChange = [&](TObject*) { ++changes; };
+  edit->SetFocus();
+  Pump();
+  Type(u"ab"_qs);
+  Key(VK_LEFT);
+  Type(u"x"_qs);
+  Key(VK_ESCAPE);
+  Key(VK_UP);
+  Pump();
+  EXPECT_EQ(edit->Text(), u"axb"_qs);
+  EXPECT_EQ(edit->SelStart(), 2);
+  EXPECT_EQ(changes, 3);
+  EXPECT_TRUE(edit->Visible());
+  delete edit;
+}
+
+// ---------------------------------------------------------------------------
+// A validation handler that takes the grid off its form (its window goes, the
+// editor's with it) while Tab, Down or a walk out of the text leaves the
+// cell: the value is stored and the key goes no further; back on the form,
+// the grid goes on.
+
+TEST_F(InplaceKeysWalk, AValidationThatTakesTheGridOffItsForm) {
+  struct TOff {
+    const char* Name;
+    WORD Vk;
+    TOptions O;
+  };
+  TOptions tab;
+  tab.Tabs = false;
+  TOptions down;
+  down.AlwaysEdit = true;
+  down.SkipFixed = true;
+  TOptions walk;
+  walk.Walk = true;
+  walk.WalkEdit = false;
+  const TOff offs[] = {{"Tab", VK_TAB, tab}, {"Down", VK_DOWN, down}, {"Right at the end, walking", VK_RIGHT, walk}};
+  for (const TOff& off : offs) {
+    SCOPED_TRACE(off.Name);
+    Apply(off.O);
+    ASSERT_TRUE(OpenAt(QPoint(2, 2), u"c2r2"_qs, cEnd));
+    int told = 0;
+    Grid->OnCellValidate = [&](TObject*, int, int, QString&, bool&) {
+      ++told;
+      Grid->SetParent(nullptr);
+    };
+    Key(off.Vk);
+    Pump();
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(Grid->HandleAllocated());
+    EXPECT_EQ(Grid->Cells(2, 2), u"c2r2x"_qs);
+    Grid->OnCellValidate = nullptr;
+    Grid->SetParent(Form());
+    Grid->SetFocus();
+    Pump();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Grid->Cells(2, 2), u"c2r2x"_qs);
+    // The grid takes keys again.
+    Key(VK_F2);
+    Pump();
+    EXPECT_TRUE(Open());
+  }
 }
 
 // A program's grid whose editor hooks take keys for themselves: F9 before
@@ -1311,8 +1762,8 @@ class TKeyHookGrid : public TKitStringGrid {
 
  protected:
   void EditorWMKeyDown(Word& Key, TShiftState) override {
-    if (Key == VK_F9) {
-      Taken << u"F9"_qs;
+    if (Key == VK_F9 || Key == VK_DELETE) {
+      Taken << (Key == VK_F9 ? u"F9"_qs : u"Delete"_qs);
       Key = 0;
     }
   }
@@ -1342,15 +1793,125 @@ TEST_F(InplaceKeysWalk, KeysTheGridsHooksTakeGoNoFurther) {
   Key(VK_F2);
   Pump();
   ASSERT_TRUE(grid->NormalEdit() && grid->NormalEdit()->Visible());
+  // Delete taken by the hook deletes nothing, and its key-up completes
+  // nothing from the lookup items either.
+  grid->SetLookup(true);
+  auto* items = new TStringList();
+  items->Add(u"abc"_qs);
+  grid->SetLookupItems(items);
+  delete items;
+  Key(VK_END);
   heard.clear();
+  Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(grid->NormalEdit()->Text(), u"ab"_qs);
+  EXPECT_EQ(grid->NormalEdit()->SelLength(), 0);
+  grid->SetLookup(false);
   for (WORD key : {WORD(VK_F9), WORD(VK_F11)}) Key(key);
   Pump();
-  EXPECT_EQ(grid->Taken, (QStringList{u"F9"_qs, u"F11"_qs}));
+  EXPECT_EQ(grid->Taken, (QStringList{u"Delete"_qs, u"F9"_qs, u"F11"_qs}));
   EXPECT_TRUE(heard.isEmpty()) << heard.join(u' ').toStdString();
   EXPECT_TRUE(grid->NormalEdit()->Visible());
   EXPECT_EQ(grid->NormalEdit()->Text(), u"ab"_qs);
   delete grid;
   Grid->SetVisible(true);
+}
+
+// ---------------------------------------------------------------------------
+// A masked cell whose literals the mask does not keep ("99-99;0;_": the
+// editor shows "12-34" for the text "1234"): the caret's end is the end of
+// what the editor shows.
+
+TEST_F(InplaceKeysWalk, AMaskedCellsEndIsTheEndOfWhatItShows) {
+  enum TPlace { pEnd, pLastDigit, pStart };
+  struct TMasked {
+    const char* Name;
+    QString Start;
+    TPlace Place;
+    WORD Vk;
+    TShiftState Shift;
+    bool Walk, ShowEditor;
+    QPoint To;
+    int SelStart, SelLength;  // while still open on (1,1)
+  };
+  const TMasked masked[] = {
+      {"Right at the end, walking", u"1234"_qs, pEnd, VK_RIGHT, {}, true, false, {2, 1}, -1, -1},
+      {"Shift+Right at the end, walking", u"1234"_qs, pEnd, VK_RIGHT, TShiftState{ssShift}, true, false, {1, 1}, -1, -1},
+      {"Right over the last digit, walking", u"1234"_qs, pLastDigit, VK_RIGHT, {}, true, false, {1, 1}, 5, 0},
+      {"Shift+Right over the last digit, walking", u"1234"_qs, pLastDigit, VK_RIGHT, TShiftState{ssShift}, true, false,
+       {1, 1}, 4, 1},
+      {"Right in an empty cell, walking", QString(), pStart, VK_RIGHT, {}, true, false, {1, 1}, 1, 1},
+      {"Right at the end, always showing the editor", u"1234"_qs, pEnd, VK_RIGHT, {}, false, true, {2, 1}, -1, -1},
+      {"Right over the last digit, always showing the editor", u"1234"_qs, pLastDigit, VK_RIGHT, {}, false, true,
+       {1, 1}, 5, 0},
+  };
+  for (const TMasked& m : masked) {
+    SCOPED_TRACE(m.Name);
+    TOptions o;
+    o.Walk = m.Walk;
+    o.WalkEdit = false;
+    o.ShowEditor = m.ShowEditor;
+    Apply(o);
+    Grid->SetEditMask(u"99-99;0;_"_qs);
+    Grid->SetCells(1, 1, m.Start);
+    Grid->SetCol(1);
+    Grid->SetRow(1);
+    Grid->SetFocus();
+    Pump();
+    if (!Open()) Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(Editor()->EditText().size(), 5);
+    // The caret put where the person clicks.
+    if (m.Place == pEnd) {
+      Editor()->SetSelStart(5);
+      Editor()->SetSelLength(0);
+    } else if (m.Place == pLastDigit) {
+      Editor()->SetSelStart(4);
+      Editor()->SetSelLength(1);
+    } else {
+      Editor()->SetSelStart(0);
+      Editor()->SetSelLength(1);
+    }
+    Key(m.Vk, m.Shift);
+    Pump();
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), m.To);
+    EXPECT_EQ(Grid->Cells(1, 1), m.Start);
+    if (m.To == QPoint(1, 1) && m.SelStart >= 0 && Open()) {
+      EXPECT_EQ(Editor()->SelStart(), m.SelStart);
+      EXPECT_EQ(Editor()->SelLength(), m.SelLength);
+    }
+    if (m.To == QPoint(1, 1) && m.Shift.Contains(ssShift) && m.Place == pEnd) EXPECT_FALSE(Open()) << "walked out";
+    Grid->SetEditMask(QString());
+  }
+}
+
+// A digit typed over one of a full masked text with AdvanceAuto: the text is
+// full but the caret is not at its end, and the edit stays.
+TEST_F(InplaceKeysWalk, ADigitTypedInsideAFullMaskedTextStays) {
+  TOptions o;
+  Apply(o);
+  Grid->SetEditMask(u"9999;0;_"_qs);
+  Grid->SetMaxEditLength(4);
+  Grid->Navigation()->SetAdvanceAuto(true);
+  Grid->Navigation()->SetAdvanceOnEnter(true);
+  Grid->SetCells(1, 1, u"1234"_qs);
+  Grid->SetCol(1);
+  Grid->SetRow(1);
+  Pump();
+  Key(VK_F2);
+  Key(VK_HOME);
+  Pump();
+  ASSERT_TRUE(Open());
+  Type(u"5"_qs);
+  Pump();
+  EXPECT_TRUE(Open());
+  EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 1));
+  EXPECT_EQ(Grid->Cells(1, 1), u"5234"_qs);
+  Grid->SetEditMask(QString());
+  Grid->SetMaxEditLength(0);
+  Grid->Navigation()->SetAdvanceAuto(false);
+  Grid->Navigation()->SetAdvanceOnEnter(false);
 }
 
 }  // namespace inplacekeyswalk
