@@ -105,7 +105,11 @@ void TControlEdit::KeyPress(QChar& Key) {
 }
 
 void TControlEdit::DoExit() {
+  // The exit handler may free this edit (or its grid with it): the edit's
+  // end is the grid's business then.
+  const TComponentGuard alive(this);
   TCustomMaskEdit::DoExit();
+  if (!alive) return;
   if (TKitStringGrid* grid = Grid(); grid && grid->FCtrlEditing && IsTextLikeControl(grid->FCtrlType))
     grid->DoneFormControlEdit();
 }
@@ -159,7 +163,10 @@ void TControlCombo::KeyPress(QChar& Key) {
 }
 
 void TControlCombo::DoExit() {
+  // The exit handler may free this combo box (or its grid with it).
+  const TComponentGuard alive(this);
   TCustomComboBox::DoExit();
+  if (!alive) return;
   // The open list takes the keyboard without ending the edit; leaving the
   // combo otherwise keeps what was typed or picked.
   if (DroppedDown()) return;
@@ -168,7 +175,10 @@ void TControlCombo::DoExit() {
 }
 
 void TControlCombo::Select() {
+  // The program's OnSelect may free this combo box (or its grid with it).
+  const TComponentGuard alive(this);
   TCustomComboBox::Select();
+  if (!alive) return;
   TKitStringGrid* grid = Grid();
   if (grid == nullptr || !grid->FCtrlEditing || grid->FCtrlType != u"COMBO") return;
   const int index = ItemIndex();

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "foundation/KitAppStyler.h"
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridFixedEdit.h"
+#include "grid/interaction/KitGridFormControls.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/StdCtrls.h"
@@ -90,6 +92,99 @@ TEST(LifetimeOwnSteps, TheHeaderEditorLeftWhileItsExitHandlerFreesItTheGridOrThe
       EXPECT_TRUE(f.TheGrid()->FixedCellEditor()->Visible());
     }
   }
+}
+
+// The grid's other editors a program reaches through the grid (the header
+// combo box, a cell's form-control edit and combo box): each one's own exit
+// handler frees it, its grid or the form as a click leaves it for the plain
+// edit. The grid forgets an editor freed alone and makes a new one.
+struct TOwnEditor {
+  const char* Name;
+  std::function<void(TKitStringGrid*)> Setup;
+  // Opens the editor with a click and answers it.
+  std::function<TWinControl*(TKitStringGrid*)> Open;
+  std::function<TWinControl*(TKitStringGrid*)> Held;
+};
+
+TWinControl* ClickFormControlOf(TKitStringGrid* Grid, const QString& Id) {
+  const TRect r = Grid->FormControlRect(2, 2, Id);
+  if (r.IsEmpty()) return nullptr;
+  Click(Grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  Pump();
+  return Grid->FormControlEdit() && Grid->FormControlEdit()->Visible() ? static_cast<TWinControl*>(Grid->FormControlEdit())
+         : Grid->FormControlCombo() && Grid->FormControlCombo()->Visible()
+             ? static_cast<TWinControl*>(Grid->FormControlCombo())
+             : nullptr;
+}
+
+TEST(LifetimeOwnSteps, TheGridsOtherEditorsLeftWhileTheirExitHandlerFreesThemTheGridOrTheForm) {
+  const TOwnEditor editors[] = {
+      {"the header combo box",
+       [](TKitStringGrid* g) { g->MouseActions()->SetFixedRowsEditor(fceComboEdit); },
+       [](TKitStringGrid* g) -> TWinControl* {
+         const TRect r = g->CellRect(2, 0);
+         Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+         Pump();
+         return g->FixedComboBox();
+       },
+       [](TKitStringGrid* g) -> TWinControl* { return g->FixedComboBox(); }},
+      {"a cell's form-control edit",
+       [](TKitStringGrid* g) {
+         g->SetOptions(g->Options() + TGridOptions{goEditing});
+         g->SetCells(2, 2, QStringLiteral("<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"one\" WIDTH=\"70\">")); },
+       [](TKitStringGrid* g) { return ClickFormControlOf(g, QStringLiteral("e")); },
+       [](TKitStringGrid* g) -> TWinControl* { return g->FormControlEdit(); }},
+      {"a cell's form-control combo box, its list closed",
+       [](TKitStringGrid* g) {
+         g->SetOptions(g->Options() + TGridOptions{goEditing});
+         g->SetCells(2, 2, QStringLiteral("<CONTROL TYPE=\"COMBO\" ID=\"c\" VALUE=\"x\" WIDTH=\"80\">")); },
+       [](TKitStringGrid* g) -> TWinControl* {
+         TWinControl* combo = ClickFormControlOf(g, QStringLiteral("c"));
+         if (auto* c = dynamic_cast<TControlCombo*>(combo); c && c->DroppedDown()) c->SetDroppedDown(false);
+         Pump();
+         return combo;
+       },
+       [](TKitStringGrid* g) -> TWinControl* { return g->FormControlCombo(); }},
+  };
+  for (const TOwnEditor& e : editors)
+    for (const TFrees frees : {TFrees::TheEdit, TFrees::TheGrid, TFrees::TheForm}) {
+      SCOPED_TRACE(QStringLiteral("%1, the handler frees %2")
+                       .arg(QLatin1String(e.Name), frees == TFrees::TheEdit   ? QStringLiteral("the editor")
+                                                   : frees == TFrees::TheGrid ? QStringLiteral("the grid")
+                                                                              : QStringLiteral("the form"))
+                       .toStdString());
+      THeaderEditForm f;
+      TKitStringGrid* grid = f.TheGrid();
+      grid->SetColWidths(2, 160);
+      grid->SetRowHeights(2, 36);
+      e.Setup(grid);
+      ASSERT_TRUE(ShowAndActivate(dynamic_cast<TCustomForm*>(f.Form->Get())));
+      TWinControl* editor = e.Open(grid);
+      ASSERT_NE(editor, nullptr);
+      ASSERT_TRUE(editor->Visible());
+      if (editor->CanFocus()) editor->SetFocus();
+      Pump();
+      ASSERT_TRUE(editor->Focused() || editor->ContainsControl(FindControl(GetFocus())));
+      const TComponentGuard editorAlive(editor);
+      int exits = 0;
+      editor->OnExit = [&f, frees, &exits](TObject* Sender) {
+        if (exits++ > 0) return;
+        if (frees == TFrees::TheEdit) delete Sender;
+        else if (frees == TFrees::TheGrid) delete f.TheGrid();
+        else delete f.Form->Get();
+      };
+      Click(f.Other, 5, 5);
+      Pump();
+      EXPECT_EQ(exits, 1);
+      EXPECT_FALSE(editorAlive);
+      if (frees != TFrees::TheEdit) continue;
+      ASSERT_NE(f.TheGrid(), nullptr);
+      EXPECT_EQ(e.Held(f.TheGrid()), nullptr) << "the grid kept the editor freed";
+      if (e.Held(f.TheGrid()) != nullptr) continue;
+      TWinControl* again = e.Open(f.TheGrid());
+      ASSERT_NE(again, nullptr);
+      EXPECT_TRUE(again->Visible());
+    }
 }
 
 // A form styler takes its style once loaded (its application styler's, or
