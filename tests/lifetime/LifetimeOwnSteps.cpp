@@ -1,6 +1,9 @@
 // A handler that frees the object whose own step called it, one step at a
 // time: the grid's header editor left while its exit handler frees it, the
-// grid or the form; a form styler whose handlers free it while it takes its
+// grid or the form; likewise the header combo box and a cell's form-control
+// edit and combo box, the edit opened again and the combo's item picked
+// while the program's handler on its change or pick frees it, the grid or
+// the form (the grid forgets an editor freed alone); a form styler whose handlers free it while it takes its
 // loaded style; and a program's cell editor that watches its own control
 // (a free notification of its own) after the grid put the control's window
 // procedure back. Nothing freed is read afterwards (the sanitizer build
@@ -109,8 +112,11 @@ struct TOwnEditor {
 TWinControl* ClickFormControlOf(TKitStringGrid* Grid, const QString& Id) {
   const TRect r = Grid->FormControlRect(2, 2, Id);
   if (r.IsEmpty()) return nullptr;
+  const TComponentGuard alive(Grid);
   Click(Grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   Pump();
+  // (A handler the opening runs may have freed the grid.)
+  if (!alive) return nullptr;
   return Grid->FormControlEdit() && Grid->FormControlEdit()->Visible() ? static_cast<TWinControl*>(Grid->FormControlEdit())
          : Grid->FormControlCombo() && Grid->FormControlCombo()->Visible()
              ? static_cast<TWinControl*>(Grid->FormControlCombo())
@@ -182,6 +188,90 @@ TEST(LifetimeOwnSteps, TheGridsOtherEditorsLeftWhileTheirExitHandlerFreesThemThe
       EXPECT_EQ(e.Held(f.TheGrid()), nullptr) << "the grid kept the editor freed";
       if (e.Held(f.TheGrid()) != nullptr) continue;
       TWinControl* again = e.Open(f.TheGrid());
+      ASSERT_NE(again, nullptr);
+      EXPECT_TRUE(again->Visible());
+    }
+}
+
+// A cell's form-control edit opened again (the tag's new value set into it)
+// and the form-control combo box's item picked, while a handler the program
+// put on the editor's change or pick frees the editor, the grid or the form.
+TEST(LifetimeOwnSteps, ACellsFormControlEditorsChangedOrPickedWhileTheHandlerFreesThemTheGridOrTheForm) {
+  struct TStep {
+    const char* Name;
+    const char* Cell;
+    const char* Id;
+    bool Pick;  // the combo box's item picked, else the edit opened again
+  };
+  const TStep steps[] = {
+      {"the edit opened again", "<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"one\" WIDTH=\"70\">", "e", false},
+      {"the combo box's item picked", "<CONTROL TYPE=\"COMBO\" ID=\"c\" VALUE=\"x\" WIDTH=\"80\">", "c", true},
+  };
+  for (const TStep& step : steps)
+    for (const TFrees frees : {TFrees::TheEdit, TFrees::TheGrid, TFrees::TheForm}) {
+      SCOPED_TRACE(QStringLiteral("%1, the handler frees %2")
+                       .arg(QLatin1String(step.Name), frees == TFrees::TheEdit   ? QStringLiteral("the editor")
+                                                      : frees == TFrees::TheGrid ? QStringLiteral("the grid")
+                                                                                 : QStringLiteral("the form"))
+                       .toStdString());
+      THeaderEditForm f;
+      TKitStringGrid* grid = f.TheGrid();
+      grid->SetColWidths(2, 160);
+      grid->SetRowHeights(2, 36);
+      grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+      grid->SetCells(2, 2, QString::fromLatin1(step.Cell));
+      grid->OnControlComboList = [](TObject*, int, int, const QString&, const QString&, const QString&,
+                                    TStringList* Values, bool&, int&) {
+        Values->Add(QStringLiteral("x"));
+        Values->Add(QStringLiteral("y"));
+      };
+      ASSERT_TRUE(ShowAndActivate(dynamic_cast<TCustomForm*>(f.Form->Get())));
+      const QString id = QString::fromLatin1(step.Id);
+      TWinControl* editor = ClickFormControlOf(grid, id);
+      ASSERT_NE(editor, nullptr);
+      auto* combo = dynamic_cast<TControlCombo*>(editor);
+      if (!step.Pick) {
+        // Left as it was, then opened again below.
+        if (combo && combo->DroppedDown()) combo->SetDroppedDown(false);
+        Pump();
+        Click(f.Other, 5, 5);
+        Pump();
+        ASSERT_FALSE(editor->Visible());
+      }
+      const TComponentGuard editorAlive(editor);
+      int firings = 0;
+      const auto handler = [&f, frees, &firings](TObject* Sender) {
+        if (firings++ > 0) return;
+        if (frees == TFrees::TheEdit) delete Sender;
+        else if (frees == TFrees::TheGrid) delete f.TheGrid();
+        else delete f.Form->Get();
+      };
+      if (step.Pick) {
+        combo->OnSelect = handler;
+        // The list is open: the next item is picked by the keys.
+        ASSERT_TRUE(combo->DroppedDown());
+        Key(VK_DOWN);
+        Key(VK_RETURN);
+      } else {
+        dynamic_cast<TCustomEdit*>(editor)->OnChange = handler;
+        // The program gives the control another value meanwhile.
+        grid->SetCells(2, 2, QString::fromLatin1(step.Cell).replace(QStringLiteral("\"one\""), QStringLiteral("\"two\"")));
+        Pump();
+        ClickFormControlOf(grid, id);
+      }
+      Pump();
+      EXPECT_EQ(firings, 1);
+      EXPECT_FALSE(editorAlive);
+      if (frees != TFrees::TheEdit) continue;
+      // The cell keeps its text; the grid opens a new editor on the next
+      // click.
+      ASSERT_NE(f.TheGrid(), nullptr);
+      const QString kept = f.TheGrid()->Cells(2, 2);
+      EXPECT_TRUE(kept == QString::fromLatin1(step.Cell) || kept.contains(QStringLiteral("\"two\"")))
+          << kept.toStdString();
+      Click(f.Other, 5, 5);
+      Pump();
+      TWinControl* again = ClickFormControlOf(f.TheGrid(), id);
       ASSERT_NE(again, nullptr);
       EXPECT_TRUE(again->Visible());
     }
