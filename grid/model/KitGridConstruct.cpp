@@ -883,6 +883,15 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
     forget(FEditDateTime);
     forget(FFixedCellCombo);
     forget(FFixedCellEditor);
+    // The filter drop-down's pop-up and its lists, freed by the program: the
+    // next opening makes new ones (the lists go with their pop-up).
+    forget(FDropList);
+    forget(FDropCheckList);
+    if (AComponent == static_cast<TComponent*>(FFilterPopup)) {
+      FFilterPopup = nullptr;
+      FDropList = nullptr;
+      FDropCheckList = nullptr;
+    }
     // A cell's form-control editor freed by the program ends the control's
     // edit as it stands: nothing is written into the cell.
     if (AComponent == static_cast<TComponent*>(FFormEdit) || AComponent == static_cast<TComponent*>(FFormCombo)) {

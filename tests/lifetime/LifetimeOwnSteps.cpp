@@ -16,6 +16,7 @@
 
 #include "foundation/KitAppStyler.h"
 #include "grid/interaction/KitGridEditLink.h"
+#include "grid/dataops/KitGridFilterLists.h"
 #include "grid/interaction/KitGridFixedEdit.h"
 #include "grid/interaction/KitGridFormControls.h"
 #include "grid/model/KitGrid.h"
@@ -273,6 +274,67 @@ TEST(LifetimeOwnSteps, ACellsFormControlEditorsChangedOrPickedWhileTheHandlerFre
       Pump();
       TWinControl* again = ClickFormControlOf(f.TheGrid(), id);
       ASSERT_NE(again, nullptr);
+      EXPECT_TRUE(again->Visible());
+    }
+}
+
+// The grid's filter list (a header's filter glyph pressed) and the program's
+// own handlers on it: its press, release and key handlers free the list,
+// the grid or the form as an item is clicked or picked by Return. The grid
+// forgets a list freed alone and makes a new one at the next opening.
+TEST(LifetimeOwnSteps, TheFilterListsOwnPressReleaseAndKeyHandlersFreeTheListTheGridOrTheForm) {
+  enum class TOn { Press, Release, Key };
+  for (const TOn on : {TOn::Press, TOn::Release, TOn::Key})
+    for (const TFrees frees : {TFrees::TheEdit, TFrees::TheGrid, TFrees::TheForm}) {
+      SCOPED_TRACE(QStringLiteral("%1, the handler frees %2")
+                       .arg(on == TOn::Press     ? QStringLiteral("OnMouseDown")
+                            : on == TOn::Release ? QStringLiteral("OnMouseUp")
+                                                 : QStringLiteral("OnKeyDown"),
+                            frees == TFrees::TheEdit   ? QStringLiteral("the list")
+                            : frees == TFrees::TheGrid ? QStringLiteral("the grid")
+                                                       : QStringLiteral("the form"))
+                       .toStdString());
+      THeaderEditForm f;
+      TKitStringGrid* grid = f.TheGrid();
+      grid->MouseActions()->SetFixedRowsEdit(fceNone);
+      for (int row = 1; row < 6; ++row) grid->SetCells(2, row, QString(QChar(u'a' + row % 3)));
+      grid->SetFilterDropDownAuto(true);
+      ASSERT_TRUE(ShowAndActivate(dynamic_cast<TCustomForm*>(f.Form->Get())));
+      const auto open = [](TKitStringGrid* g) {
+        const TRect r = g->CellRect(2, 0);
+        Click(g, r.Right - 10, r.Top + 6);
+        Pump();
+        return g->FilterPopup()->DroppedDown() ? g->DropList() : nullptr;
+      };
+      TDropList* list = open(grid);
+      ASSERT_NE(list, nullptr);
+      const TComponentGuard listAlive(list);
+      int firings = 0;
+      const auto act = [&f, frees, &firings](TObject* Sender) {
+        if (firings++ > 0) return;
+        if (frees == TFrees::TheEdit) delete Sender;
+        else if (frees == TFrees::TheGrid) delete f.TheGrid();
+        else delete f.Form->Get();
+      };
+      if (on == TOn::Press) list->OnMouseDown = [act](TObject* S, TMouseButton, TShiftState, int, int) { act(S); };
+      if (on == TOn::Release) list->OnMouseUp = [act](TObject* S, TMouseButton, TShiftState, int, int) { act(S); };
+      if (on == TOn::Key) list->OnKeyDown = [act](TObject* S, Word&, TShiftState) { act(S); };
+      if (on == TOn::Key) {
+        Key(VK_RETURN);
+      } else {
+        const TRect r = list->ItemRect(1);
+        Click(list, r.Left + 20, (r.Top + r.Bottom) / 2);
+      }
+      Pump();
+      EXPECT_EQ(firings, 1);
+      EXPECT_FALSE(listAlive);
+      if (frees != TFrees::TheEdit) continue;
+      ASSERT_NE(f.TheGrid(), nullptr);
+      if (f.TheGrid()->FilterPopup()->DroppedDown()) Key(VK_ESCAPE);
+      Pump();
+      TDropList* again = open(f.TheGrid());
+      ASSERT_NE(again, nullptr);
+      EXPECT_NE(again, list) << "the grid showed the list freed";
       EXPECT_TRUE(again->Visible());
     }
 }
