@@ -3,11 +3,14 @@
 // grid or the form; likewise the header combo box and a cell's form-control
 // edit and combo box, the edit opened again and the combo's item picked
 // while the program's handler on its change or pick frees it, the grid or
-// the form (the grid forgets an editor freed alone); a form styler whose handlers free it while it takes its
-// loaded style; and a program's cell editor that watches its own control
-// (a free notification of its own) after the grid put the control's window
-// procedure back. Nothing freed is read afterwards (the sanitizer build
-// fills freed memory), and what is left knows what went.
+// the form (the grid forgets an editor freed alone); the filter list's own
+// press, release and key handlers freeing the list, the grid or the form
+// (the grid forgets a list freed alone); a form styler whose handlers free
+// it while it takes its loaded style; and a program's cell editor that
+// watches its own control (a free notification of its own) after the grid
+// put the control's window procedure back. Nothing freed is read afterwards
+// (the sanitizer build fills freed memory), and what is left knows what
+// went.
 
 #include <gtest/gtest.h>
 
