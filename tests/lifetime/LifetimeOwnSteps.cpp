@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "foundation/KitAppStyler.h"
-#include "grid/interaction/KitGridEditLink.h"
 #include "grid/dataops/KitGridFilterLists.h"
+#include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridFixedEdit.h"
 #include "grid/interaction/KitGridFormControls.h"
 #include "grid/model/KitGrid.h"
@@ -121,7 +121,8 @@ TWinControl* ClickFormControlOf(TKitStringGrid* Grid, const QString& Id) {
   Pump();
   // (A handler the opening runs may have freed the grid.)
   if (!alive) return nullptr;
-  return Grid->FormControlEdit() && Grid->FormControlEdit()->Visible() ? static_cast<TWinControl*>(Grid->FormControlEdit())
+  return Grid->FormControlEdit() && Grid->FormControlEdit()->Visible()
+             ? static_cast<TWinControl*>(Grid->FormControlEdit())
          : Grid->FormControlCombo() && Grid->FormControlCombo()->Visible()
              ? static_cast<TWinControl*>(Grid->FormControlCombo())
              : nullptr;
@@ -129,8 +130,7 @@ TWinControl* ClickFormControlOf(TKitStringGrid* Grid, const QString& Id) {
 
 TEST(LifetimeOwnSteps, TheGridsOtherEditorsLeftWhileTheirExitHandlerFreesThemTheGridOrTheForm) {
   const TOwnEditor editors[] = {
-      {"the header combo box",
-       [](TKitStringGrid* g) { g->MouseActions()->SetFixedRowsEditor(fceComboEdit); },
+      {"the header combo box", [](TKitStringGrid* g) { g->MouseActions()->SetFixedRowsEditor(fceComboEdit); },
        [](TKitStringGrid* g) -> TWinControl* {
          const TRect r = g->CellRect(2, 0);
          Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
@@ -141,13 +141,15 @@ TEST(LifetimeOwnSteps, TheGridsOtherEditorsLeftWhileTheirExitHandlerFreesThemThe
       {"a cell's form-control edit",
        [](TKitStringGrid* g) {
          g->SetOptions(g->Options() + TGridOptions{goEditing});
-         g->SetCells(2, 2, QStringLiteral("<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"one\" WIDTH=\"70\">")); },
+         g->SetCells(2, 2, QStringLiteral("<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"one\" WIDTH=\"70\">"));
+       },
        [](TKitStringGrid* g) { return ClickFormControlOf(g, QStringLiteral("e")); },
        [](TKitStringGrid* g) -> TWinControl* { return g->FormControlEdit(); }},
       {"a cell's form-control combo box, its list closed",
        [](TKitStringGrid* g) {
          g->SetOptions(g->Options() + TGridOptions{goEditing});
-         g->SetCells(2, 2, QStringLiteral("<CONTROL TYPE=\"COMBO\" ID=\"c\" VALUE=\"x\" WIDTH=\"80\">")); },
+         g->SetCells(2, 2, QStringLiteral("<CONTROL TYPE=\"COMBO\" ID=\"c\" VALUE=\"x\" WIDTH=\"80\">"));
+       },
        [](TKitStringGrid* g) -> TWinControl* {
          TWinControl* combo = ClickFormControlOf(g, QStringLiteral("c"));
          if (auto* c = dynamic_cast<TControlCombo*>(combo); c && c->DroppedDown()) c->SetDroppedDown(false);
@@ -259,7 +261,8 @@ TEST(LifetimeOwnSteps, ACellsFormControlEditorsChangedOrPickedWhileTheHandlerFre
       } else {
         dynamic_cast<TCustomEdit*>(editor)->OnChange = handler;
         // The program gives the control another value meanwhile.
-        grid->SetCells(2, 2, QString::fromLatin1(step.Cell).replace(QStringLiteral("\"one\""), QStringLiteral("\"two\"")));
+        grid->SetCells(2, 2,
+                       QString::fromLatin1(step.Cell).replace(QStringLiteral("\"one\""), QStringLiteral("\"two\"")));
         Pump();
         ClickFormControlOf(grid, id);
       }
