@@ -883,6 +883,10 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
     forget(FEditDateTime);
     forget(FFixedCellCombo);
     forget(FFixedCellEditor);
+    // The scroll bars a cell shows and the painting uses, freed by the
+    // program: the grid goes on without them.
+    forget(FCellScrollBar);
+    forget(FPaintScrollBar);
     // The filter drop-down's pop-up and its lists, freed by the program: the
     // next opening makes new ones (the lists go with their pop-up).
     forget(FDropList);

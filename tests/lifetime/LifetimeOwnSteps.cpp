@@ -5,7 +5,8 @@
 // while the program's handler on its change or pick frees it, the grid or
 // the form (the grid forgets an editor freed alone); the filter list's own
 // press, release and key handlers freeing the list, the grid or the form
-// (the grid forgets a list freed alone); a form styler whose handlers free
+// (the grid forgets a list freed alone); the grid's cell scroll bars freed
+// by the program and forgotten; a form styler whose handlers free
 // it while it takes its loaded style; and a program's cell editor that
 // watches its own control (a free notification of its own) after the grid
 // put the control's window procedure back. Nothing freed is read afterwards
@@ -343,6 +344,38 @@ TEST(LifetimeOwnSteps, TheFilterListsOwnPressReleaseAndKeyHandlersFreeTheListThe
       EXPECT_NE(again, list) << "the grid showed the list freed";
       EXPECT_TRUE(again->Visible());
     }
+}
+
+// The grid's scroll bars a program reaches (the one a cell shows under the
+// pointer and the one cells are painted with), freed by the program as a
+// handler of theirs would: the grid forgets each and goes on without it as
+// the pointer moves over the cells, the grid scrolls and paints.
+TEST(LifetimeOwnSteps, TheGridsCellScrollBarsFreedByTheProgramAreForgotten) {
+  const std::pair<const char*, TScrollBar* (TKitStringGrid::*)() const> bars[] = {
+      {"the cell scroll bar", &TKitStringGrid::CellScrollBar},
+      {"the painted cells' scroll bar", &TKitStringGrid::PaintScrollBar},
+  };
+  for (const auto& [name, bar] : bars) {
+    SCOPED_TRACE(name);
+    THeaderEditForm f;
+    TKitStringGrid* grid = f.TheGrid();
+    grid->SetRowCount(40);
+    ASSERT_TRUE(ShowAndActivate(dynamic_cast<TCustomForm*>(f.Form->Get())));
+    TScrollBar* part = (grid->*bar)();
+    ASSERT_NE(part, nullptr);
+    delete part;
+    EXPECT_EQ((grid->*bar)(), nullptr) << "the grid kept the scroll bar freed";
+    if ((grid->*bar)() != nullptr) continue;
+    for (int row = 1; row < 5; ++row) {
+      const TRect r = grid->CellRect(2, row);
+      MouseMove(grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+      Pump();
+    }
+    grid->SetTopRow(10);
+    grid->Repaint();
+    Pump();
+    EXPECT_EQ(grid->TopRow(), 10);
+  }
 }
 
 // A form styler takes its style once loaded (its application styler's, or
