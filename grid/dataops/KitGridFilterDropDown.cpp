@@ -212,8 +212,14 @@ void TDropList::Pick() {
   if (OnSelect) OnSelect(this, index);
 }
 
+// The list's own press, release and key handlers (a program may put them
+// on the grid's list) may free the list, the grid or the form: the list
+// picks nothing then.
+
 void TDropList::KeyDown(Word& Key, TShiftState Shift) {
+  const TComponentGuard alive(this);
   TListBox::KeyDown(Key, Shift);
+  if (!alive) return;
   if (Key == VK_RETURN) {
     Key = 0;
     Pick();
@@ -221,12 +227,15 @@ void TDropList::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TDropList::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TListBox::MouseDown(Button, Shift, X, Y);
-  FPressed = Button == mbLeft;
+  if (alive) FPressed = Button == mbLeft;
 }
 
 void TDropList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TListBox::MouseUp(Button, Shift, X, Y);
+  if (!alive) return;
   // A release over an item picks it; a release after a press elsewhere
   // (the press that opened the list) or off the items does not.
   const bool pressed = FPressed;
@@ -277,6 +286,8 @@ TPopupForm* TKitStringGrid::FilterPopup() {
 TDropList* TKitStringGrid::DropList() {
   if (FDropList == nullptr) {
     FDropList = new TDropList(FilterPopup());
+    // The program may free the list (it is public): the grid forgets it.
+    FDropList->FreeNotification(this);
     FDropList->SetVisible(false);
     FDropList->SetParent(FilterPopup());
     FDropList->SetAlign(alClient);
@@ -288,6 +299,7 @@ TDropList* TKitStringGrid::DropList() {
 TDropCheckList* TKitStringGrid::DropCheckList() {
   if (FDropCheckList == nullptr) {
     FDropCheckList = new TDropCheckList(FilterPopup());
+    FDropCheckList->FreeNotification(this);
     FDropCheckList->SetVisible(false);
     FDropCheckList->SetParent(FilterPopup());
     FDropCheckList->SetAlign(alClient);

@@ -219,7 +219,11 @@ bool TGridTransCombo::StopEdit() {
 }
 
 void TGridTransCombo::DoExit() {
+  // The exit handler may free this combo box (or its grid with it): nothing
+  // is stored then.
+  const TComponentGuard alive(this);
   TCustomComboBox::DoExit();
+  if (!alive) return;
   // The open list holds the keyboard without ending the edit.
   if (DroppedDown()) return;
   if (Visible()) StopEdit();

@@ -105,7 +105,11 @@ void TControlEdit::KeyPress(QChar& Key) {
 }
 
 void TControlEdit::DoExit() {
+  // The exit handler may free this edit (or its grid with it): the edit's
+  // end is the grid's business then.
+  const TComponentGuard alive(this);
   TCustomMaskEdit::DoExit();
+  if (!alive) return;
   if (TKitStringGrid* grid = Grid(); grid && grid->FCtrlEditing && IsTextLikeControl(grid->FCtrlType))
     grid->DoneFormControlEdit();
 }
@@ -159,7 +163,10 @@ void TControlCombo::KeyPress(QChar& Key) {
 }
 
 void TControlCombo::DoExit() {
+  // The exit handler may free this combo box (or its grid with it).
+  const TComponentGuard alive(this);
   TCustomComboBox::DoExit();
+  if (!alive) return;
   // The open list takes the keyboard without ending the edit; leaving the
   // combo otherwise keeps what was typed or picked.
   if (DroppedDown()) return;
@@ -168,7 +175,10 @@ void TControlCombo::DoExit() {
 }
 
 void TControlCombo::Select() {
+  // The program's OnSelect may free this combo box (or its grid with it).
+  const TComponentGuard alive(this);
   TCustomComboBox::Select();
+  if (!alive) return;
   TKitStringGrid* grid = Grid();
   if (grid == nullptr || !grid->FCtrlEditing || grid->FCtrlType != u"COMBO") return;
   const int index = ItemIndex();
@@ -288,10 +298,16 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
       FFormEdit->SetParent(this);
     }
     TControlEdit* edit = FFormEdit;
+    // The value set runs the edit's OnChange, a program's handler that may
+    // free the edit, the grid or the form: the opening ends there (the grid
+    // forgot a freed edit and its control's edit).
+    const TComponentGuard editAlive(edit);
     edit->SetWidth(0);
     edit->SetPasswordChar(type == u"PASSWORD" ? QChar(u'*') : QChar());
     edit->SetEditMask(type == u"MASK" ? GetHtmlControlProp(text, AID) : QString());
+    if (!alive || !editAlive) return;
     edit->SetText(FCtrlValue);
+    if (!alive || !editAlive) return;
     edit->SetMaxLength(GetHtmlControlMaxLen(text, AID));
     FCtrlOpenText = edit->Text();
     edit->SetBounds(CR.Left + 1, CR.Top + 8, std::max(0, CR.Right - CR.Left - 4), 14);
@@ -305,15 +321,21 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
     FFormCombo->SetParent(this);
   }
   TControlCombo* combo = FFormCombo;
+  // The combo's own handlers (a program's OnChange as its items and text
+  // are set) may free it, the grid or the form: the opening ends there.
+  const TComponentGuard comboAlive(combo);
+  const auto gone = [&] { return !alive || !comboAlive; };
   combo->SetWidth(0);
   bool edit = true;
   int dropCount = 8;
   TStringList values;
   // The program is told the tag's own VALUE, as the end of the edit tells it.
   if (OnControlComboList) OnControlComboList(this, ARow, rc, AID, type, FCtrlValue, &values, edit, dropCount);
-  if (!alive) return;
+  if (gone()) return;
   combo->SetStyle(edit ? csDropDown : csDropDownList);
+  if (gone()) return;
   combo->Items()->Assign(&values);
+  if (gone()) return;
   // The item spelt exactly as the value is the selected one, else one that
   // differs in letter case alone: an editable combo whose selected item is
   // spelt otherwise than its text would select the exact one in its place
@@ -322,7 +344,9 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
   for (int i = 0; i < values.Count() && index < 0; ++i)
     if (values.Strings(i) == FCtrlValue) index = i;
   combo->SetItemIndex(index >= 0 ? index : values.IndexOf(FCtrlValue));
+  if (gone()) return;
   if (edit) combo->SetText(FCtrlValue);
+  if (gone()) return;
   combo->SetDropDownCount(std::max(1, dropCount));
   combo->SetMaxLength(GetHtmlControlMaxLen(text, AID));
   FCtrlOpenText = combo->Text();
@@ -331,7 +355,7 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
   combo->SetVisible(true);
   combo->BringToFront();
   if (combo->CanFocus()) combo->SetFocus();
-  if (!alive) return;
+  if (gone()) return;
   // Started by a press: the list drops down at the release.
   const bool pressed = GetKeyState(VK_LBUTTON) < 0;
   combo->SetDropOnRelease(pressed);

@@ -883,6 +883,30 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
     forget(FEditDateTime);
     forget(FFixedCellCombo);
     forget(FFixedCellEditor);
+    // The scroll bars a cell shows and the painting uses, freed by the
+    // program: the grid goes on without them.
+    forget(FCellScrollBar);
+    forget(FPaintScrollBar);
+    // The filter drop-down's pop-up and its lists, freed by the program: the
+    // next opening makes new ones (the lists go with their pop-up).
+    forget(FDropList);
+    forget(FDropCheckList);
+    if (AComponent == static_cast<TComponent*>(FFilterPopup)) {
+      FFilterPopup = nullptr;
+      FDropList = nullptr;
+      FDropCheckList = nullptr;
+    }
+    // A cell's form-control editor freed by the program ends the control's
+    // edit as it stands: nothing is written into the cell.
+    if (AComponent == static_cast<TComponent*>(FFormEdit) || AComponent == static_cast<TComponent*>(FFormCombo)) {
+      const bool textLike = AComponent == static_cast<TComponent*>(FFormEdit);
+      if (FCtrlEditing && (FCtrlType == u"COMBO") != textLike) {
+        FCtrlEditing = false;
+        FCtrlType.clear();
+      }
+      if (textLike) FFormEdit = nullptr;
+      else FFormCombo = nullptr;
+    }
     // A link another grid used last is freed without telling this one
     // through its own destructor.
     if (AComponent == static_cast<TComponent*>(FEditLink)) FEditLink = nullptr;

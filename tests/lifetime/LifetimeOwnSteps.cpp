@@ -1,18 +1,28 @@
 // A handler that frees the object whose own step called it, one step at a
 // time: the grid's header editor left while its exit handler frees it, the
-// grid or the form; a form styler whose handlers free it while it takes its
-// loaded style; and a program's cell editor that watches its own control
-// (a free notification of its own) after the grid put the control's window
-// procedure back. Nothing freed is read afterwards (the sanitizer build
-// fills freed memory), and what is left knows what went.
+// grid or the form; likewise the header combo box and a cell's form-control
+// edit and combo box, the edit opened again and the combo's item picked
+// while the program's handler on its change or pick frees it, the grid or
+// the form (the grid forgets an editor freed alone); the filter list's own
+// press, release and key handlers freeing the list, the grid or the form
+// (the grid forgets a list freed alone); the grid's cell scroll bars freed
+// by the program and forgotten; a form styler whose handlers free
+// it while it takes its loaded style; and a program's cell editor that
+// watches its own control (a free notification of its own) after the grid
+// put the control's window procedure back. Nothing freed is read afterwards
+// (the sanitizer build fills freed memory), and what is left knows what
+// went.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "foundation/KitAppStyler.h"
+#include "grid/dataops/KitGridFilterLists.h"
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridFixedEdit.h"
+#include "grid/interaction/KitGridFormControls.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/StdCtrls.h"
@@ -89,6 +99,282 @@ TEST(LifetimeOwnSteps, TheHeaderEditorLeftWhileItsExitHandlerFreesItTheGridOrThe
       ASSERT_NE(f.TheGrid()->FixedCellEditor(), nullptr);
       EXPECT_TRUE(f.TheGrid()->FixedCellEditor()->Visible());
     }
+  }
+}
+
+// The grid's other editors a program reaches through the grid (the header
+// combo box, a cell's form-control edit and combo box): each one's own exit
+// handler frees it, its grid or the form as a click leaves it for the plain
+// edit. The grid forgets an editor freed alone and makes a new one.
+struct TOwnEditor {
+  const char* Name;
+  std::function<void(TKitStringGrid*)> Setup;
+  // Opens the editor with a click and answers it.
+  std::function<TWinControl*(TKitStringGrid*)> Open;
+  std::function<TWinControl*(TKitStringGrid*)> Held;
+};
+
+TWinControl* ClickFormControlOf(TKitStringGrid* Grid, const QString& Id) {
+  const TRect r = Grid->FormControlRect(2, 2, Id);
+  if (r.IsEmpty()) return nullptr;
+  const TComponentGuard alive(Grid);
+  Click(Grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  Pump();
+  // (A handler the opening runs may have freed the grid.)
+  if (!alive) return nullptr;
+  return Grid->FormControlEdit() && Grid->FormControlEdit()->Visible()
+             ? static_cast<TWinControl*>(Grid->FormControlEdit())
+         : Grid->FormControlCombo() && Grid->FormControlCombo()->Visible()
+             ? static_cast<TWinControl*>(Grid->FormControlCombo())
+             : nullptr;
+}
+
+TEST(LifetimeOwnSteps, TheGridsOtherEditorsLeftWhileTheirExitHandlerFreesThemTheGridOrTheForm) {
+  const TOwnEditor editors[] = {
+      {"the header combo box", [](TKitStringGrid* g) { g->MouseActions()->SetFixedRowsEditor(fceComboEdit); },
+       [](TKitStringGrid* g) -> TWinControl* {
+         const TRect r = g->CellRect(2, 0);
+         Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+         Pump();
+         return g->FixedComboBox();
+       },
+       [](TKitStringGrid* g) -> TWinControl* { return g->FixedComboBox(); }},
+      {"a cell's form-control edit",
+       [](TKitStringGrid* g) {
+         g->SetOptions(g->Options() + TGridOptions{goEditing});
+         g->SetCells(2, 2, QStringLiteral("<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"one\" WIDTH=\"70\">"));
+       },
+       [](TKitStringGrid* g) { return ClickFormControlOf(g, QStringLiteral("e")); },
+       [](TKitStringGrid* g) -> TWinControl* { return g->FormControlEdit(); }},
+      {"a cell's form-control combo box, its list closed",
+       [](TKitStringGrid* g) {
+         g->SetOptions(g->Options() + TGridOptions{goEditing});
+         g->SetCells(2, 2, QStringLiteral("<CONTROL TYPE=\"COMBO\" ID=\"c\" VALUE=\"x\" WIDTH=\"80\">"));
+       },
+       [](TKitStringGrid* g) -> TWinControl* {
+         TWinControl* combo = ClickFormControlOf(g, QStringLiteral("c"));
+         if (auto* c = dynamic_cast<TControlCombo*>(combo); c && c->DroppedDown()) c->SetDroppedDown(false);
+         Pump();
+         return combo;
+       },
+       [](TKitStringGrid* g) -> TWinControl* { return g->FormControlCombo(); }},
+  };
+  for (const TOwnEditor& e : editors)
+    for (const TFrees frees : {TFrees::TheEdit, TFrees::TheGrid, TFrees::TheForm}) {
+      SCOPED_TRACE(QStringLiteral("%1, the handler frees %2")
+                       .arg(QLatin1String(e.Name), frees == TFrees::TheEdit   ? QStringLiteral("the editor")
+                                                   : frees == TFrees::TheGrid ? QStringLiteral("the grid")
+                                                                              : QStringLiteral("the form"))
+                       .toStdString());
+      THeaderEditForm f;
+      TKitStringGrid* grid = f.TheGrid();
+      grid->SetColWidths(2, 160);
+      grid->SetRowHeights(2, 36);
+      e.Setup(grid);
+      ASSERT_TRUE(ShowAndActivate(dynamic_cast<TCustomForm*>(f.Form->Get())));
+      TWinControl* editor = e.Open(grid);
+      ASSERT_NE(editor, nullptr);
+      ASSERT_TRUE(editor->Visible());
+      if (editor->CanFocus()) editor->SetFocus();
+      Pump();
+      ASSERT_TRUE(editor->Focused() || editor->ContainsControl(FindControl(GetFocus())));
+      const TComponentGuard editorAlive(editor);
+      int exits = 0;
+      editor->OnExit = [&f, frees, &exits](TObject* Sender) {
+        if (exits++ > 0) return;
+        if (frees == TFrees::TheEdit) delete Sender;
+        else if (frees == TFrees::TheGrid) delete f.TheGrid();
+        else delete f.Form->Get();
+      };
+      Click(f.Other, 5, 5);
+      Pump();
+      EXPECT_EQ(exits, 1);
+      EXPECT_FALSE(editorAlive);
+      if (frees != TFrees::TheEdit) continue;
+      ASSERT_NE(f.TheGrid(), nullptr);
+      EXPECT_EQ(e.Held(f.TheGrid()), nullptr) << "the grid kept the editor freed";
+      if (e.Held(f.TheGrid()) != nullptr) continue;
+      TWinControl* again = e.Open(f.TheGrid());
+      ASSERT_NE(again, nullptr);
+      EXPECT_TRUE(again->Visible());
+    }
+}
+
+// A cell's form-control edit opened again (the tag's new value set into it)
+// and the form-control combo box's item picked, while a handler the program
+// put on the editor's change or pick frees the editor, the grid or the form.
+TEST(LifetimeOwnSteps, ACellsFormControlEditorsChangedOrPickedWhileTheHandlerFreesThemTheGridOrTheForm) {
+  struct TStep {
+    const char* Name;
+    const char* Cell;
+    const char* Id;
+    bool Pick;  // the combo box's item picked, else the edit opened again
+  };
+  const TStep steps[] = {
+      {"the edit opened again", "<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"one\" WIDTH=\"70\">", "e", false},
+      {"the combo box's item picked", "<CONTROL TYPE=\"COMBO\" ID=\"c\" VALUE=\"x\" WIDTH=\"80\">", "c", true},
+  };
+  for (const TStep& step : steps)
+    for (const TFrees frees : {TFrees::TheEdit, TFrees::TheGrid, TFrees::TheForm}) {
+      SCOPED_TRACE(QStringLiteral("%1, the handler frees %2")
+                       .arg(QLatin1String(step.Name), frees == TFrees::TheEdit   ? QStringLiteral("the editor")
+                                                      : frees == TFrees::TheGrid ? QStringLiteral("the grid")
+                                                                                 : QStringLiteral("the form"))
+                       .toStdString());
+      THeaderEditForm f;
+      TKitStringGrid* grid = f.TheGrid();
+      grid->SetColWidths(2, 160);
+      grid->SetRowHeights(2, 36);
+      grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+      grid->SetCells(2, 2, QString::fromLatin1(step.Cell));
+      grid->OnControlComboList = [](TObject*, int, int, const QString&, const QString&, const QString&,
+                                    TStringList* Values, bool&, int&) {
+        Values->Add(QStringLiteral("x"));
+        Values->Add(QStringLiteral("y"));
+      };
+      ASSERT_TRUE(ShowAndActivate(dynamic_cast<TCustomForm*>(f.Form->Get())));
+      const QString id = QString::fromLatin1(step.Id);
+      TWinControl* editor = ClickFormControlOf(grid, id);
+      ASSERT_NE(editor, nullptr);
+      auto* combo = dynamic_cast<TControlCombo*>(editor);
+      if (!step.Pick) {
+        // Left as it was, then opened again below.
+        if (combo && combo->DroppedDown()) combo->SetDroppedDown(false);
+        Pump();
+        Click(f.Other, 5, 5);
+        Pump();
+        ASSERT_FALSE(editor->Visible());
+      }
+      const TComponentGuard editorAlive(editor);
+      int firings = 0;
+      const auto handler = [&f, frees, &firings](TObject* Sender) {
+        if (firings++ > 0) return;
+        if (frees == TFrees::TheEdit) delete Sender;
+        else if (frees == TFrees::TheGrid) delete f.TheGrid();
+        else delete f.Form->Get();
+      };
+      if (step.Pick) {
+        combo->OnSelect = handler;
+        // The list is open: the next item is picked by the keys.
+        ASSERT_TRUE(combo->DroppedDown());
+        Key(VK_DOWN);
+        Key(VK_RETURN);
+      } else {
+        dynamic_cast<TCustomEdit*>(editor)->OnChange = handler;
+        // The program gives the control another value meanwhile.
+        grid->SetCells(2, 2,
+                       QString::fromLatin1(step.Cell).replace(QStringLiteral("\"one\""), QStringLiteral("\"two\"")));
+        Pump();
+        ClickFormControlOf(grid, id);
+      }
+      Pump();
+      EXPECT_EQ(firings, 1);
+      EXPECT_FALSE(editorAlive);
+      if (frees != TFrees::TheEdit) continue;
+      // The cell keeps its text; the grid opens a new editor on the next
+      // click.
+      ASSERT_NE(f.TheGrid(), nullptr);
+      const QString kept = f.TheGrid()->Cells(2, 2);
+      EXPECT_TRUE(kept == QString::fromLatin1(step.Cell) || kept.contains(QStringLiteral("\"two\"")))
+          << kept.toStdString();
+      Click(f.Other, 5, 5);
+      Pump();
+      TWinControl* again = ClickFormControlOf(f.TheGrid(), id);
+      ASSERT_NE(again, nullptr);
+      EXPECT_TRUE(again->Visible());
+    }
+}
+
+// The grid's filter list (a header's filter glyph pressed) and the program's
+// own handlers on it: its press, release and key handlers free the list,
+// the grid or the form as an item is clicked or picked by Return. The grid
+// forgets a list freed alone and makes a new one at the next opening.
+TEST(LifetimeOwnSteps, TheFilterListsOwnPressReleaseAndKeyHandlersFreeTheListTheGridOrTheForm) {
+  enum class TOn { Press, Release, Key };
+  for (const TOn on : {TOn::Press, TOn::Release, TOn::Key})
+    for (const TFrees frees : {TFrees::TheEdit, TFrees::TheGrid, TFrees::TheForm}) {
+      SCOPED_TRACE(QStringLiteral("%1, the handler frees %2")
+                       .arg(on == TOn::Press     ? QStringLiteral("OnMouseDown")
+                            : on == TOn::Release ? QStringLiteral("OnMouseUp")
+                                                 : QStringLiteral("OnKeyDown"),
+                            frees == TFrees::TheEdit   ? QStringLiteral("the list")
+                            : frees == TFrees::TheGrid ? QStringLiteral("the grid")
+                                                       : QStringLiteral("the form"))
+                       .toStdString());
+      THeaderEditForm f;
+      TKitStringGrid* grid = f.TheGrid();
+      grid->MouseActions()->SetFixedRowsEdit(fceNone);
+      for (int row = 1; row < 6; ++row) grid->SetCells(2, row, QString(QChar(u'a' + row % 3)));
+      grid->SetFilterDropDownAuto(true);
+      ASSERT_TRUE(ShowAndActivate(dynamic_cast<TCustomForm*>(f.Form->Get())));
+      const auto open = [](TKitStringGrid* g) {
+        const TRect r = g->CellRect(2, 0);
+        Click(g, r.Right - 10, r.Top + 6);
+        Pump();
+        return g->FilterPopup()->DroppedDown() ? g->DropList() : nullptr;
+      };
+      TDropList* list = open(grid);
+      ASSERT_NE(list, nullptr);
+      const TComponentGuard listAlive(list);
+      int firings = 0;
+      const auto act = [&f, frees, &firings](TObject* Sender) {
+        if (firings++ > 0) return;
+        if (frees == TFrees::TheEdit) delete Sender;
+        else if (frees == TFrees::TheGrid) delete f.TheGrid();
+        else delete f.Form->Get();
+      };
+      if (on == TOn::Press) list->OnMouseDown = [act](TObject* S, TMouseButton, TShiftState, int, int) { act(S); };
+      if (on == TOn::Release) list->OnMouseUp = [act](TObject* S, TMouseButton, TShiftState, int, int) { act(S); };
+      if (on == TOn::Key) list->OnKeyDown = [act](TObject* S, Word&, TShiftState) { act(S); };
+      if (on == TOn::Key) {
+        Key(VK_RETURN);
+      } else {
+        const TRect r = list->ItemRect(1);
+        Click(list, r.Left + 20, (r.Top + r.Bottom) / 2);
+      }
+      Pump();
+      EXPECT_EQ(firings, 1);
+      EXPECT_FALSE(listAlive);
+      if (frees != TFrees::TheEdit) continue;
+      ASSERT_NE(f.TheGrid(), nullptr);
+      if (f.TheGrid()->FilterPopup()->DroppedDown()) Key(VK_ESCAPE);
+      Pump();
+      TDropList* again = open(f.TheGrid());
+      ASSERT_NE(again, nullptr);
+      EXPECT_NE(again, list) << "the grid showed the list freed";
+      EXPECT_TRUE(again->Visible());
+    }
+}
+
+// The grid's scroll bars a program reaches (the one a cell shows under the
+// pointer and the one cells are painted with), freed by the program as a
+// handler of theirs would: the grid forgets each and goes on without it as
+// the pointer moves over the cells, the grid scrolls and paints.
+TEST(LifetimeOwnSteps, TheGridsCellScrollBarsFreedByTheProgramAreForgotten) {
+  const std::pair<const char*, TScrollBar* (TKitStringGrid::*)() const> bars[] = {
+      {"the cell scroll bar", &TKitStringGrid::CellScrollBar},
+      {"the painted cells' scroll bar", &TKitStringGrid::PaintScrollBar},
+  };
+  for (const auto& [name, bar] : bars) {
+    SCOPED_TRACE(name);
+    THeaderEditForm f;
+    TKitStringGrid* grid = f.TheGrid();
+    grid->SetRowCount(40);
+    ASSERT_TRUE(ShowAndActivate(dynamic_cast<TCustomForm*>(f.Form->Get())));
+    TScrollBar* part = (grid->*bar)();
+    ASSERT_NE(part, nullptr);
+    delete part;
+    EXPECT_EQ((grid->*bar)(), nullptr) << "the grid kept the scroll bar freed";
+    if ((grid->*bar)() != nullptr) continue;
+    for (int row = 1; row < 5; ++row) {
+      const TRect r = grid->CellRect(2, row);
+      MouseMove(grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+      Pump();
+    }
+    grid->SetTopRow(10);
+    grid->Repaint();
+    Pump();
+    EXPECT_EQ(grid->TopRow(), 10);
   }
 }
 
