@@ -933,21 +933,29 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
         // A control editor stays open over its cell and shows the value
         // its own rules give.
         SetCellEx(rc, row, corrected ? value : FOldCellText);
+        if (!frame.Alive) return false;
         FEditing = true;
         FOldCellText = GetGridCellText(rc, row);
         ShowInvalidEntryBalloon();
         return false;
       }
+      // Hiding the editor, the cell's value, the move back to the cell and
+      // the editor shown again (which asks the program for its kind) run
+      // the program's handlers, which may free the grid (or its form).
       HideEditor();
+      if (!frame.Alive) return false;
       FEditMode = false;
       SetCellEx(rc, row, corrected ? value : FOldCellText);
+      if (!frame.Alive) return false;
       if (col != Col() || frame.Row != Row()) {
         kitgrid::TFlagScope force(this, FForceSel, true);
         TCustomGrid::FocusCell(col, frame.Row, true);
       }
+      if (!frame.Alive) return false;
       FEditing = true;
       FValidating = false;
       ShowInplaceEdit();
+      if (!frame.Alive) return false;
       FValidating = true;
       ShowInvalidEntryBalloon();
     }
@@ -997,15 +1005,19 @@ bool TKitStringGrid::ValidateCellWide(const QString& Typed) {
         return false;
       }
       HideEditor();
+      if (!frame.Alive) return false;
       FEditMode = false;
       SetWideCells(rc, row, value != NewValue ? value : FOldWideText);
+      if (!frame.Alive) return false;
       if (col != Col() || frame.Row != Row()) {
         kitgrid::TFlagScope force(this, FForceSel, true);
         TCustomGrid::FocusCell(col, frame.Row, true);
       }
+      if (!frame.Alive) return false;
       FValidating = false;
       FEditing = true;
       ShowInplaceEdit();
+      if (!frame.Alive) return false;
       FValidating = true;
       if (FixedCols() > 0) SetRowModified(DisplToRealRow(row), FOldModified);
     }

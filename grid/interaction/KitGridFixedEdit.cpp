@@ -376,8 +376,12 @@ bool TKitStringGrid::FixedCellPress(TMouseButton Button, int ACol, int ARow, int
   const int glyph = int(Round(16 * FDPIScale));
   // The press in the cells' logical coordinates (mirrored right to left).
   X = LogicalX(*this, X);
-  // (The filter edit is asked about by real column, as painting asks it.)
+  // (The filter edit is asked about by real column, as painting asks it.
+  // The program's answer may free the grid, or its form: the press is
+  // taken then.)
+  const TComponentGuard alive(this);
   const bool filterEdit = HasFilterEdit(DisplToRealCol(ACol), ARow);
+  if (!alive) return true;
   if (filterEdit) {
     if (r.Left < X && X < r.Left + glyph && Y < r.Top + glyph) {
       FFltrPopPressCol = ACol;
@@ -408,8 +412,12 @@ bool TKitStringGrid::FixedCellPress(TMouseButton Button, int ACol, int ARow, int
 void TKitStringGrid::FixedCellDblClick(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
   if ((ARow < FixedRows() && FMouseActions->FixedRowsEdit() == fceDblClick) ||
-      (ACol < FixedCols() && FMouseActions->FixedColsEdit() == fceDblClick))
-    StartFixedCellEdit(ACol, ARow, HasFilterEdit(DisplToRealCol(ACol), ARow));
+      (ACol < FixedCols() && FMouseActions->FixedColsEdit() == fceDblClick)) {
+    // (The program's answer may free the grid, or its form.)
+    const TComponentGuard alive(this);
+    const bool filterEdit = HasFilterEdit(DisplToRealCol(ACol), ARow);
+    if (alive) StartFixedCellEdit(ACol, ARow, filterEdit);
+  }
 }
 
 void TKitStringGrid::HideFixedInplaceEdit() {

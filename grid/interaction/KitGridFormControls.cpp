@@ -219,7 +219,11 @@ TRect TKitStringGrid::FormControlRect(int ACol, int ARow, const QString& AID, QS
   auto font = std::make_unique<TFont>();
   font->Assign(Font());
   TBrush brush;
+  // (The cell's look is the program's answers, whose handlers may free the
+  // grid: no control is anywhere then.)
+  const TComponentGuard alive(this);
   GetFontProperties(ACol, rc, ARow, state, font.get(), &brush);
+  if (!alive) return TRect();
   canvas->Font()->Assign(font.get());
   TMiniHtmlDrawParams params;
   params.HitTestOnly = true;
@@ -232,6 +236,7 @@ TRect TKitStringGrid::FormControlRect(int ACol, int ARow, const QString& AID, QS
   bool ww = FWordWrapEx;
   // (Asked by real column, as the painting asks it.)
   GetWordWrap(rc, ARow, ww);
+  if (!alive) return TRect();
   params.WordWrap = ww;
   params.BiDiMode = BiDiMode();
   TMiniHtmlDrawResult result;

@@ -663,7 +663,7 @@ void TKitStringGrid::InsertRowKey() {
   const TComponentGuard alive(this);
   bool allow = true;
   CanInsertRow(DisplToRealRow(Row()), allow);
-  if (!allow) return;
+  if (!alive || !allow) return;
   const bool after = FNavigation->InsertPosition() == pInsertAfter;
   const bool noDataRow = RowCount() - FixedRows() - FFixedFooters <= 0;
   {

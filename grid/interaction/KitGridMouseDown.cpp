@@ -179,8 +179,15 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
 
   // 4. Touch scrolling (a fixed footer row, a right fixed column and a
   // cell the program declares fixed are fixed cells too).
-  if (FMouseActions->TouchScroll() && !EditorMode() && !(ACol == Col() && ARow == Row()) && ACol >= FixedCols() &&
-      ARow >= FixedRows() && shift != TShiftState{ssShift} && !IsFixed(ACol, ARow)) {
+  // (Whether the cell is fixed is the program's answer, whose handler may
+  // free the grid.)
+  bool touchScroll = FMouseActions->TouchScroll() && !EditorMode() && !(ACol == Col() && ARow == Row()) &&
+                     ACol >= FixedCols() && ARow >= FixedRows() && shift != TShiftState{ssShift};
+  if (touchScroll) {
+    touchScroll = !IsFixed(ACol, ARow);
+    if (!alive) return;
+  }
+  if (touchScroll) {
     ClickCell(ARow, ACol);
     if (!alive) return;
     FTimeStart = GetTickCount64();
@@ -600,8 +607,11 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       if (GetCellType(rc, ARow) != ctRowCheckBox) return false;
       bool canEdit = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable;
       IsCellEditable(rc, ARow, canEdit);
+      if (!alive) return false;
       return (canEdit || FControlLook->CheckAlwaysActive()) && IsInCheckBox(rc, ARow, pressLX, pressY);
     }();
+    // (The program's answers about the cell may free the grid.)
+    if (!alive) return;
     const bool keepPicks = shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl() || rowBox;
     const int selRow = RowSelectIndex(ARow);
     if (keepPicks && GetRowSelect(selRow)) {
@@ -1196,7 +1206,10 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
   if (CanFocus()) SetFocus();
   if (!alive) return true;
   bool toggled = true;
+  // (The box's place asks the program for the cell's alignment, and its
+  // handler may free the grid.)
   const bool hit = IsInCheckBox(rc, ARow, LogicalX(*this, X), Y);
+  if (!alive) return true;
   const bool radioButton = HasRadioButton(rc, ARow);
   if (hit && radioButton) {
     ToggleCellRadio(rc, ARow, true);
@@ -1344,8 +1357,12 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     }
   }
   TRect R = ACol >= 0 && ARow >= 0 ? CellRect(ACol, ARow) : TRect();
-  // The header drop-down button.
-  if (ACol >= 0 && ARow >= 0 && FControlLook->FixedDropDownButton() && IsFixedHoverCell(ACol, ARow)) {
+  // The header drop-down button (whether the cell shows hovering is the
+  // program's answer, whose handler may free the grid).
+  const bool dropDownHeader =
+      ACol >= 0 && ARow >= 0 && FControlLook->FixedDropDownButton() && IsFixedHoverCell(ACol, ARow);
+  if (!alive) return;
+  if (dropDownHeader) {
     const int right = Options().Contains(goColSizing) ? R.Right - 2 : R.Right;
     const int lx = LogicalX(*this, X);
     if (lx >= R.Right - 16 && lx < right) {

@@ -132,7 +132,9 @@ void TKitStringGrid::TouchTapAction(int ACol, int ARow) {
     if (!alive) return;
     if (toggled) {
       bool state = false;
+      // (Reading the box's state asks the program for its texts.)
       GetCheckBoxState(rc, DisplToRealRow(ARow), state);  // box states by real row
+      if (!alive) return;
       CheckBoxClick(rc, ARow, state);
       if (!alive) return;
     }
@@ -256,6 +258,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
       IsCellEditable(b.X, b.Y, e);  // (the program's answer may free the grid)
       if (!alive) return;
       enabled = e && !IsFixed(DisplColIndex(b.X), b.Y);
+      if (!alive) return;  // (so may its answer whether the cell is fixed)
     }
     const bool pFixed = P.X < FixedCols() || P.Y < FixedRows();
     const bool expandHere = validCell && HasCellType(RealColIndex(ACol), ARow, TCellTypes{ctExpand});

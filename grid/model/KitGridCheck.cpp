@@ -496,7 +496,11 @@ bool TKitStringGrid::IsInCheckBox(int ACol, int ARow, int XPos, int YPos) {
   const TRect r = CellRect(DisplColIndex(ACol), ARow);
   TAlignment ha = taLeftJustify;
   TVAlignment va = g->CellVAlign() == vaCenter ? vtaCenter : (g->CellVAlign() == vaBottom ? vtaBottom : vtaTop);
+  // The program's answers (here and in the cell's alignment below) may free
+  // the grid (or its form): then the press hits no box.
+  const TComponentGuard alive(this);
   if (OnGetAlignment) OnGetAlignment(this, ARow, ACol, ha, va);
+  if (!alive) return false;
   const double scale = GetDPIScale();
   const int checkSize = FControlLook->CheckSize();
   const int s = int(Round(checkSize * scale));
@@ -508,6 +512,7 @@ bool TKitStringGrid::IsInCheckBox(int ACol, int ARow, int XPos, int YPos) {
 
   TVAlignment cellVa = vtaTop;
   GetCellAlignment(ACol, ARow, ha, cellVa);
+  if (!alive) return false;
   const bool hasText = !GetCellEx(ACol, ARow).isEmpty();
   const int textWidth = hasText ? GetCellTextSize(DisplColIndex(ACol), ARow, false, false).cx : 0;
   int left = r.Left + m;

@@ -57,14 +57,18 @@ bool TKitStringGrid::PaintHoveredHeader(TCellPaintContext& Ctx) {
   const int c = Ctx.DisplCol;
   const bool moving = GridState() == gsColMoving;
   const bool hovered = moving ? FMovedColumn == c : (FHoverFixedCell.X == c && FHoverFixedCell.Y == Ctx.Row);
-  if (!hovered || !IsFixedHoverCell(c, Ctx.Row)) return false;
+  if (!hovered) return false;
+  // The program's answers (whether the cell shows hovering, whether it
+  // shows a drop-down button) may free the grid: the painting ends there
+  // (the caller asks too).
+  const TComponentGuard alive(this);
+  const bool hoverCell = IsFixedHoverCell(c, Ctx.Row);
+  if (!alive) return true;
+  if (!hoverCell) return false;
   TCanvas* canvas = Ctx.Canvas;
   TRect& r = Ctx.Rect;
   r.Bottom += 1;
   const bool held = FMouseDown || moving;
-  // The program's answer may free the grid: the painting ends there (the
-  // caller asks too).
-  const TComponentGuard alive(this);
   const bool dropDown = FControlLook->FixedDropDownButton() && CanShowFixedDropDown(c);
   if (!alive) return true;
   const QString hover = QStringLiteral("Hover");

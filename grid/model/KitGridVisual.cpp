@@ -270,7 +270,12 @@ void TKitStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
 
 void TKitStringGrid::GetFontProperties(int ACol, int RCol, int ARow, TGridDrawState& AState, TFont* AFont,
                                        TBrush* ABrush) {
-  const bool fixed = IsFixed(ACol, ARow) || ACol < RawFixedCols() || ARow < RawFixedRows();
+  // Whether the cell is fixed is the program's answer, whose handler may
+  // free the grid (or its form): the font and brush stay as they are then.
+  const TComponentGuard alive(this);
+  const bool isFixed = IsFixed(ACol, ARow);
+  if (!alive) return;
+  const bool fixed = isFixed || ACol < RawFixedCols() || ARow < RawFixedRows();
   AssignCellFont(AFont, fixed, true);
   if (TCellProperties* rec = FindCellProperties(RCol, ARow)) {
     if (rec->FontColor() != clNone) AFont->SetColor(rec->FontColor());

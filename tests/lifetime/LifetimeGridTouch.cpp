@@ -142,6 +142,10 @@ TEST_P(LifetimeGridTouches, EveryEventATouchFiresSurvivesHandlersThatFreeOrRebui
     GTEST_SKIP() << "the plain build sweeps the touches whole in its first shard";
   QStringList failures, swept, classes;
   TFamily f = TouchFamilyOfTheGrid();
+  // Its questions are held back as the string grid family's are: a tap
+  // asks whether a cell is fixed and for the check boxes' texts, and calls
+  // after some of those answers are not guarded yet.
+  f.QuestionsHeldBack = QStringLiteral("calls after the answers to IsFixed and the check-box texts not guarded yet");
   if (SanitizedBuild()) {
     f.Shard = GetParam();
     f.Shards = kTouchShards;

@@ -267,8 +267,9 @@ bool LeftOutOfTheSweeps(const TClassInfo* Class) { return Class->ClassName() == 
 // in one gesture, and answer. A program may answer and free the control or
 // its form there (the families' rebuilding actions are left out), so they get
 // the acting handlers that free, answering each way when the question is
-// yes or no; the control must ask nothing of itself afterwards (with
-// LIFETIME_SWEEP_QUESTIONS=1: many calls are not yet guarded). Events
+// yes or no; the control must ask nothing of itself afterwards (a family
+// whose questions still find unguarded calls holds them back with its
+// reason, TFamily::QuestionsHeldBack). Events
 // that let the program paint (OnDraw..., OnBeforeDraw..., OnCustomCellDraw,
 // OnPaint..., OnPainted) are no questions: a program's painting handler may
 // free or rebuild the control as any other, and the control paints on only
@@ -382,9 +383,10 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
   const bool firstShard = Family.Shard == 0;
   const bool runKnown = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_KNOWN");
   const bool countOnly = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_COUNT");
-  // The questions' acting cases run on demand until the faults they find
-  // are mended.
-  const bool questionsAct = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_QUESTIONS");
+  // The questions' acting cases, unless the family holds them back until
+  // the unguarded calls they find are mended (the knob runs them anyway).
+  const bool questionsAct =
+      Family.QuestionsHeldBack.isEmpty() || !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_QUESTIONS");
 
   for (const TClassInfo* cls : GetClassList()) {
     if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>()) || LeftOutOfTheSweeps(cls)) continue;

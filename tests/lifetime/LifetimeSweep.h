@@ -26,9 +26,10 @@
 // the form (not the families' other actions): a program may answer and then
 // free what asked, and the control must ask nothing of itself after the
 // answer. A yes-or-no question (a bool the event takes by reference, a bool
-// result) is swept answered each way, yes and no. Those cases run with
-// LIFETIME_SWEEP_QUESTIONS=1 (the faults they find are being mended; until
-// then the questions are probed only).
+// result) is swept answered each way, yes and no. A family whose
+// questions still find unguarded calls holds them back (probed only, its
+// reason given: TFamily::QuestionsHeldBack) until those are mended;
+// LIFETIME_SWEEP_QUESTIONS=1 sweeps its questions too.
 // Events that let the program paint (OnDraw..., OnBeforeDraw...,
 // OnCustomCellDraw, OnPainted, ...) get acting handlers like any other.
 //
@@ -146,6 +147,10 @@ struct TFamily {
   // where a program sets things up rather than answers, and that get every
   // action of the family (not only the frees), answered as the caller gave.
   QSet<QString> Acting;
+  // Why the family's questions are probed only, not swept with handlers
+  // that free (empty: they are swept): calls after their answers that are
+  // not guarded yet. LIFETIME_SWEEP_QUESTIONS=1 sweeps them all the same.
+  QString QuestionsHeldBack;
   // Only the events it accepts are probed and swept (empty: every event of
   // the family's classes), for a family that sweeps one kind of step.
   std::function<bool(const QString& Event)> Sweeps;
@@ -323,7 +328,8 @@ bool LeftOutOfTheSweeps(const TClassInfo* Class);
 
 // Whether an event asks the program a question (OnGet..., OnCan..., ...):
 // its acting handlers free the sender or the form and answer (each way when
-// it asks yes or no); the families' other actions leave it alone. A painting
+// it asks yes or no); the families' other actions leave it alone (and a
+// family that holds its questions back only probes them). A painting
 // event (OnDraw..., OnPaint...) is none. "Control.OnX" names an event of
 // another control than the subject.
 bool IsQuestion(const QString& Event);

@@ -18,7 +18,10 @@
 //   LIFETIME_SWEEP_COUNT=1         the probe alone: the cases are counted, not
 //                                  run (to size a family's shards);
 //   LIFETIME_SWEEP_QUESTIONS=1     the questions' handlers free the sender
-//                                  or the form too, answering yes and no.
+//                                  or the form, answering yes and no, also
+//                                  in the families that hold them back
+//                                  (TFamily::QuestionsHeldBack; the others
+//                                  sweep their questions in every run).
 
 #include <gtest/gtest.h>
 
@@ -91,10 +94,21 @@ void SweepShard(const TShardedFamily& S, int Shard) {
 const TShardedFamily kDropDowns{[] { return DropDownHalf(true); }, 4, 10};
 const TShardedFamily kDropDownLists{[] { return DropDownHalf(false); }, 6, 5};
 const TShardedFamily kPickers{PickerFamily, 3, 4};
+// The string grid's own families still hold their questions back: their
+// handlers that free find calls after the answers not guarded yet (whether
+// a cell is fixed or shows hovering, asked all over the press, tap and paint
+// paths), and the check-box texts' question fires fewer times in some
+// acting cases than the probe counted.
+const QString kGridQuestionsHeldBack =
+    QStringLiteral("calls after the answers to IsFixed, IsFixedHoverCell and the check-box texts not guarded yet");
+TFamily HoldingQuestionsBack(TFamily F) {
+  F.QuestionsHeldBack = kGridQuestionsHeldBack;
+  return F;
+}
 // The plain build runs the string grid family in two shards: every event of
 // the grid is swept now, too many cases for one entry on a loaded machine.
-const TShardedFamily kGrids{GridFamily, 4, 1, true, false, 2};
-const TShardedFamily kGridPanels{GridPanelFamily, 32, 1, false, true, 3};
+const TShardedFamily kGrids{[] { return HoldingQuestionsBack(GridFamily()); }, 4, 1, true, false, 2};
+const TShardedFamily kGridPanels{[] { return HoldingQuestionsBack(GridPanelFamily()); }, 32, 1, false, true, 3};
 const TShardedFamily kGridEditorSteps{GridEditorStepFamily, 18, 1, true};
 const TShardedFamily kGridDropDownEditors{GridDropDownEditorFamily, 3, 9};
 const TShardedFamily kClipboard{ClipboardFamily, 6, 30};
@@ -235,8 +249,9 @@ TEST(LifetimeHotItemPicks, EveryPickOfTheItemUnderThePointerSurvivesHandlersThat
 TEST(LifetimeGridDropDownPopups, EveryGestureOnThePopupGridSurvivesHandlersThatFreeOrRebuild) {
   Sweep(GridDropDownPopupFamily(), 1);
 }
-// Questions only (answered, never acting): the family sweeps no event, it
-// checks that every drop-down's bars ask theirs (MustFire).
+// Questions only: the family checks that every drop-down's bars ask theirs
+// (MustFire), and sweeps them with handlers that answer and free the
+// drop-down or its form.
 TEST(LifetimeDropDownTextQuestions, EveryBarAndItemAsksForItsTextWhenNoHandlerDrawsIt) {
   QStringList failures, swept, classes;
   SweepFamily(DropDownTextQuestionFamily(), failures, swept, classes);
