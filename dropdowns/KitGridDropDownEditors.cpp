@@ -140,8 +140,6 @@ bool TGridDropDownProtocol::Handles(Word Key, TShiftState Shift) const {
   return KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_END, VK_UP, VK_DOWN});
 }
 
-void TGridDropDownProtocol::AfterCommit() {}
-
 void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
                                             const std::function<void(Word&, TShiftState)>& Own) {
   TKitStringGrid* grid = FGrid;
@@ -223,6 +221,7 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
     }
   }
   // 5.
+  bool tabToForm = false;
   if (Key == VK_TAB && GridTakesTab()) {
     const bool unchanged = EditorUnchanged();
     if (!unchanged) Settle(false);
@@ -245,7 +244,10 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
       TabToNextEdit(Shift);
       return;
     }
-    PostMessage(grid->Handle(), WM_KEYDOWN, VK_TAB, 0);
+    // The form's next control takes the focus (a plain key-down posted to
+    // the grid would reach only the grid, which ignores Tab without goTabs).
+    PostTabToForm();
+    tabToForm = true;
   }
   // 6.
   if (FSelf->DroppedDown()) {
@@ -273,9 +275,16 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
   // (and this editor with it) or build the editors again.
   grid->DoneInplaceEdit(key, Shift);
   if (!alive) return;
-  if (key == VK_RETURN && grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit())
-    AfterCommit();
-  if (!alive) return;
+  // Every key that ended the edit here (Enter, and Up, Down, Page Up and
+  // Page Down, which move the grid themselves) goes on editing in the cell
+  // now current when the navigation says so: the grid opens that cell's
+  // editor (its kind, over it, as F2 would) once the key is through. Opened
+  // at once, the rest of the key's own handling would reach the new
+  // editor: the drop-downs that step their item after the key-down (the
+  // image picker, the grid drop-down) would step the next cell's value on
+  // Down. A Tab gone on to the form leaves the grid: an editor opened on
+  // its cell would take the focus back from the form's next control.
+  if (!tabToForm && grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit()) PostEditShow();
   Own(Key, Shift);
 }
 
@@ -524,8 +533,6 @@ void TGridGridDropDown::LoadValue(const TDropDownCell& Cell) {
 void TGridGridDropDown::BeforeEscape() {
   if (DroppedDown()) HideDropDown(true);
 }
-
-void TGridGridDropDown::AfterCommit() { PostEditShow(); }
 
 TGridKitGridDropDown::TGridKitGridDropDown(TComponent* AOwner)
     : TKitGridDropDown(AOwner), TGridDropDownProtocol(AOwner, this) {}

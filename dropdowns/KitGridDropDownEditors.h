@@ -13,10 +13,13 @@
 // - Escape puts back the cell's text of the start of the edit and closes.
 // - Leaving the control (a click elsewhere) closes the editor; the value
 //   is written to the cell.
+// - With the grid's AdvanceOnEnter and AdvanceAutoEdit on, a key that ended
+//   the edit (Enter, Up, Down, the pages) opens the editor of the cell the
+//   grid is then on, by a posted "GridEditShow": once the key is through,
+//   so that no later part of its handling reaches the new editor.
 // Per member: the calculator computes its result before Enter stores it;
 // the colour picker stores its selected colour's text; the grid-picker
-// closes its pop-up as cancelled on Escape and opens the next editor by a
-// posted "GridEditShow".
+// closes its pop-up as cancelled on Escape.
 //
 // Sound behaviour where a plain port would go wrong: Escape in the
 // calculator's open keypad closes the keypad and leaves the cell's editor
@@ -93,7 +96,6 @@ class TGridDropDownProtocol : public KitGridEditorFactory::TGridDropDownLink,
   virtual bool EscapeClosesPopupOnly() const { return false; }
   // Arrows and pages consumed while the pop-up is open, nothing else done.
   virtual bool SwallowsOpenNavigation(Word Key) const { return false; }
-  virtual void AfterCommit();
   // Keys the want-special-key query claims besides Tab.
   virtual bool ClaimsEnterAndEscape() const { return false; }
   // Focus gain puts the caret where the click was.
@@ -217,7 +219,6 @@ class TGridGridDropDown : public TKitMultiColumnDropDown, public TGridDropDownPr
   void LoadValue(const TDropDownCell& Cell) override;
   bool CompletesAtKeyUp() const override { return true; }
   void BeforeEscape() override;
-  void AfterCommit() override;
 };
 
 class TGridKitGridDropDown : public TKitGridDropDown, public TGridDropDownProtocol {

@@ -65,6 +65,10 @@ void TGridDropDownLink::PostEditShow() {
   if (FGrid) TGridDropDownAccess::PostEditShow(FGrid);
 }
 
+void TGridDropDownLink::PostTabToForm() {
+  if (FGrid && FGrid->HandleAllocated()) kitgrid::PostTabToForm(FGrid->Handle());
+}
+
 bool TGridDropDownLink::GoTabs() const { return FGrid && FGrid->Options().Contains(goTabs); }
 bool TGridDropDownLink::DirectComboDrop() const { return FGrid && FGrid->MouseActions()->DirectComboDrop(); }
 bool TGridDropDownLink::DirectComboClose() const { return FGrid && FGrid->MouseActions()->DirectComboClose(); }

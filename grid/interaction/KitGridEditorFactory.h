@@ -88,6 +88,9 @@ class TGridDropDownLink : public KitGridCellEditors::TGridEditorLink {
   void HideEditor();
   // After a committing key: "GridEditShow" is posted to the grid.
   void PostEditShow();
+  // A valid Tab the grid does not take itself (no goTabs) goes on to the
+  // form, which moves the focus to its next control once the edit is over.
+  void PostTabToForm();
   bool GoTabs() const;
   bool DirectComboDrop() const;
   bool DirectComboClose() const;
