@@ -23,7 +23,7 @@
 // multi-column one keeps its text whatever the key); Enter on the closed
 // edit over a text naming an item (in any case) shows the item's own text
 // and chooses it; Escape on the closed grid drop-down leaves the item
-// whose text the edit shows (or none); Escape in a list opened by Alt+Down
+// whose text the edit shows, in any case (or none); Escape in a list opened by Alt+Down
 // or F4 gives back the text and the item of the opening; Tab in the open
 // multi-column list closes it with the whole text selected; a letter in a
 // list that edits its cells looks nothing up; and an edit whose editor is
@@ -243,7 +243,11 @@ class LookupKeysWalk : public DropDownFormTest {
                    .arg(named));
       }
       if (name == u"Escape"_qs && C.IsGrid && !wasOpen && C.LookupOn) {
-        const int shown = int(C.Texts.indexOf(text));
+        // (The text names its item in any case, as for Enter: the lookup
+        // takes no account of case.)
+        int shown = -1;
+        for (int i = 0; shown < 0 && i < C.Texts.size(); ++i)
+          if (QString::compare(C.Texts[i], text, Qt::CaseInsensitive) == 0) shown = i;
         if (item != shown) fail(QStringLiteral("shows \"%1\" with item %2").arg(text).arg(item));
       }
       if (name == u"Escape"_qs && wasOpen && !cellEdited && openedItem != -2) {
