@@ -1446,8 +1446,11 @@ void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
   FNarrowShown.clear();
   Inherited<TKitCustomDropDown>(Message);
   if (!alive) return;
-  // Return and Escape are the edit's keys, not lookups.
+  // Return and Escape are the edit's keys, not lookups; nor is any other
+  // control character but Backspace (Ctrl+A's, Ctrl+Backspace's): the
+  // entry would take it, and narrow the rows to none.
   if (ch == QChar(13) || ch == QChar(27)) return;
+  if ((ch.unicode() < 32 && ch != QChar(8)) || ch.unicode() == 127) return;
   // A read-only field takes no character: none looks a row up or takes
   // one away.
   if (ReadOnly()) return;

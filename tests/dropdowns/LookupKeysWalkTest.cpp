@@ -23,7 +23,7 @@
 // multi-column one keeps its text whatever the key); Enter on the closed
 // edit over a text naming an item (in any case) shows the item's own text
 // and chooses it; Escape on the closed grid drop-down leaves the item
-// whose text the edit shows (or none); Escape in a list opened by Alt+Down
+// whose text the edit shows, in any case (or none); Escape in a list opened by Alt+Down
 // or F4 gives back the text and the item of the opening; Tab in the open
 // multi-column list closes it with the whole text selected; a letter in a
 // list that edits its cells looks nothing up; and an edit whose editor is
@@ -243,7 +243,11 @@ class LookupKeysWalk : public DropDownFormTest {
                    .arg(named));
       }
       if (name == u"Escape"_qs && C.IsGrid && !wasOpen && C.LookupOn) {
-        const int shown = int(C.Texts.indexOf(text));
+        // (The text names its item in any case, as for Enter: the lookup
+        // takes no account of case.)
+        int shown = -1;
+        for (int i = 0; shown < 0 && i < C.Texts.size(); ++i)
+          if (QString::compare(C.Texts[i], text, Qt::CaseInsensitive) == 0) shown = i;
         if (item != shown) fail(QStringLiteral("shows \"%1\" with item %2").arg(text).arg(item));
       }
       if (name == u"Escape"_qs && wasOpen && !cellEdited && openedItem != -2) {
@@ -486,6 +490,310 @@ TEST_F(LookupKeysWalk, MultiColumnDropDownKeysOverItsSettings) {
   EXPECT_GT(cases, 0);
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
                                   << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// Keys at the edges of the two drop-downs' lookup, each from the settings
+// that bring the key there, with what the person sees after the last key:
+// the text, its selection, the item and whether the list is open. Keys a
+// person rolls over one another are pressed and released apart ("Shift
+// down", "M up").
+template <class TDropT>
+struct TEdgeCase {
+  const char* Name;
+  std::function<void(TDropT*)> Setup;  // beyond the towns as items, looked up in the first column
+  std::vector<const char*> Keys;
+  const char* Text;
+  int SelStart, SelLength;  // -1: not checked
+  int Item;  // -2: not checked
+  bool Open;
+  int Rows = -1;  // the data rows the list shows (-1: not checked)
+};
+
+void PressEdgeKey(TWinControl* D, const TProbe& P, const QString& Name) {
+  if (Name.size() == 1) {
+    Type(Name);
+    return;
+  }
+  for (const TScriptKey& k : ScriptKeys())
+    if (QString::fromLatin1(k.Name) == Name) {
+      k.Press(P);
+      return;
+    }
+  static const QHash<QString, std::function<void()>> extra = {
+      {u"Space"_qs, [] { Type(u" "_qs); }},
+      {u"Alt+Page Down"_qs, [] { Key(VK_NEXT, TShiftState{ssAlt}); }},
+      {u"AltGr+Enter"_qs, [] { Key(VK_RETURN, TShiftState{ssCtrl, ssAlt}); }},
+      {u"AltGr+Escape"_qs, [] { Key(VK_ESCAPE, TShiftState{ssCtrl, ssAlt}); }},
+      {u"Shift down"_qs, [] { KeyDown(VK_SHIFT); }},
+      {u"Shift up"_qs, [] { KeyUp(VK_SHIFT); }},
+      {u"M down"_qs, [] { KeyDown('M', TShiftState{ssShift}); }},
+      {u"M up"_qs, [] { KeyUp('M'); }},
+      {u"b down"_qs, [] { KeyDown('B'); }},
+      {u"b up"_qs, [] { KeyUp('B'); }},
+      {u"Home down"_qs, [] { KeyDown(VK_HOME); }},
+      {u"Home up"_qs, [] { KeyUp(VK_HOME); }},
+      {u"Enter down"_qs, [] { KeyDown(VK_RETURN); }},
+      {u"Enter up"_qs, [] { KeyUp(VK_RETURN); }},
+      {u"Ctrl+Backspace"_qs, [] { Key(VK_BACK, TShiftState{ssCtrl}); }},
+  };
+  if (Name == u"the program empties the items"_qs) {
+    if (auto* grid = dynamic_cast<TKitGridDropDown*>(D)) grid->Items()->Clear();
+    else if (auto* multi = dynamic_cast<TKitMultiColumnDropDown*>(D)) multi->Items()->Clear();
+    return;
+  }
+  if (Name == u"a program's empty character"_qs) {
+    D->Perform(WM_CHAR, 0, 0);
+    return;
+  }
+  if (const auto f = extra.value(Name)) f();
+  else ADD_FAILURE() << "no key " << Name.toStdString();
+}
+
+template <class TDropT>
+QString EdgeRun(TManualClock* Clock, TDropT* D, const TProbe& P, const TEdgeCase<TDropT>& C) {
+  QStringList done, seen;
+  for (const char* k : C.Keys) {
+    const QString name = QString::fromLatin1(k);
+    PressEdgeKey(D, P, name);
+    Pump();
+    Clock->Advance(150);
+    done << name;
+    seen << QStringLiteral("%1 -> \"%2\" [%3,%4] item %5%6%7")
+                .arg(name, D->Text())
+                .arg(D->SelStart())
+                .arg(D->SelLength())
+                .arg(P.ItemIndex())
+                .arg(D->DroppedDown() ? u" open"_qs : u""_qs)
+                .arg(P.GridEditsCell() ? u" editing"_qs : u""_qs);
+  }
+  const QString text = D->Text();
+  QStringList wrong;
+  if (text != QString::fromLatin1(C.Text)) wrong << QStringLiteral("shows \"%1\", not \"%2\"").arg(text, QString::fromLatin1(C.Text));
+  if (C.SelStart >= 0 && (D->SelStart() != C.SelStart || D->SelLength() != C.SelLength))
+    wrong << QStringLiteral("selects %1 from %2, not %3 from %4").arg(D->SelLength()).arg(D->SelStart()).arg(C.SelLength).arg(C.SelStart);
+  if (C.Item != -2 && P.ItemIndex() != C.Item) wrong << QStringLiteral("item %1, not %2").arg(P.ItemIndex()).arg(C.Item);
+  if (C.Rows >= 0) {
+    auto* list = dynamic_cast<TCustomGrid*>(P.List());
+    // (Row 0 is the header's.)
+    const int rows = list ? list->RowCount() - 1 : -1;
+    if (rows != C.Rows) wrong << QStringLiteral("the list shows %1 rows, not %2").arg(rows).arg(C.Rows);
+  }
+  if (D->DroppedDown() != C.Open) wrong << (C.Open ? u"the list is closed"_qs : u"the list is open"_qs);
+  if (wrong.isEmpty()) return {};
+  return QStringLiteral("%1; keys %2: %3\n    %4")
+      .arg(QString::fromLatin1(C.Name), done.join(u", "_qs), wrong.join(u"; "_qs), seen.join(u"\n    "_qs));
+}
+
+TEST_F(LookupKeysWalk, GridDropDownKeysAtTheLookupsEdges) {
+  using namespace kitgriddropdown;
+  using TDrop = TKitGridDropDown;
+  auto narrowing = [](TDrop* D) { D->SetLookupMethod(lmNarrowDown); };
+  auto editable = [](TDrop* D) {
+    D->SetGridEditable(true);
+    D->SetRowSelect(false);
+  };
+  const std::vector<TEdgeCase<TDrop>> cases = {
+      {"narrowing: the caret back at the typed part, a letter", narrowing, {"F4", "Escape", "B", "Left", "Right", "e"}, "Berlin", 2, 4, 2, false},
+      {"a narrowing list: Ctrl+A amid the letters",
+       [](TDrop* D) {
+         D->SetStyle(dsDropDownList);
+         D->SetLookupMethod(lmNarrowDown);
+       },
+       {"M", "a", "Ctrl+A", "d", "F4"}, "", -1, -1, -1, true, 1},
+      {"a narrowing list: Ctrl+Backspace amid the letters",
+       [](TDrop* D) {
+         D->SetStyle(dsDropDownList);
+         D->SetLookupMethod(lmNarrowDown);
+       },
+       {"M", "a", "Ctrl+Backspace", "d", "F4"}, "", -1, -1, -1, true, 1},
+      {"narrowing: Backspace over the rest of the row shown", narrowing, {"F4", "Escape", "B", "e", "Backspace"}, "Basel", 1, 4, 1, false},
+      {"narrowing: a letter the program refuses",
+       [](TDrop* D) {
+         D->SetLookupMethod(lmNarrowDown);
+         D->OnKeyPress = [](TObject*, QChar& K) {
+           if (K == u'q') K = QChar();
+         };
+       },
+       {"F4", "Escape", "B", "q"}, "Basel", 1, 4, 1, false},
+      {"narrowing, opening on the first character: a space",
+       [](TDrop* D) {
+         D->SetLookupMethod(lmNarrowDown);
+         D->SetAutoShowDropDown(true);
+       },
+       {"Space"}, " ", -1, -1, -1, true},
+      {"narrowing, opening on the first character, the program refusing the opening",
+       [](TDrop* D) {
+         D->SetLookupMethod(lmNarrowDown);
+         D->SetAutoShowDropDown(true);
+         D->OnDropDown = [](TObject*, bool& Accept) { Accept = false; };
+       },
+       {"B", "e"}, "Berlin", 2, 4, 2, false},
+      {"a list opening on the first character: a program's empty character",
+       [](TDrop* D) {
+         D->SetStyle(dsDropDownList);
+         D->SetAutoShowDropDown(true);
+       },
+       {"a program's empty character"}, "", -1, -1, -1, false},
+      // (The item is not checked: emptying the items leaves it as it was.)
+      {"the program empties the items between two letters", nullptr, {"M", "the program empties the items", "a"}, "Ma", 2, 0, -2, false},
+      {"an editable list: a cell of the lookup column edited, Enter", editable, {"F4", "F2", "Enter"}, "Amsterdam", -1, -1, 0, false},
+      {"an editable list: a cell of another column edited, Enter", editable, {"F4", "Right", "F2", "y", "Enter"}, "Amsterdam", -1, -1, 0, true},
+      {"an editable list: a cell edited, Shift+Enter", editable, {"F4", "F2", "Shift+Enter"}, "Amsterdam", -1, -1, 0, false},
+      {"an editable list: a cell edited, Escape", editable, {"F4", "F2", "y", "Escape"}, "", -1, -1, -1, false},
+      {"an editable list: a cell edited, AltGr+Enter", editable, {"F4", "F2", "AltGr+Enter"}, "Amsterdam", -1, -1, 0, false},
+      {"an editable list: a row stepped to, a cell edited, Enter", editable, {"F4", "Down", "F2", "Enter"}, "Basel", -1, -1, 1, false},
+      {"an editable list: a row stepped to, a cell of another column edited, Enter", editable, {"F4", "Down", "Right", "F2", "y", "Enter"}, "Basel", -1, -1, 1, true},
+      {"an editable list whose cells the program validates: a value refused, Enter",
+       [](TDrop* D) {
+         D->SetGridEditable(true);
+         D->SetRowSelect(false);
+         D->GetGrid()->OnCellValidate = [](TObject*, int, int, QString& Value, bool& Valid) { Valid = !Value.endsWith(u'y'); };
+       },
+       {"F4", "Right", "F2", "y", "Enter"}, "Amsterdam", -1, -1, 0, true},
+      {"an editable list whose cells the program validates: a value refused in the lookup column, Enter",
+       [](TDrop* D) {
+         D->SetGridEditable(true);
+         D->SetRowSelect(false);
+         D->GetGrid()->OnCellValidate = [](TObject*, int, int, QString& Value, bool& Valid) { Valid = !Value.endsWith(u'y'); };
+       },
+       {"F4", "F2", "y", "Enter"}, "Amsterdam", -1, -1, 0, true},
+      {"an editable list whose cells the program validates: a value refused, Shift+Enter",
+       [](TDrop* D) {
+         D->SetGridEditable(true);
+         D->SetRowSelect(false);
+         D->GetGrid()->OnCellValidate = [](TObject*, int, int, QString& Value, bool& Valid) { Valid = !Value.endsWith(u'y'); };
+       },
+       {"F4", "Right", "F2", "y", "Shift+Enter"}, "Amsterdam", -1, -1, 0, true},
+      {"opening on the first character, and the program opening the list as the text changes",
+       [](TDrop* D) {
+         D->SetAutoShowDropDown(true);
+         D->OnChange = [D](TObject*) {
+           if (!D->DroppedDown()) D->ShowDropDown();
+         };
+       },
+       {"B"}, "Basel", -1, -1, 1, true},
+      // The walk out of a cell with the arrows counts as Enter on the next
+      // cell (the grid's key-up of Enter): it ends the editing there, and in
+      // the lookup column closes the list as accepted.
+      {"an editable list walked with the arrows: Right at a cell's end", [](TDrop* D) {
+         D->SetGridEditable(true);
+         D->SetRowSelect(false);
+         D->Navigation()->SetCursorWalkEditor(true);
+       }, {"F4", "F2", "End", "Right"}, "Amsterdam", -1, -1, 0, true},
+      {"an editable list walked with the arrows: Left at a cell's start, into the lookup column", [](TDrop* D) {
+         D->SetGridEditable(true);
+         D->SetRowSelect(false);
+         D->Navigation()->SetCursorWalkEditor(true);
+       }, {"F4", "Right", "F2", "Home", "Left"}, "Amsterdam", -1, -1, 0, false},
+      {"an editable list looking nothing up: a cell edited, Enter",
+       [](TDrop* D) {
+         D->SetGridEditable(true);
+         D->SetRowSelect(false);
+         D->SetLookupColumn(-1);
+       },
+       {"F4", "F2", "y", "Enter"}, "", -1, -1, 0, true},
+      {"an editable list of rows the program fills: a cell edited, Enter",
+       [](TDrop* D) {
+         D->SetGridEditable(true);
+         D->SetRowSelect(false);
+         D->Items()->Clear();
+         D->SetUseItems(false);
+         D->OnBeforeDropDown = [D](TObject*) {
+           auto* g = D->GetGrid();
+           g->SetColCount(2);
+           g->SetRowCount(kWalkTownCount + 1);
+           for (int r = 0; r < kWalkTownCount; ++r)
+             for (int c = 0; c < 2; ++c) g->SetCells(c, r + 1, QString::fromLatin1(kWalkTowns[r][c]));
+         };
+       },
+       {"F4", "F2", "Enter"}, "Amsterdam", -1, -1, 0, false},
+      {"a list whose cells the program keeps from editing: Enter",
+       [](TDrop* D) { D->OnGridCanEditCell = [](TObject*, int, int, bool& Can) { Can = false; }; },
+       {"F4", "Down", "Enter"}, "Basel", -1, -1, 1, false},
+      {"a list whose cells the program keeps from editing: AltGr+Enter",
+       [](TDrop* D) { D->OnGridCanEditCell = [](TObject*, int, int, bool& Can) { Can = false; }; },
+       {"F4", "Down", "AltGr+Enter"}, "Basel", -1, -1, 1, false},
+      {"an open list whose Escape the program takes",
+       [](TDrop* D) {
+         D->OnKeyDown = [](TObject*, Word& K, TShiftState) {
+           if (K == VK_ESCAPE) K = 0;
+         };
+       },
+       {"F4", "Down", "Escape"}, "Basel", -1, -1, 1, true},
+      {"an open list: Alt+Page Down", nullptr, {"F4", "Alt+Page Down"}, "Lyon", -1, -1, 4, true},
+  };
+  QStringList failures;
+  for (const auto& c : cases) {
+    auto* d = new TDrop(Form.get());
+    Place(d);
+    for (const char* h : {"City", "Country"}) d->Columns()->Add()->SetHeader(QString::fromLatin1(h));
+    AddTowns(d->Items(), 0, kWalkTownCount);
+    d->SetLookupColumn(0);
+    d->EndUpdate();
+    if (c.Setup) c.Setup(d);
+    d->SetFocus();
+    Pump();
+    const TProbe probe{[d] { return d->ItemIndex(); }, [d]() -> TWinControl* { return d->GetGrid(); },
+                       [d] {
+                         auto* g = d->GetGrid();
+                         return g && g->Options().Contains(goEditing) && g->EditMode();
+                       }};
+    const QString wrong = EdgeRun(Clock.get(), d, probe, c);
+    if (!wrong.isEmpty()) failures << wrong;
+    if (d->DroppedDown()) d->HideDropDown(false);
+    Pump();
+    delete d;
+    Pump();
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases.size() << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
+
+TEST_F(LookupKeysWalk, MultiColumnDropDownKeysAtTheLookupsEdges) {
+  using TDrop = TKitMultiColumnDropDown;
+  auto escapeTaken = [](TDrop* D) {
+    D->OnKeyDown = [](TObject*, Word& K, TShiftState) {
+      if (K == VK_ESCAPE) K = 0;
+    };
+  };
+  const std::vector<TEdgeCase<TDrop>> cases = {
+      {"an open list: Alt+Page Down", nullptr, {"F4", "Alt+Page Down"}, "Lyon", -1, -1, 4, true},
+      {"an open list whose Escape the program takes", escapeTaken, {"F4", "b", "Escape"}, "Basel", -1, -1, 1, true},
+      {"an open list whose Escape the program takes: AltGr+Escape", escapeTaken, {"F4", "b", "AltGr+Escape"}, "Basel", -1, -1, 1, true},
+      {"an open editable list whose Escape the program takes", [escapeTaken](TDrop* D) {
+         escapeTaken(D);
+         D->OnBeforeDropDown = [D](TObject*) {
+           if (D->ColGrid()) D->ColGrid()->SetOptions(D->ColGrid()->Options() + TGridOptions{goEditing});
+         };
+       }, {"F4", "Down", "Escape"}, "Basel", -1, -1, 1, true},
+      {"collecting the typed keys: Shift let go before its letter",
+       [](TDrop* D) { D->SetLookupIncr(true); },
+       {"Shift down", "M down", "Shift up", "M up"}, "Madrid", 1, 5, 5, false},
+      {"Home pressed before the letter is let go", nullptr, {"b down", "Home down", "Home up", "b up"}, "b", 0, 0, -1, false},
+      {"F4 pressed before the letter is let go", nullptr, {"b down", "F4", "b up"}, "Basel", -1, -1, 1, true},
+  };
+  QStringList failures;
+  for (const auto& c : cases) {
+    auto* d = new TDrop(Form.get());
+    Place(d);
+    for (const char* h : {"City", "Country"}) d->Columns()->Add()->SetHeader(QString::fromLatin1(h));
+    AddTowns(d->Items(), 0, kWalkTownCount);
+    d->SetLookupColumn(0);
+    d->EndUpdate();
+    if (c.Setup) c.Setup(d);
+    d->SetFocus();
+    Pump();
+    const TProbe probe{[d] { return d->ItemIndex(); }, [d]() -> TWinControl* { return d->ColGrid(); },
+                       [] { return false; }};
+    const QString wrong = EdgeRun(Clock.get(), d, probe, c);
+    if (!wrong.isEmpty()) failures << wrong;
+    if (d->DroppedDown()) d->HideDropDown(false);
+    Pump();
+    delete d;
+    Pump();
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases.size() << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
 }
 
 // The lists on their own (a program's table, with no drop-down over it):
