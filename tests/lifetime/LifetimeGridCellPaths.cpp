@@ -46,6 +46,7 @@
 #include "grid/model/KitGridLists.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Clipbrd.h"
+#include "dropdowns/KitImagePickerDropDown.h"
 #include "dropdowns/KitMultiColumnDropDown.h"
 #include "platform/vcl/ComCtrlsRichEdit.h"
 #include "platform/vcl/PopupForms.h"
@@ -703,6 +704,41 @@ QList<TOwnPartCase> GridFiringPathCases() {
                           OwnPartGateOpen = true;
                           OwnPartKeys(Alive, {VK_RETURN}, TShiftState{ssCtrl});
                         }};
+  // The pickers' editors: the choice told as it is made in the pop-up.
+  const auto pickInPopup = [](TComponent* Subject, const TOwnPartAlive& Alive) {
+    OwnPartPressCell(Subject, 3, 4);
+    OwnPartKeys(Alive, {VK_F2, VK_F4});
+    OwnPartKeys(Alive, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN});
+  };
+  cases << TOwnPartCase{QStringLiteral("a colour picked in the colour editor's pop-up"), QStringLiteral("OnColorSelect"),
+                        [](TForm* Form) -> TComponent* {
+                          TKitStringGrid* g = OwnPartGrid(Form);
+                          g->SetDefaultEditor(edColorPickerDropDown);
+                          return g;
+                        },
+                        [](TComponent* Subject, TOwnPartAct Act) -> TComponent* {
+                          OwnPartGridOf(Subject)->OnColorSelect = TOwnPartHandler{std::move(Act)};
+                          return Subject;
+                        },
+                        pickInPopup};
+  cases << TOwnPartCase{QStringLiteral("a picture picked in the picture editor's pop-up"), QStringLiteral("OnImageSelect"),
+                        [](TForm* Form) -> TComponent* {
+                          TKitStringGrid* g = OwnPartGrid(Form);
+                          g->SetDefaultEditor(edImagePickerDropDown);
+                          if (auto* pictures =
+                                  dynamic_cast<TKitImagePickerDropDown*>(g->DropDownEditor(edImagePickerDropDown)))
+                            for (int i = 0; i < 4; ++i) {
+                              TImageItem* item = pictures->Items()->Add();
+                              item->SetCaption(QStringLiteral("picture %1").arg(i));
+                              item->SetImageIndex(i);
+                            }
+                          return g;
+                        },
+                        [](TComponent* Subject, TOwnPartAct Act) -> TComponent* {
+                          OwnPartGridOf(Subject)->OnImageSelect = TOwnPartHandler{std::move(Act)};
+                          return Subject;
+                        },
+                        pickInPopup};
   cases << TOwnPartCase{QStringLiteral("the mouse resting on a cell until its balloon shows"),
                         QStringLiteral("OnCellBalloon"),
                         [](TForm* Form) -> TComponent* {

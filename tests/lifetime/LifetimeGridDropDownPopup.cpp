@@ -261,14 +261,35 @@ QList<TGesture> PopupGridGestures() {
            c.Settle(20);
          }
        })},
+      {QStringLiteral("the open grid's last cell edited, Enter going down past it adding a column"),
+       OnPopupGridDrop([](TCustomKitGridDropDown* d) {
+         d->SetGridEditable(true);
+         d->Navigation()->SetAdvanceOnEnter(true);
+         d->Navigation()->SetAdvanceInsert(true);
+         d->Navigation()->SetAdvanceDirection(adTopBottom);
+       }),
+       InPopupGrid([](TCase& c, TKitStringGrid* g) {
+         if (!g->CanFocus()) return;
+         g->SetFocus();
+         g->SetCol(g->ColCount() - 1);
+         g->SetRow(g->RowCount() - 1);
+         c.Settle(20);
+         for (const WORD k : {WORD(VK_F2), WORD('5'), WORD(VK_RETURN)}) {
+           if (!OpenDropGrid(c)) return;
+           Key(k);
+           c.Settle(20);
+         }
+       })},
       {QStringLiteral("a cell of the open grid hovered for its balloon"), {},
        InPopupGrid([](TCase& c, TKitStringGrid* g) {
          g->Balloon()->SetEnable(true);
          const TPoint p = PopupCellCentre(g, 1, 3);
          MouseMove(g, p.X, p.Y);
          c.Settle(20);
-         if ((g = OpenDropGrid(c))) Hover(g, p.X, p.Y);
-         c.Settle(600);
+         // The first move in the opened grid starts its balloons again: the
+         // balloon counts from the next move, to another point of the cell.
+         if ((g = OpenDropGrid(c))) MouseMove(g, p.X + 3, p.Y);
+         for (int i = 0; i < 15 && OpenDropGrid(c); ++i) c.Settle(100);
        })},
   };
 }
