@@ -652,7 +652,7 @@ QList<TOwnPartCase> GridFiringPathCases() {
                           OwnPartGridOf(Subject)->FocusCell(4, 4);
                           OwnPartSettle();
                         }};
-  cases << TOwnPartCase{QStringLiteral("Tab from another control into a grid that always edits, its editor not made yet"),
+  cases << TOwnPartCase{QStringLiteral("Tab from another control into a grid that always edits, its editor not made"),
                         QStringLiteral("OnHasComboBox"),
                         [](TForm* Form) -> TComponent* {
                           TKitStringGrid* g = OwnPartGrid(Form);
@@ -710,7 +710,8 @@ QList<TOwnPartCase> GridFiringPathCases() {
     OwnPartKeys(Alive, {VK_F2, VK_F4});
     OwnPartKeys(Alive, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN});
   };
-  cases << TOwnPartCase{QStringLiteral("a colour picked in the colour editor's pop-up"), QStringLiteral("OnColorSelect"),
+  cases << TOwnPartCase{QStringLiteral("a colour picked in the colour editor's pop-up"),
+                        QStringLiteral("OnColorSelect"),
                         [](TForm* Form) -> TComponent* {
                           TKitStringGrid* g = OwnPartGrid(Form);
                           g->SetDefaultEditor(edColorPickerDropDown);
@@ -721,7 +722,8 @@ QList<TOwnPartCase> GridFiringPathCases() {
                           return Subject;
                         },
                         pickInPopup};
-  cases << TOwnPartCase{QStringLiteral("a picture picked in the picture editor's pop-up"), QStringLiteral("OnImageSelect"),
+  cases << TOwnPartCase{QStringLiteral("a picture picked in the picture editor's pop-up"),
+                        QStringLiteral("OnImageSelect"),
                         [](TForm* Form) -> TComponent* {
                           TKitStringGrid* g = OwnPartGrid(Form);
                           g->SetDefaultEditor(edImagePickerDropDown);

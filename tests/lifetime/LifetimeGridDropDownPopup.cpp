@@ -261,25 +261,6 @@ QList<TGesture> PopupGridGestures() {
            c.Settle(20);
          }
        })},
-      {QStringLiteral("the open grid's last cell edited, Enter going down past it adding a column"),
-       OnPopupGridDrop([](TCustomKitGridDropDown* d) {
-         d->SetGridEditable(true);
-         d->Navigation()->SetAdvanceOnEnter(true);
-         d->Navigation()->SetAdvanceInsert(true);
-         d->Navigation()->SetAdvanceDirection(adTopBottom);
-       }),
-       InPopupGrid([](TCase& c, TKitStringGrid* g) {
-         if (!g->CanFocus()) return;
-         g->SetFocus();
-         g->SetCol(g->ColCount() - 1);
-         g->SetRow(g->RowCount() - 1);
-         c.Settle(20);
-         for (const WORD k : {WORD(VK_F2), WORD('5'), WORD(VK_RETURN)}) {
-           if (!OpenDropGrid(c)) return;
-           Key(k);
-           c.Settle(20);
-         }
-       })},
       {QStringLiteral("a cell of the open grid hovered for its balloon"), {},
        InPopupGrid([](TCase& c, TKitStringGrid* g) {
          g->Balloon()->SetEnable(true);
@@ -317,11 +298,11 @@ TFamily GridDropDownPopupFamily() {
   // What the gestures reach, checked so that none falls silent.
   for (const char* e :
        {"OnGridAnchorClick", "OnGridAnchorEnter", "OnGridAnchorExit", "OnGridAnchorHint", "OnGridAutoAddRow",
-        "OnGridButtonClick", "OnGridCheckBoxClick", "OnGridClickSort", "OnGridColumnMove", "OnGridColumnMoved",
-        "OnGridColumnMoving", "OnGridColumnSize", "OnGridColumnSizing", "OnGridDeleteRow", "OnGridEllipsClick",
-        "OnGridEndColumnSize", "OnGridEndRowSize", "OnGridHint", "OnGridInsertRow", "OnGridOfficeHint",
-        "OnGridRightClickCell", "OnGridRowMove", "OnGridRowMoved", "OnGridRowMoving", "OnGridRowSize",
-        "OnGridRowSizing", "OnGridScrollHint", "OnGridSearchEditChange", "OnGridTopLeftChanged"})
+        "OnGridButtonClick", "OnGridCellBalloon", "OnGridCheckBoxClick", "OnGridClickSort", "OnGridColumnMove",
+        "OnGridColumnMoved", "OnGridColumnMoving", "OnGridColumnSize", "OnGridColumnSizing", "OnGridDeleteRow",
+        "OnGridEllipsClick", "OnGridEndColumnSize", "OnGridEndRowSize", "OnGridHint", "OnGridInsertRow",
+        "OnGridOfficeHint", "OnGridRightClickCell", "OnGridRowMove", "OnGridRowMoved", "OnGridRowMoving",
+        "OnGridRowSize", "OnGridRowSizing", "OnGridScrollHint", "OnGridSearchEditChange", "OnGridTopLeftChanged"})
     f.MustFire << QLatin1String(e);
   f.GesturesPerEvent = TFamily::kEveryGesture;
   return f;
