@@ -649,7 +649,7 @@ QList<TOwnPartCase> GridFiringPathCases() {
                         [](TComponent* Subject, const TOwnPartAlive&) {
                           // The program's button goes to the area's lower right cell.
                           OwnPartGateOpen = true;
-                          OwnPartGridOf(Subject)->FocusCell(4, 4);
+                          OwnPartGridOf(Subject)->MoveCurrentCell(4, 4);
                           OwnPartSettle();
                         }};
   cases << TOwnPartCase{QStringLiteral("Tab from another control into a grid that always edits, its editor not made"),
