@@ -93,7 +93,11 @@ void TKitStringGrid::BalloonCellAnswer(int ACol, int ARow, int DefaultIcon, TGri
     text = ownText;
     icon = int(ownIcon);
   }
+  // The program's handler may free the grid (or its form): no answer then
+  // (the balloon, the grid's or its footer's, asks nothing more of it).
+  const TComponentGuard alive(this);
   if (OnCellBalloon) OnCellBalloon(this, rc, ARow, title, text, icon);
+  if (!alive) return;
   Answer.Text = BalloonText(text);
   Answer.Title = BalloonTitle(title);
   Answer.Icon = icon;

@@ -41,10 +41,12 @@
 #include "grid/model/KitGridSearchControls.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "grid/model/KitGridSettings.h"
+#include "grid/model/KitGridUndo.h"
 #include "grid/model/KitGridUtils.h"
 #include "grid/model/KitGridLists.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Clipbrd.h"
+#include "dropdowns/KitImagePickerDropDown.h"
 #include "dropdowns/KitMultiColumnDropDown.h"
 #include "platform/vcl/ComCtrlsRichEdit.h"
 #include "platform/vcl/PopupForms.h"
@@ -508,6 +510,261 @@ QList<TOwnPartCase> SortIndexCases() {
   return cases;
 }
 
+// A gesture that fires the event from other places too (a press before a
+// Home, the typing before a Ctrl+Enter): the handler lets the firings that
+// come before the gate opens pass (telling the reach they are not the ones
+// it acts on) and acts from the first firing after it.
+bool OwnPartGateOpen = true;
+
+struct TGatedHandler {
+  TOwnPartAct Act;
+  template <class... A>
+  void operator()(A&&...) const {
+    if (!OwnPartGateOpen) {
+      reach::Fired(false);
+      return;
+    }
+    const TOwnPartAct act = Act;  // the handler may go with its owner
+    act();
+  }
+};
+
+// The same for a key event: from the gate on, only the key Vk pressed with
+// Ctrl (or with no modifier when Ctrl is false) acts.
+struct TGatedKeyHandler {
+  TOwnPartAct Act;
+  WORD Vk;
+  bool Ctrl;
+  void operator()(TObject*, Word& Key, TShiftState Shift) const {
+    if (!OwnPartGateOpen || Key != Vk || Shift.Contains(ssCtrl) != Ctrl) {
+      reach::Fired(false);
+      return;
+    }
+    const TOwnPartAct act = Act;
+    act();
+  }
+};
+
+// Puts a gated handler on the grid's event Member, the gate closed.
+template <class M, class C>
+std::function<TComponent*(TComponent*, TOwnPartAct)> OwnPartGated(M C::*Member) {
+  return [Member](TComponent* Subject, TOwnPartAct Act) -> TComponent* {
+    OwnPartGateOpen = false;
+    static_cast<C*>(OwnPartGridOf(Subject))->*Member = TGatedHandler{std::move(Act)};
+    return Subject;
+  };
+}
+
+// The program's undo list on the grid's form; a cell edited by a person
+// records the change in it.
+TKitGridUndoRedo* OwnPartUndoOf(TComponent* Subject) {
+  TForm* form = Subject ? dynamic_cast<TForm*>(Subject->Owner()) : nullptr;
+  return form ? dynamic_cast<TKitGridUndoRedo*>(form->FindComponent(QStringLiteral("Undo"))) : nullptr;
+}
+
+TComponent* OwnPartUndoGrid(TForm* Form) {
+  TKitStringGrid* g = OwnPartGrid(Form);
+  auto* undo = Create<TKitGridUndoRedo>(Form);
+  undo->SetName(QStringLiteral("Undo"));
+  g->SetUndoRedo(undo);
+  return g;
+}
+
+void OwnPartEditCell(TComponent* Subject, const TOwnPartAlive& Alive) {
+  OwnPartPressCell(Subject, 3, 4);
+  OwnPartKeys(Alive, {VK_F2});
+  OwnPartType(Alive, QStringLiteral("77"));
+  OwnPartKeys(Alive, {VK_RETURN});
+}
+
+// The paths of the grid that fire an event the same gesture fires from
+// elsewhere as well, each acting where only that path fires it (a gate
+// opened just before the step), and the program's undo list's own events.
+QList<TOwnPartCase> GridFiringPathCases() {
+  QList<TOwnPartCase> cases;
+  cases << TOwnPartCase{QStringLiteral("a person's edit undone by the program's button"), QStringLiteral("OnUndo"),
+                        OwnPartUndoGrid,
+                        [](TComponent* Subject, TOwnPartAct Act) -> TComponent* {
+                          TKitGridUndoRedo* undo = OwnPartUndoOf(Subject);
+                          undo->OnUndo = TOwnPartHandler{std::move(Act)};
+                          return undo;
+                        },
+                        [](TComponent* Subject, const TOwnPartAlive& Alive) {
+                          OwnPartEditCell(Subject, Alive);
+                          if (!Alive()) return;
+                          if (TKitGridUndoRedo* undo = OwnPartUndoOf(Subject)) undo->Undo();
+                          OwnPartSettle();
+                        }};
+  cases << TOwnPartCase{QStringLiteral("a person's edit undone and redone by the program's buttons"),
+                        QStringLiteral("OnRedo"), OwnPartUndoGrid,
+                        [](TComponent* Subject, TOwnPartAct Act) -> TComponent* {
+                          TKitGridUndoRedo* undo = OwnPartUndoOf(Subject);
+                          undo->OnRedo = TOwnPartHandler{std::move(Act)};
+                          return undo;
+                        },
+                        [](TComponent* Subject, const TOwnPartAlive& Alive) {
+                          OwnPartEditCell(Subject, Alive);
+                          if (!Alive()) return;
+                          if (TKitGridUndoRedo* undo = OwnPartUndoOf(Subject)) undo->Undo();
+                          OwnPartSettle();
+                          if (!Alive()) return;
+                          if (TKitGridUndoRedo* undo = OwnPartUndoOf(Subject)) undo->Redo();
+                          OwnPartSettle();
+                        }};
+  cases << TOwnPartCase{QStringLiteral("Home walks the row for its first cell the program lets be entered"),
+                        QStringLiteral("OnSelectCell"), [](TForm* Form) -> TComponent* { return OwnPartGrid(Form); },
+                        OwnPartGated(&TKitStringGrid::OnSelectCell),
+                        [](TComponent* Subject, const TOwnPartAlive& Alive) {
+                          OwnPartPressCell(Subject, 4, 3);
+                          OwnPartGateOpen = true;
+                          OwnPartKeys(Alive, {VK_HOME});
+                        }};
+  cases << TOwnPartCase{QStringLiteral("a cell picked into the disjunct cells as the button comes up"),
+                        QStringLiteral("OnSelectCell"),
+                        [](TForm* Form) -> TComponent* {
+                          TKitStringGrid* g = OwnPartGrid(Form);
+                          g->MouseActions()->SetDisjunctCellSelect(true);
+                          return g;
+                        },
+                        OwnPartGated(&TKitStringGrid::OnSelectCell),
+                        [](TComponent* Subject, const TOwnPartAlive& Alive) {
+                          TKitStringGrid* g = OwnPartGridOf(Subject);
+                          const TRect r = g->CellRect(4, 3);
+                          const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+                          MouseDown(g, x, y);
+                          OwnPartSettle();
+                          OwnPartGateOpen = true;
+                          if (Alive()) MouseUp(g, x, y);
+                          OwnPartSettle();
+                        }};
+  cases << TOwnPartCase{QStringLiteral("the program moves into a merged area with the drop-down buttons always shown"),
+                        QStringLiteral("OnHasComboBox"),
+                        [](TForm* Form) -> TComponent* {
+                          TKitStringGrid* g = OwnPartGrid(Form);
+                          g->ControlLook()->SetDropDownAlwaysVisible(true);
+                          g->MergeCells(3, 3, 2, 2);
+                          return g;
+                        },
+                        OwnPartGated(&TKitStringGrid::OnHasComboBox),
+                        [](TComponent* Subject, const TOwnPartAlive&) {
+                          // The program's button goes to the area's lower right cell.
+                          OwnPartGateOpen = true;
+                          OwnPartGridOf(Subject)->MoveCurrentCell(4, 4);
+                          OwnPartSettle();
+                        }};
+  cases << TOwnPartCase{QStringLiteral("Tab from another control into a grid that always edits, its editor not made"),
+                        QStringLiteral("OnHasComboBox"),
+                        [](TForm* Form) -> TComponent* {
+                          TKitStringGrid* g = OwnPartGrid(Form);
+                          g->Navigation()->SetAlwaysEdit(true);
+                          g->SetDefaultEditor(edComboList);
+                          return g;
+                        },
+                        OwnPartGated(&TKitStringGrid::OnHasComboBox),
+                        [](TComponent* Subject, const TOwnPartAlive& Alive) {
+                          TForm* form = dynamic_cast<TForm*>(Subject->Owner());
+                          auto* other = dynamic_cast<TWinControl*>(form->FindComponent(QStringLiteral("Other")));
+                          if (other && other->CanFocus()) other->SetFocus();
+                          OwnPartSettle();
+                          OwnPartGateOpen = true;
+                          OwnPartKeys(Alive, {VK_TAB});
+                        }};
+  cases << TOwnPartCase{QStringLiteral("Ctrl+Enter in the editor of a grid that takes no line breaks"),
+                        QStringLiteral("OnKeyDown"),
+                        [](TForm* Form) -> TComponent* {
+                          TKitStringGrid* g = OwnPartGrid(Form);
+                          g->Navigation()->SetAllowCtrlEnter(false);
+                          return g;
+                        },
+                        [](TComponent* Subject, TOwnPartAct Act) -> TComponent* {
+                          OwnPartGateOpen = false;
+                          OwnPartGridOf(Subject)->OnKeyDown = TGatedKeyHandler{std::move(Act), VK_RETURN, true};
+                          return Subject;
+                        },
+                        [](TComponent* Subject, const TOwnPartAlive& Alive) {
+                          OwnPartPressCell(Subject, 3, 4);
+                          OwnPartKeys(Alive, {VK_F2});
+                          OwnPartType(Alive, QStringLiteral("5"));
+                          OwnPartGateOpen = true;
+                          OwnPartKeys(Alive, {VK_RETURN}, TShiftState{ssCtrl});
+                        }};
+  cases << TOwnPartCase{QStringLiteral("Ctrl+Enter adds a line to a multi-line cell, its row growing"),
+                        QStringLiteral("OnEndRowSize"),
+                        [](TForm* Form) -> TComponent* {
+                          TKitStringGrid* g = OwnPartGrid(Form);
+                          g->SetMultilinecells(true);
+                          g->SizeWhileTyping()->SetHeight(true);
+                          return g;
+                        },
+                        OwnPartGated(&TKitStringGrid::OnEndRowSize),
+                        [](TComponent* Subject, const TOwnPartAlive& Alive) {
+                          OwnPartPressCell(Subject, 3, 4);
+                          OwnPartKeys(Alive, {VK_F2});
+                          OwnPartType(Alive, QStringLiteral("5"));
+                          OwnPartGateOpen = true;
+                          OwnPartKeys(Alive, {VK_RETURN}, TShiftState{ssCtrl});
+                        }};
+  // The pickers' editors: the choice told as it is made in the pop-up.
+  const auto pickInPopup = [](TComponent* Subject, const TOwnPartAlive& Alive) {
+    OwnPartPressCell(Subject, 3, 4);
+    OwnPartKeys(Alive, {VK_F2, VK_F4});
+    OwnPartKeys(Alive, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN});
+  };
+  cases << TOwnPartCase{QStringLiteral("a colour picked in the colour editor's pop-up"),
+                        QStringLiteral("OnColorSelect"),
+                        [](TForm* Form) -> TComponent* {
+                          TKitStringGrid* g = OwnPartGrid(Form);
+                          g->SetDefaultEditor(edColorPickerDropDown);
+                          return g;
+                        },
+                        [](TComponent* Subject, TOwnPartAct Act) -> TComponent* {
+                          OwnPartGridOf(Subject)->OnColorSelect = TOwnPartHandler{std::move(Act)};
+                          return Subject;
+                        },
+                        pickInPopup};
+  cases << TOwnPartCase{QStringLiteral("a picture picked in the picture editor's pop-up"),
+                        QStringLiteral("OnImageSelect"),
+                        [](TForm* Form) -> TComponent* {
+                          TKitStringGrid* g = OwnPartGrid(Form);
+                          g->SetDefaultEditor(edImagePickerDropDown);
+                          if (auto* pictures =
+                                  dynamic_cast<TKitImagePickerDropDown*>(g->DropDownEditor(edImagePickerDropDown)))
+                            for (int i = 0; i < 4; ++i) {
+                              TImageItem* item = pictures->Items()->Add();
+                              item->SetCaption(QStringLiteral("picture %1").arg(i));
+                              item->SetImageIndex(i);
+                            }
+                          return g;
+                        },
+                        [](TComponent* Subject, TOwnPartAct Act) -> TComponent* {
+                          OwnPartGridOf(Subject)->OnImageSelect = TOwnPartHandler{std::move(Act)};
+                          return Subject;
+                        },
+                        pickInPopup};
+  cases << TOwnPartCase{QStringLiteral("the mouse resting on a cell until its balloon shows"),
+                        QStringLiteral("OnCellBalloon"),
+                        [](TForm* Form) -> TComponent* {
+                          TKitStringGrid* g = OwnPartGrid(Form);
+                          g->Balloon()->SetEnable(true);
+                          return g;
+                        },
+                        [](TComponent* Subject, TOwnPartAct Act) -> TComponent* {
+                          OwnPartGridOf(Subject)->OnCellBalloon = TOwnPartHandler{std::move(Act)};
+                          return Subject;
+                        },
+                        [](TComponent* Subject, const TOwnPartAlive& Alive) {
+                          TKitStringGrid* g = OwnPartGridOf(Subject);
+                          // From outside the grid onto a cell, then resting there.
+                          MouseMove(dynamic_cast<TControl*>(g->Owner()), 5, 320);
+                          OwnPartSettle();
+                          if (!Alive()) return;
+                          const TRect r = g->CellRect(3, 4);
+                          MouseMove(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+                          for (int i = 0; i < 30 && Alive(); ++i) OwnPartSettle();
+                        }};
+  return cases;
+}
+
 // The handlers a program puts on what the grid's own paths tell: the
 // application's hint taken down as the mouse goes to another cell, the sort
 // indexes a header click clears.
@@ -558,6 +815,7 @@ QList<TOwnPartCase> GridOwnPathCases() {
                         [](TComponent* Subject, const TOwnPartAlive&) { OwnPartPressCell(Subject, 3, 0); },
                         QStringLiteral("TIntList")};
   cases << SortIndexCases();
+  cases << GridFiringPathCases();
   return cases;
 }
 

@@ -261,14 +261,34 @@ QList<TGesture> PopupGridGestures() {
            c.Settle(20);
          }
        })},
+      {QStringLiteral("a cell of the open grid without row selection opened by a double click, typed into, Enter"),
+       OnPopupGridDrop([](TCustomKitGridDropDown* d) {
+         d->SetGridEditable(true);
+         // (Row selection keeps the grid's editor shut.)
+         d->SetRowSelect(false);
+       }),
+       InPopupGrid([](TCase& c, TKitStringGrid* g) {
+         const TPoint p = PopupCellCentre(g, 1, 3);
+         DblClick(g, p.X, p.Y);
+         c.Settle(50);
+         for (const WORD k : {WORD('5'), WORD(VK_RETURN)}) {
+           if (!OpenDropGrid(c)) return;
+           Key(k);
+           c.Settle(20);
+         }
+       })},
       {QStringLiteral("a cell of the open grid hovered for its balloon"), {},
        InPopupGrid([](TCase& c, TKitStringGrid* g) {
          g->Balloon()->SetEnable(true);
          const TPoint p = PopupCellCentre(g, 1, 3);
-         MouseMove(g, p.X, p.Y);
+         // (Beside the cell's middle: a move to where the pointer already is,
+         // after another gesture, would reach no window.)
+         MouseMove(g, p.X - 3, p.Y);
          c.Settle(20);
-         if ((g = OpenDropGrid(c))) Hover(g, p.X, p.Y);
-         c.Settle(600);
+         // The first move in the opened grid starts its balloons again: the
+         // balloon counts from the next move, to another point of the cell.
+         if ((g = OpenDropGrid(c))) MouseMove(g, p.X + 3, p.Y);
+         for (int i = 0; i < 15 && OpenDropGrid(c); ++i) c.Settle(100);
        })},
   };
 }
@@ -296,11 +316,12 @@ TFamily GridDropDownPopupFamily() {
   // What the gestures reach, checked so that none falls silent.
   for (const char* e :
        {"OnGridAnchorClick", "OnGridAnchorEnter", "OnGridAnchorExit", "OnGridAnchorHint", "OnGridAutoAddRow",
-        "OnGridButtonClick", "OnGridCheckBoxClick", "OnGridClickSort", "OnGridColumnMove", "OnGridColumnMoved",
-        "OnGridColumnMoving", "OnGridColumnSize", "OnGridColumnSizing", "OnGridDeleteRow", "OnGridEllipsClick",
-        "OnGridEndColumnSize", "OnGridEndRowSize", "OnGridHint", "OnGridInsertRow", "OnGridOfficeHint",
-        "OnGridRightClickCell", "OnGridRowMove", "OnGridRowMoved", "OnGridRowMoving", "OnGridRowSize",
-        "OnGridRowSizing", "OnGridScrollHint", "OnGridSearchEditChange", "OnGridTopLeftChanged"})
+        "OnGridButtonClick", "OnGridCellBalloon", "OnGridCheckBoxClick", "OnGridClickSort", "OnGridColumnMove",
+        "OnGridColumnMoved", "OnGridColumnMoving", "OnGridColumnSize", "OnGridColumnSizing", "OnGridDeleteRow",
+        "OnGridEllipsClick", "OnGridEndColumnSize", "OnGridEndRowSize", "OnGridGetEditorProp", "OnGridHint",
+        "OnGridInsertRow", "OnGridOfficeHint", "OnGridRightClickCell", "OnGridRowMove", "OnGridRowMoved",
+        "OnGridRowMoving", "OnGridRowSize", "OnGridRowSizing", "OnGridScrollHint", "OnGridSearchEditChange",
+        "OnGridTopLeftChanged"})
     f.MustFire << QLatin1String(e);
   f.GesturesPerEvent = TFamily::kEveryGesture;
   return f;
