@@ -950,3 +950,48 @@ TEST_F(PickerKeysWalk, AltWithEnterOrEscapeInTheClockClosesItAsWithout) {
 }
 
 }  // namespace pickerkeyswalk
+
+namespace pickerkeyswalk {
+
+// The panel of an open list freed by the program (the list's
+// ItemSelectorPanel()): the keys of the open colour list and image picker
+// find no hot item to clear and nothing to choose; the pop-up stays open
+// through them, Escape closes it, and the picker keeps the item it had.
+TEST_F(PickerKeysWalk, KeysInAListWhosePanelWasFreed) {
+  QStringList failures;
+  for (const TListPickerKind& kind : ListPickerKinds()) {
+    for (Word key : {Word(VK_DOWN), Word(VK_UP), Word(VK_HOME), Word(VK_END), Word('B')}) {
+      TKitCustomDropDown* p = kind.Make(Form.get());
+      kind.Set(p, 4);
+      p->SetFocus();
+      Pump();
+      Key(VK_F4);
+      Pump();
+      QStringList wrong;
+      TKitCustomItemSelector* list = kind.List(p);
+      if (!p->DroppedDown() || !list || !list->ItemSelectorPanel()) {
+        wrong << u"the list did not open"_qs;
+      } else {
+        delete list->ItemSelectorPanel();
+        Pump();
+        if (list->ItemSelectorPanel()) wrong << u"the list kept its freed panel"_qs;
+        Key(key);
+        Clock->Advance(200);
+        if (!p->DroppedDown()) wrong << u"the key closed the list"_qs;
+        Key(VK_ESCAPE);
+        Clock->Advance(200);
+        if (p->DroppedDown()) wrong << u"Escape left the list open"_qs;
+        if (kind.Value(p) != 4) wrong << QStringLiteral("item %1, want 4").arg(kind.Value(p));
+      }
+      if (!wrong.isEmpty())
+        failures << QStringLiteral("%1, key %2: %3").arg(kind.Name).arg(key, 0, 16).arg(wrong.join(u"; "_qs));
+      if (p->DroppedDown()) p->HideDropDown(true);
+      Pump();
+      delete p;
+      Clock->Advance(1000);
+    }
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+}  // namespace pickerkeyswalk
