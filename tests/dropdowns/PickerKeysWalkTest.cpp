@@ -6,8 +6,10 @@
 // the pop-up freed by the program; Enter on the open pop-up with the pointer
 // on the selected item; the colour boxes with no OnSelect and with the
 // palette disabled; the time picker's clock running on its own, its
-// date-time picker keyed, digits typed into it while the program disabled
-// the picker, and times pasted into its edit.
+// date-time picker keyed, Alt with Enter and Escape in its clock, digits
+// typed into it while the program disabled the picker, times pasted into
+// its edit (and a change handler writing over the picker's own rewrite);
+// keys in a list whose panel the program freed.
 // Bounded for CI; KIT_PICKER_SEEDS adds rounds with further seeds.
 
 #include <QRandomGenerator>
@@ -71,6 +73,7 @@ struct TListPickerKind {
   std::function<TKitCustomItemSelector*(TKitCustomDropDown*)> List;
   // What the picker shows besides the item (the colour), "" when nothing.
   std::function<QString(TKitCustomDropDown*)> Shown;
+  std::function<void(TKitCustomDropDown*, TNotifyEvent)> SetOnSelect;
 };
 
 std::vector<TListPickerKind> ListPickerKinds() {
@@ -103,7 +106,8 @@ std::vector<TListPickerKind> ListPickerKinds() {
          const int i = p->ItemIndex();
          if (i < 0 || p->SelectedColor() == p->Colors()->Items(i)->Color()) return QString();
          return QStringLiteral("the colour %1 is not item %2's").arg(p->SelectedColor(), 0, 16).arg(i);
-       }},
+       },
+       [](TKitCustomDropDown* D, TNotifyEvent E) { static_cast<TKitColorPickerDropDown*>(D)->OnSelect = E; }},
       {u"the image picker"_qs,
        [](TForm* F) -> TKitCustomDropDown* {
          auto* p = new TKitImagePickerDropDown(F);
@@ -122,7 +126,8 @@ std::vector<TListPickerKind> ListPickerKinds() {
        [](TKitCustomDropDown* D) { return static_cast<TKitImagePickerDropDown*>(D)->ItemIndex(); },
        [](TKitCustomDropDown* D, int I) { static_cast<TKitImagePickerDropDown*>(D)->SetItemIndex(I); },
        [](TKitCustomDropDown* D) { return static_cast<TKitImagePickerDropDown*>(D)->List(); },
-       [](TKitCustomDropDown*) { return QString(); }},
+       [](TKitCustomDropDown*) { return QString(); },
+       [](TKitCustomDropDown* D, TNotifyEvent E) { static_cast<TKitImagePickerDropDown*>(D)->OnSelect = E; }},
   };
 }
 
@@ -137,7 +142,7 @@ const char* const kClosedStartNames[] = {"no item", "the first item", "a later i
 // before the first), Left and Right leave it (they move only in the open
 // list), letters and Space look the typed text up from the item (the text
 // going on until the half-second reset), Ctrl with a letter looks nothing
-// up, Enter leaves the item. A picker whose pop-up the program freed has no list: its page keys
+// up, Enter leaves the item and tells it to OnSelect once. A picker whose pop-up the program freed has no list: its page keys
 // and letters do nothing, its arrows, Home and End step as before. The
 // item is checked after every key, and what the picker shows with it.
 TEST_F(PickerKeysWalk, ClosedListPickersKeysFollowTheItem) {
@@ -187,13 +192,17 @@ TEST_F(PickerKeysWalk, ClosedListPickersKeysFollowTheItem) {
                 break;
             }
             const bool hasList = start != csPopupFreed;
+            // One case of the freed pop-up's picker has no OnSelect handler.
+            const bool told = !(start == csPopupFreed && n == 1);
+            int selects = 0;
+            if (told) kind.SetOnSelect(p, [&selects](TObject*) { ++selects; });
             ++cases;
             int at = kind.Value(p);
             const int from = at;
             QString text;
             uint64_t firstAt = 0;
-            // The first case of a start presses every move once, in turn.
-            const bool sweep = n == 0;
+            // The first two cases of a start press every move once, in turn.
+            const bool sweep = n < 2;
             const int keyCount = sweep ? int(std::size(moves)) : 4 + random.bounded(4);
             for (int k = 0; wrong.isEmpty() && k < keyCount; ++k) {
               // A letter (a caption's first, or its next one), Ctrl with a
@@ -223,7 +232,11 @@ TEST_F(PickerKeysWalk, ClosedListPickersKeysFollowTheItem) {
                 done << QStringLiteral("Ctrl+%1").arg(c);
               } else {
                 const TClosedKey& m = moves[sweep ? k : random.bounded(int(std::size(moves)))];
+                const int selectsBefore = selects;
                 Key(m.Key);
+                // Enter on the closed picker tells its item once.
+                if (told && m.Key == VK_RETURN && selects != selectsBefore + 1)
+                  wrong << QStringLiteral("Enter told OnSelect %1 times").arg(selects - selectsBefore);
                 done << QString::fromLatin1(m.Name);
                 TKitCustomItemSelector* list = kind.List(p);
                 const int page = list ? std::max(1, list->GetVisibleItemCount()) : 1;
@@ -262,6 +275,7 @@ TEST_F(PickerKeysWalk, ClosedListPickersKeysFollowTheItem) {
                                    QString::fromLatin1(kClosedStartNames[start]))
                               .arg(from)
                               .arg(done.join(u", "_qs), wrong.join(u"; "_qs));
+            kind.SetOnSelect(p, nullptr);
             if (p->DroppedDown()) p->HideDropDown(false);
             Pump();
             delete p;
@@ -944,14 +958,38 @@ TEST_F(PickerKeysWalk, AltWithEnterOrEscapeInTheClockClosesItAsWithout) {
       if (t->DroppedDown()) t->HideDropDown(true);
       Pump();
       delete t;
+      // Escape or Enter with AltGr (Ctrl+Alt) held in the pop-up's date-time
+      // picker: the pop-up form's dialog key closes it the same way, the
+      // clock unmoved (the text of the opening stays).
+      t = MakeTimePicker(Form.get(), seconds);
+      t->SetShowTimePicker(true);
+      t->SetTime(EncodeTime(10, 15, seconds ? 20 : 0, 0));
+      t->SetFocus();
+      Pump();
+      ClickButton(t);
+      wrong.clear();
+      if (!t->DroppedDown() || !t->TimePicker()) {
+        wrong << u"the pop-up did not open with its picker"_qs;
+      } else {
+        Click(t->TimePicker(), 8, t->TimePicker()->Height() / 2);
+        Pump();
+        Key(enter ? VK_RETURN : VK_ESCAPE, TShiftState{ssCtrl, ssAlt});
+        Clock->Advance(200);
+        if (t->DroppedDown()) wrong << u"the pop-up stayed open"_qs;
+        if (t->Text() != startText) wrong << QStringLiteral("the edit shows \"%1\", want \"%2\"").arg(t->Text(), startText);
+      }
+      if (!wrong.isEmpty())
+        failures << QStringLiteral("%1, Ctrl+Alt+%2 in the date-time picker: %3")
+                        .arg(seconds ? u"with seconds"_qs : u"no seconds"_qs, enter ? u"Enter"_qs : u"Escape"_qs,
+                             wrong.join(u"; "_qs));
+      if (t->DroppedDown()) t->HideDropDown(true);
+      Pump();
+      delete t;
     }
   }
   EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
-}  // namespace pickerkeyswalk
-
-namespace pickerkeyswalk {
 
 // The panel of an open list freed by the program (the list's
 // ItemSelectorPanel()): the keys of the open colour list and image picker
