@@ -671,6 +671,24 @@ void TKitColorPickerDropDown::PickerKeyDown(TMessage& Message) {
     if (!alive) return;
     FInternal = internal;
     if (key == VK_RETURN && !handled && OnSelect) OnSelect(this);
+  } else if (FStyle == csList) {
+    // The pop-up (and the list with it) freed by the program: the closed
+    // picker still steps over its colours; the page steps and the lookup
+    // are the list's.
+    const bool internal = FInternal;
+    FInternal = true;
+    switch (key) {
+      case VK_RETURN:
+        if (OnSelect) OnSelect(this);
+        break;
+      case VK_HOME: SelectFirst(); break;
+      case VK_END: SelectLast(); break;
+      case VK_UP: SelectPrevious(); break;
+      case VK_DOWN: SelectNext(); break;
+      default: break;
+    }
+    if (!alive) return;
+    FInternal = internal;
   }
 }
 

@@ -252,6 +252,14 @@ void TKitImagePickerDropDown::ListSelect(TObject*) {
   if (!FInternalCall && DroppedDown()) HideDropDown(false);
 }
 
+void TKitImagePickerDropDown::ListFollowsPicker(bool Open) {
+  // Closed, the list may not hold the items yet (a picker never opened) or
+  // the picker's item: the page steps and the lookup go on from the item
+  // shown, as the arrows do.
+  if (!FList) return;
+  if (FList->Items()->Count() != FItems->Count() || (!Open && FList->ItemIndex() != FItemIndex)) ApplyListSettings();
+}
+
 void TKitImagePickerDropDown::ListIndex(int Index) {
   if (!FList || FList->Items()->Count() == 0) return;
   Index = std::clamp(Index, 0, FList->Items()->Count() - 1);
@@ -338,7 +346,7 @@ void TKitImagePickerDropDown::ImageKeyDown(TMessage& Message) {
     case VK_PRIOR:
     case VK_NEXT:
       if (FList) {
-        if (FList->Items()->Count() != FItems->Count()) ApplyListSettings();
+        ListFollowsPicker(nowOpen);
         const int page = std::max(1, FList->GetVisibleItemCount());
         ListIndex(key == VK_PRIOR ? FList->ItemIndex() - page : FList->ItemIndex() + page);
       }
@@ -375,6 +383,7 @@ void TKitImagePickerDropDown::ImageKeyDown(TMessage& Message) {
       break;
     default:
       if (FList && GetKeyState(VK_CONTROL) >= 0 && dropdowns::IsTypeAheadKey(key)) {
+        ListFollowsPicker(nowOpen);
         FLookup += dropdowns::TypeAheadChar(key);
         {
           const dropdowns::TFlagWhile internal(this, FInternalCall);

@@ -113,6 +113,9 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
 
  private:
   void ApplyListSettings();
+  // Before a page step or a lookup: the list takes the items and, closed,
+  // the picker's item (one the program or a closed step chose since).
+  void ListFollowsPicker(bool Open);
   void ListSelect(TObject*);
   void ListIndex(int Index);
 

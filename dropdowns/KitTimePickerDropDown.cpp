@@ -282,10 +282,13 @@ TF_MESSAGE_MAP(TKitTimePickerDropDown, TKitCustomDropDown) {
 //   digit it makes that digit the part ("9:" makes 09) and goes on;
 //   anywhere else it goes on to the next part.
 void TKitTimePickerDropDown::WMCharTime(TMessage& Message) {
+  // A picker the program disabled while its clock was open still hears the
+  // clock's characters: it takes none of them.
+  if (!Enabled()) return;
   const QChar ch(char16_t(Message.WParam));
   const QChar sep = Separator();
   const bool digit = ch.isDigit() && ch.unicode() <= u'9';
-  if (!EditorEnabled() || (!digit && ch != sep) || ReadOnly() || !Enabled()) {
+  if (!EditorEnabled() || (!digit && ch != sep) || ReadOnly()) {
     Inherited<TKitCustomDropDown>(Message);
     return;
   }
