@@ -29,6 +29,7 @@
 #include "dropdowns/KitMemberDropDowns.h"
 #include "dropdowns/KitDropDown.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/harness/KeyScript.h"
 
 using namespace vcltest;
 using namespace droptest;
@@ -380,65 +381,6 @@ TEST_F(EditKeysWalk, KeysWithTheCaretInThePrefixOrSuffixKeepThemWhole) {
 // Float, money, the keypad, the Ctrl keys, Delete under a limit, the
 // clipboard: a table of scripts
 
-// Keys of a script: characters are typed; \b Backspace, \x7f Delete, \x01
-// Home, \x02 End, \x03 Left, \x04 Right, \x05 Shift+End, \x06 Shift+Home,
-// \x07 Ctrl+A, \x0e Ctrl+X, \x0f Shift+Delete, \x10 Ctrl+Backspace, \x11
-// Ctrl+Delete, \x12 Ctrl+Z, \x13 Ctrl+C, \x14 Ctrl+V, \x15 Shift+Insert,
-// \x16 the keypad's decimal key, \x17 Ctrl+Enter, \x18 Ctrl+I, \x19
-// Shift+Right, \x1a Shift+Left, \x1b Ctrl+B, \x1c Ctrl+Shift+Delete, \x1d
-// Ctrl+Left, \x1e Up (\x1f: the program makes the edit read-only).
-void Script(const QString& Keys) {
-  for (QChar c : Keys) {
-    switch (c.unicode()) {
-      case 8: Key(VK_BACK); break;
-      case 0x7f: Key(VK_DELETE); break;
-      case 1: Key(VK_HOME); break;
-      case 2: Key(VK_END); break;
-      case 3: Key(VK_LEFT); break;
-      case 4: Key(VK_RIGHT); break;
-      case 5: Key(VK_END, TShiftState{ssShift}); break;
-      case 6: Key(VK_HOME, TShiftState{ssShift}); break;
-      case 7: Key('A', TShiftState{ssCtrl}); break;
-      case 0x0e: Key('X', TShiftState{ssCtrl}); break;
-      case 0x0f: Key(VK_DELETE, TShiftState{ssShift}); break;
-      case 0x10: Key(VK_BACK, TShiftState{ssCtrl}); break;
-      case 0x11: Key(VK_DELETE, TShiftState{ssCtrl}); break;
-      case 0x12: Key('Z', TShiftState{ssCtrl}); break;
-      case 0x13: Key('C', TShiftState{ssCtrl}); break;
-      case 0x14: Key('V', TShiftState{ssCtrl}); break;
-      case 0x15: Key(VK_INSERT, TShiftState{ssShift}); break;
-      case 0x16: KeypadKey(VK_DECIMAL); break;
-      case 0x17: Key(VK_RETURN, TShiftState{ssCtrl}); break;
-      case 0x18: Key('I', TShiftState{ssCtrl}); break;
-      case 0x19: Key(VK_RIGHT, TShiftState{ssShift}); break;
-      case 0x1a: Key(VK_LEFT, TShiftState{ssShift}); break;
-      case 0x1b: Key('B', TShiftState{ssCtrl}); break;
-      case 0x1c: Key(VK_DELETE, TShiftState{ssCtrl, ssShift}); break;
-      case 0x1d: Key(VK_LEFT, TShiftState{ssCtrl}); break;
-      case 0x1e: Key(VK_UP); break;
-      default: Type(QString(c)); break;
-    }
-    Pump();
-  }
-}
-
-QString Readable(const QString& Keys) {
-  static const char* const names[] = {"",          "<Home>",        "<End>",      "<Left>",       "<Right>",
-                                      "<S+End>",   "<S+Home>",      "<C+A>",      "<Back>",       "",
-                                      "",          "",              "",           "",             "<C+X>",
-                                      "<S+Del>",   "<C+Back>",      "<C+Del>",    "<C+Z>",        "<C+C>",
-                                      "<C+V>",     "<S+Ins>",       "<KeypadDec>", "<C+Enter>",   "<C+I>",
-                                      "<S+Right>", "<S+Left>",      "<C+B>",      "<C+S+Del>",    "<C+Left>",
-                                      "<Up>"};
-  QString out;
-  for (QChar c : Keys) {
-    if (c.unicode() == 0x7f) out += u"<Del>"_qs;
-    else if (c.unicode() < 0x1f && names[c.unicode()][0]) out += QLatin1String(names[c.unicode()]);
-    else out += c;
-  }
-  return out;
-}
-
 // The row's "." and "," swapped (the decimal comma's locale); the keys'
 // codes stay.
 QString Swapped(const QString& Text) {
@@ -618,10 +560,10 @@ TEST_F(EditKeysWalk, KeysOfTheNumberTypesAndTheClipboardLeaveTheirValue) {
         // \x1f: the program makes the edit read-only there.
         const QString keys = local(r.Keys);
         const qsizetype turn = keys.indexOf(QChar(0x1f));
-        Script(keys.left(turn < 0 ? keys.size() : turn));
+        KeyScript(keys.left(turn < 0 ? keys.size() : turn));
         if (turn >= 0) {
           e->SetReadOnly(true);
-          Script(keys.mid(turn + 1));
+          KeyScript(keys.mid(turn + 1));
         }
         const QString want = local(r.Want);
         if (wrong.isEmpty() && e->Text() != want) wrong << QStringLiteral("value \"%1\", want \"%2\"").arg(e->Text(), want);
@@ -638,7 +580,7 @@ TEST_F(EditKeysWalk, KeysOfTheNumberTypesAndTheClipboardLeaveTheirValue) {
         if (!wrong.isEmpty())
           failures << QStringLiteral("%1 (%2 %3, \"%4\", %5%6%7): %8")
                           .arg(QLatin1String(r.Name), QLatin1String(TypeName(r.Type)), local(r.Start),
-                               Readable(local(r.Keys)), comma ? u"decimal comma"_qs : u"decimal point"_qs,
+                               ReadableKeyScript(local(r.Keys)), comma ? u"decimal comma"_qs : u"decimal point"_qs,
                                QLatin1String(a.Prefix[0] ? ", a Prefix" : ""),
                                QLatin1String(a.Suffix[0] ? ", a Suffix" : ""), wrong.join(u"; "_qs));
       }

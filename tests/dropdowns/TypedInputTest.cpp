@@ -11,6 +11,7 @@
 #include "dropdowns/DropDownHelpers.h"
 #include "platform/vcl/Clipbrd.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/harness/KeyScript.h"
 
 using namespace vcltest;
 using namespace droptest;
@@ -51,22 +52,6 @@ class TypedInputTest : public DropDownFormTest {
   void Use(const TLocale& Locale) {
     FormatSettings.DecimalSeparator = Locale.Decimal;
     FormatSettings.ThousandSeparator = Locale.Thousand;
-  }
-  // Keys: characters are typed; \b Backspace, \x7f Delete, \x01 Home,
-  // \x02 End, \x03 Left, \x04 Right.
-  void Press(const QString& Keys) {
-    for (QChar c : Keys) {
-      switch (c.unicode()) {
-        case 8: Key(VK_BACK); break;
-        case 0x7f: Key(VK_DELETE); break;
-        case 1: Key(VK_HOME); break;
-        case 2: Key(VK_END); break;
-        case 3: Key(VK_LEFT); break;
-        case 4: Key(VK_RIGHT); break;
-        default: Type(QString(c)); break;
-      }
-    }
-    Pump();
   }
   // The value with the caret in it (selection start, in the value).
   void Start(const QString& Value, int Caret, int SelLength = 0) {
@@ -144,7 +129,7 @@ TEST_F(TypedInputTest, TypingByEditType) {
       Drop->SetSigned(c.Signed);
       Drop->SetLengthLimit(c.LengthLimit);
       Start(L(c.Start, locale, c.Type), c.Caret, c.SelLength);
-      Press(L(c.Keys, locale, c.Type));
+      KeyScript(L(c.Keys, locale, c.Type));
       EXPECT_EQ(Drop->Text(), L(c.Value, locale, c.Type));
       EXPECT_EQ(Caret(), c.CaretAfter);
     }
@@ -175,7 +160,7 @@ TEST_F(TypedInputTest, PrefixAndSuffixKeepTheCaretOnTheValue) {
   };
   for (const TStep& s : steps) {
     SCOPED_TRACE(s.Keys);
-    Press(QString::fromLatin1(s.Keys));
+    KeyScript(QString::fromLatin1(s.Keys));
     EXPECT_EQ(Drop->Text(), QString::fromLatin1(s.Value));
     EXPECT_EQ(Caret(), s.Caret);
     EXPECT_EQ(Drop->Caption(), QStringLiteral("$%1 kg").arg(QString::fromLatin1(s.Value)));
@@ -280,10 +265,10 @@ TEST_F(TypedInputTest, ValuesBeyondAMachineIntegerAreHeldOrFormattedWhole) {
 TEST_F(TypedInputTest, ReplacingTheWholeValueByTypingFiresNoChangeForTheReplacement) {
   Drop->SetEditType(etString);
   Start(QStringLiteral("abc"), 0, 3);
-  Press(QStringLiteral("x"));
+  KeyScript(QStringLiteral("x"));
   EXPECT_EQ(Drop->Text(), QStringLiteral("x"));
   EXPECT_EQ(Changes, 0);
-  Press(QStringLiteral("y"));
+  KeyScript(QStringLiteral("y"));
   EXPECT_EQ(Drop->Text(), QStringLiteral("xy"));
   EXPECT_EQ(Changes, 1);
   EXPECT_TRUE(Drop->Modified());
@@ -596,7 +581,7 @@ TEST_F(TypedInputTest, APasteAtTheSuffixLeavesTheSelectionInTheValue) {
     SendMessage(Drop->Handle(), WM_PASTE, 0, 0);
     Pump();
     EXPECT_LE(Caret() + Drop->SelLength(), int(Drop->Text().size())) << "the selection reaches into the suffix";
-    Press(QString::fromLatin1(c.Typed));
+    KeyScript(QString::fromLatin1(c.Typed));
     EXPECT_EQ(Drop->Text(), QString::fromLatin1(c.Value));
     EXPECT_EQ(Drop->Caption(), QString::fromLatin1(c.Value) + QStringLiteral(" kg"));
     Other->SetFocus();
@@ -636,7 +621,7 @@ TEST_F(TypedInputTest, DeletingMoneyFromTheStartTakesTheDigitsInOrder) {
     Drop->SetSelStart(0);
     Drop->SetSelLength(0);
     for (int i = 0; i < c.Deletes; ++i) Key(VK_DELETE);
-    Press(QString::fromLatin1(c.Typed));
+    KeyScript(QString::fromLatin1(c.Typed));
     EXPECT_EQ(Drop->Text(), QString::fromLatin1(c.Value));
   }
 }
@@ -669,7 +654,7 @@ TEST_F(TypedInputTest, ADeletionOfNothingLeavesTheValueUnmodified) {
     Drop->SetReadOnly(c.ReadOnly);
     Start(QStringLiteral("abc"), c.Caret, c.SelLength);
     ASSERT_FALSE(Drop->Modified());
-    Press(QString::fromLatin1(c.Keys));
+    KeyScript(QString::fromLatin1(c.Keys));
     EXPECT_EQ(Drop->Text(), QString::fromLatin1(c.Value));
     EXPECT_EQ(Drop->Modified(), c.Modified);
     EXPECT_EQ(Changes, c.Changes);
@@ -686,7 +671,7 @@ TEST_F(TypedInputTest, ACharacterARead_onlyEditIgnoresSwallowsNoLaterChange) {
     Drop->SetEditType(type);
     Drop->SetReadOnly(true);
     Start(QStringLiteral("12"), 0, 2);
-    Press(QStringLiteral("5"));
+    KeyScript(QStringLiteral("5"));
     EXPECT_EQ(Drop->Text(), QStringLiteral("12"));
     EXPECT_EQ(Changes, 0);
     Drop->SetText(QStringLiteral("34"));
@@ -726,7 +711,7 @@ TEST_F(TypedInputTest, WordKeysStayBetweenThePrefixAndTheSuffix) {
     Key(c.Key, c.Shift ? TShiftState{ssCtrl, ssShift} : TShiftState{ssCtrl});
     Pump();
     EXPECT_LE(Caret() + Drop->SelLength(), int(Drop->Text().size())) << "the selection reaches into the suffix";
-    Press(QString::fromLatin1(c.Typed));
+    KeyScript(QString::fromLatin1(c.Typed));
     EXPECT_EQ(Drop->Caption(), QStringLiteral("$%1 kg").arg(QString::fromLatin1(c.Value)));
     EXPECT_EQ(Drop->Text(), QString::fromLatin1(c.Value));
   }

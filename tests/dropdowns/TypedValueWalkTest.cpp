@@ -53,6 +53,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/harness/GridEditorFixture.h"
+#include "tests/harness/KeyScript.h"
 
 using namespace vcltest;
 using namespace droptest;
@@ -61,56 +62,6 @@ namespace typedwalk {
 
 // Extra rounds with further seeds (KIT_TYPED_SEEDS).
 int ExtraRounds() { return qEnvironmentVariableIntValue("KIT_TYPED_SEEDS"); }
-
-// Keys of a typing script: characters are typed; \b Backspace, \x7f
-// Delete, \x01 Home, \x02 End, \x03 Left, \x04 Right, \x05 Shift+End
-// (select to the end), \x06 Shift+Home, \x07 Ctrl+A, \x0e Ctrl+X, \x0f
-// Shift+Delete, \x10 Ctrl+Backspace, \x11 Ctrl+Delete.
-void Script(const QString& Keys) {
-  for (QChar c : Keys) {
-    switch (c.unicode()) {
-      case 8: Key(VK_BACK); break;
-      case 0x7f: Key(VK_DELETE); break;
-      case 1: Key(VK_HOME); break;
-      case 2: Key(VK_END); break;
-      case 3: Key(VK_LEFT); break;
-      case 4: Key(VK_RIGHT); break;
-      case 5: Key(VK_END, TShiftState{ssShift}); break;
-      case 6: Key(VK_HOME, TShiftState{ssShift}); break;
-      case 7: Key('A', TShiftState{ssCtrl}); break;
-      case 0x0e: Key('X', TShiftState{ssCtrl}); break;
-      case 0x0f: Key(VK_DELETE, TShiftState{ssShift}); break;
-      case 0x10: Key(VK_BACK, TShiftState{ssCtrl}); break;
-      case 0x11: Key(VK_DELETE, TShiftState{ssCtrl}); break;
-      default: Type(QString(c)); break;
-    }
-    Pump();
-  }
-}
-
-// A readable form of a script for failure messages.
-QString Readable(const QString& Keys) {
-  QString out;
-  for (QChar c : Keys) {
-    switch (c.unicode()) {
-      case 8: out += QStringLiteral("<Back>"); break;
-      case 0x7f: out += QStringLiteral("<Del>"); break;
-      case 1: out += QStringLiteral("<Home>"); break;
-      case 2: out += QStringLiteral("<End>"); break;
-      case 3: out += QStringLiteral("<Left>"); break;
-      case 4: out += QStringLiteral("<Right>"); break;
-      case 5: out += QStringLiteral("<Shift+End>"); break;
-      case 6: out += QStringLiteral("<Shift+Home>"); break;
-      case 7: out += QStringLiteral("<Ctrl+A>"); break;
-      case 0x0e: out += QStringLiteral("<Ctrl+X>"); break;
-      case 0x0f: out += QStringLiteral("<Shift+Del>"); break;
-      case 0x10: out += QStringLiteral("<Ctrl+Back>"); break;
-      case 0x11: out += QStringLiteral("<Ctrl+Del>"); break;
-      default: out += c; break;
-    }
-  }
-  return out;
-}
 
 QString TwoDigits(int V) { return QStringLiteral("%1").arg(V, 2, 10, QLatin1Char('0')); }
 
@@ -216,7 +167,7 @@ TEST_F(TypedWalk, TimePickerEveryHourTypedOverEveryHour) {
             script = QStringLiteral("<paste ") + TimeText(target, seconds) + u'>';
           } else {
             script = TimeScript(how, target, seconds, wrong);
-            Script(script);
+            KeyScript(script);
           }
           const QString want = TimeText(target, seconds);
           Word h = 0, m = 0, s = 0, ms = 0;
@@ -226,7 +177,7 @@ TEST_F(TypedWalk, TimePickerEveryHourTypedOverEveryHour) {
             ++failedWays[how];
             if (++failures <= 40)
               ADD_FAILURE() << kTimeTypingNames[how] << ": " << before.toStdString() << " typed "
-                            << Readable(script).toStdString() << " shows " << t->Text().toStdString() << ", holds "
+                            << ReadableKeyScript(script).toStdString() << " shows " << t->Text().toStdString() << ", holds "
                             << held.toStdString() << "; want " << want.toStdString();
           }
         }
@@ -323,7 +274,7 @@ class TypedGridWalk : public gridedittest::GridEditorFixture {
   QString EditCell(const QString& Keys) {
     Key(VK_F2);
     Pump();
-    Script(Keys);
+    KeyScript(Keys);
     Key(VK_RETURN);
     Pump();
     return Grid->Cells(Grid->Col(), Grid->Row());
@@ -856,13 +807,13 @@ TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
                   const bool back = how == vtBackspaces || (how == vtWords && n == 0);
                   const bool words = how == vtWords;
                   script = back ? QStringLiteral("\x02") : QStringLiteral("\x01");
-                  Script(script);
+                  KeyScript(script);
                   for (int k = 0; k < before.size() + 4 && !d->Text().isEmpty(); ++k) {
                     script += QChar(words ? (back ? 0x10 : 0x11) : (back ? 8 : 0x7f));
                     Key(back ? VK_BACK : VK_DELETE, words ? TShiftState{ssCtrl} : TShiftState{});
                     Pump();
                   }
-                  Script(target);
+                  KeyScript(target);
                   script += target;
                   break;
                 }
@@ -890,14 +841,14 @@ TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
                 case vtCut: {
                   Clipboard()->SetAsText(QStringLiteral("not cut"));
                   const QString cut = QStringLiteral("\x01\x05") + QChar(n == 0 ? 0x0e : 0x0f);
-                  Script(cut);
+                  KeyScript(cut);
                   const QString clip = Clipboard()->AsText();
                   if (clip != before && ++failures <= 40)
                     ADD_FAILURE() << s.Name << " \"" << prefix.toStdString() << "\" \"" << suffix.toStdString()
-                                  << "\", " << Readable(cut).toStdString() << " on " << before.toStdString()
+                                  << "\", " << ReadableKeyScript(cut).toStdString() << " on " << before.toStdString()
                                   << ": the clipboard holds " << clip.toStdString() << ", the edit "
                                   << d->Text().toStdString();
-                  Script(target);
+                  KeyScript(target);
                   script = cut + target;
                   break;
                 }
@@ -953,9 +904,9 @@ TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
                   script = QStringLiteral("<select %1..end, paste %2>").arg(keep).arg(clip) + typed;
                   if (s.Type == etMoney) {
                     script += QString();
-                    Script(QStringLiteral("\x01\x05") + typed);
+                    KeyScript(QStringLiteral("\x01\x05") + typed);
                   } else {
-                    Script(typed);
+                    KeyScript(typed);
                   }
                   break;
                 }
@@ -963,7 +914,7 @@ TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
               }
               if (how == vtOverSelection || how == vtBackMistake || how == vtAfterFirst || how == vtCtrlA ||
                   how == vtCtrlAErased || how == vtRefused)
-                Script(script);
+                KeyScript(script);
               const QString typedShows = d->Text();
               Other->SetFocus();
               Pump();
@@ -980,7 +931,7 @@ TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
               if (d->Text() != want && ++failures <= 40)
                 ADD_FAILURE() << s.Name << " \"" << prefix.toStdString() << "\" \"" << suffix.toStdString() << "\", "
                               << kValueTypingNames[how] << ": " << before.toStdString() << ", "
-                              << Readable(script).toStdString() << " shows " << typedShows.toStdString() << " (window "
+                              << ReadableKeyScript(script).toStdString() << " shows " << typedShows.toStdString() << " (window "
                               << d->Caption().toStdString() << "), holds " << d->Text().toStdString()
                               << " after leaving; want " << want.toStdString();
               delete d;

@@ -36,6 +36,7 @@
 #include "tests/grid/interaction/EditorTestSupport.h"
 #include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
+#include "tests/harness/KeyScript.h"
 #include "tests/support/DateTimeShapes.h"
 
 using namespace vcltest;
@@ -44,34 +45,6 @@ using namespace datetimeshapes;
 namespace shapewalk {
 
 int ExtraRounds() { return qEnvironmentVariableIntValue("KIT_TYPED_SEEDS"); }
-
-// Keys of a typing script: characters are typed; \b Backspace, \x7f
-// Delete, \x01 Home, \x02 End, \x05 Shift+End, \t Tab.
-void Script(const QString& Keys) {
-  for (QChar c : Keys) {
-    switch (c.unicode()) {
-      case 8: Key(VK_BACK); break;
-      case 0x7f: Key(VK_DELETE); break;
-      case 1: Key(VK_HOME); break;
-      case 2: Key(VK_END); break;
-      case 5: Key(VK_END, TShiftState{ssShift}); break;
-      case 9: Key(VK_TAB); break;
-      default: Type(QString(c)); break;
-    }
-    Pump();
-  }
-}
-
-QString Readable(const QString& Keys) {
-  QString out = Keys;
-  out.replace(QChar(8), QStringLiteral("<Back>"));
-  out.replace(QChar(0x7f), QStringLiteral("<Del>"));
-  out.replace(QChar(1), QStringLiteral("<Home>"));
-  out.replace(QChar(2), QStringLiteral("<End>"));
-  out.replace(QChar(5), QStringLiteral("<Shift+End>"));
-  out.replace(QChar(9), QStringLiteral("<Tab>"));
-  return out;
-}
 
 QString Shapes(const TDateShape& D, const TTimeShape& T) {
   return QStringLiteral("[%1 | %2]").arg(D.Name(), T.Name());
@@ -137,7 +110,7 @@ QString TypeIntoSpin(KsgSpin::TKsgSpinEdit* Spin, TSpinWay Way, const QString& T
   }
   const QString script = Way == swOverSelection ? QStringLiteral("\x01\x05") + Target
                                                 : QStringLiteral("\x02") + QString(Spin->Text().size(), u'\b') + Target;
-  Script(script);
+  KeyScript(script);
   return script;
 }
 
@@ -164,7 +137,7 @@ TEST_F(SpinShapeWalk, TheDateOrTimeTypedInEveryShapeIsHeld) {
           if (DayOf(spin->DateValue()) != to)
             failures << QStringLiteral("%1 date, from %2 (%3), %4: %5 shows %6; want %7")
                             .arg(Shapes(dates[n], TimeShapeFor(n)), QString::fromLatin1(kSpinStartNames[start]), before,
-                                 QString::fromLatin1(kSpinWayNames[way]), Readable(script), spin->Text(), DayText(to));
+                                 QString::fromLatin1(kSpinWayNames[way]), ReadableKeyScript(script), spin->Text(), DayText(to));
           delete spin;
           Pump();
         }
@@ -198,7 +171,7 @@ TEST_F(SpinShapeWalk, TheDateOrTimeTypedInEveryShapeIsHeld) {
                 failures << QStringLiteral("[%1] time%2, from %3 (%4), %5: %6 shows %7, holds %8; want %9")
                                 .arg(shape.Name(), seconds ? QString() : u" without seconds"_qs,
                                      QString::fromLatin1(kSpinStartNames[start]), before,
-                                     QString::fromLatin1(kSpinWayNames[way]), Readable(script), spin->Text(),
+                                     QString::fromLatin1(kSpinWayNames[way]), ReadableKeyScript(script), spin->Text(),
                                      FormatDateTime(QStringLiteral("hh:nn:ss"), spin->TimeValue()),
                                      FormatDateTime(QStringLiteral("hh:nn:ss"), to));
               delete spin;
@@ -408,18 +381,18 @@ TEST_F(PickerShapeWalk, TheDateAndTimeTypedInEveryShapeAreHeld) {
             QString typed;
             if (date) {
               typed = dayText;
-              Script(dayText);
+              KeyScript(dayText);
             }
             if (hasTime) {
               TDateTimePicker* timePart = kit ? kit->TimePicker() : nullptr;
               if (timePart && date && !timePart->Focused()) {
                 // From the date part to the time part (the year typed out
                 // may have moved there).
-                Script(QStringLiteral("\t"));
+                KeyScript(QStringLiteral("\t"));
                 typed += QStringLiteral("\t");
               }
               typed += timeText;
-              Script(timeText);
+              KeyScript(timeText);
             }
             Next->SetFocus();
             Pump();
@@ -433,7 +406,7 @@ TEST_F(PickerShapeWalk, TheDateAndTimeTypedInEveryShapeAreHeld) {
                               .arg(Shapes(dates[n], timeShape), QString::fromLatin1(kShapePickerNames[kind]),
                                    PickerIsCombined(kind) ? u", "_qs + QString::fromLatin1(kOwnFormatNames[own])
                                                           : QString(),
-                                   null ? u", null"_qs : QString(), shownBefore, Readable(typed), DayText(held),
+                                   null ? u", null"_qs : QString(), shownBefore, ReadableKeyScript(typed), DayText(held),
                                    TimeText(heldTime), checked ? QString() : u" (unchecked)"_qs,
                                    date ? dayText : u"-"_qs, hasTime ? timeText : u"-"_qs);
             delete picker;
@@ -658,8 +631,8 @@ TEST_F(GridShapeWalk, EditorsStoreWhatIsTypedInEveryShapeFromEveryStart) {
               }
               continue;
             }
-            Script(QString(ch));
-            script += Readable(QString(ch));
+            KeyScript(QString(ch));
+            script += ReadableKeyScript(QString(ch));
           }
           Key(VK_RETURN);
           Pump();

@@ -43,45 +43,13 @@
 #include "tests/grid/interaction/EditorTestSupport.h"
 #include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
+#include "tests/harness/KeyScript.h"
 
 using namespace vcltest;
 
 namespace gridtypedwalk {
 
 int ExtraRounds() { return qEnvironmentVariableIntValue("KIT_TYPED_SEEDS"); }
-
-// Keys of a typing script: characters are typed; \b Backspace, \x7f
-// Delete, \x01 Home, \x02 End, \x03 Left, \x05 Shift+End, \x0e Ctrl+X,
-// \x0f Shift+Delete.
-void Script(const QString& Keys) {
-  for (QChar c : Keys) {
-    switch (c.unicode()) {
-      case 8: Key(VK_BACK); break;
-      case 0x7f: Key(VK_DELETE); break;
-      case 1: Key(VK_HOME); break;
-      case 2: Key(VK_END); break;
-      case 3: Key(VK_LEFT); break;
-      case 5: Key(VK_END, TShiftState{ssShift}); break;
-      case 0x0e: Key('X', TShiftState{ssCtrl}); break;
-      case 0x0f: Key(VK_DELETE, TShiftState{ssShift}); break;
-      default: Type(QString(c)); break;
-    }
-    Pump();
-  }
-}
-
-QString Readable(const QString& Keys) {
-  QString out = Keys;
-  out.replace(QChar(8), QStringLiteral("<Back>"));
-  out.replace(QChar(0x7f), QStringLiteral("<Del>"));
-  out.replace(QChar(1), QStringLiteral("<Home>"));
-  out.replace(QChar(2), QStringLiteral("<End>"));
-  out.replace(QChar(3), QStringLiteral("<Left>"));
-  out.replace(QChar(5), QStringLiteral("<Shift+End>"));
-  out.replace(QChar(0x0e), QStringLiteral("<Ctrl+X>"));
-  out.replace(QChar(0x0f), QStringLiteral("<Shift+Del>"));
-  return out;
-}
 
 struct TLocale {
   const char* Name;
@@ -153,16 +121,16 @@ class ControlWalk : public editortest::EditorFormTest {
       Clipboard()->SetAsText(QStringLiteral("not cut"));
       script = WayScript(Way, start, Target, R.bounded(2), Wrong);
       const QString cut = script.left(3);
-      Script(cut);
+      KeyScript(cut);
       if (Clipboard()->AsText() != start)
-        ADD_FAILURE() << Control->Name().toStdString() << ": " << Readable(cut).toStdString() << " on "
+        ADD_FAILURE() << Control->Name().toStdString() << ": " << ReadableKeyScript(cut).toStdString() << " on "
                       << start.toStdString() << " leaves " << Control->Text().toStdString() << ", the clipboard "
                       << Clipboard()->AsText().toStdString();
-      Script(script.mid(3));
+      KeyScript(script.mid(3));
     } else {
       const int limit = MistakeLimit < 0 ? int(Target.size()) : MistakeLimit;
       script = WayScript(Way, start, Target, R.bounded(limit + 1), Wrong);
-      Script(script);
+      KeyScript(script);
     }
     Next->SetFocus();
     Pump();
@@ -275,7 +243,7 @@ TEST_F(ControlWalk, SpinEditHoldsTheValueTyped) {
             const double held = SpinHolds(spin);
             if (!SameValue(held, target.Value) && ++failures <= 16)
               ADD_FAILURE() << locale.Name << ", " << s.Name << ", " << kWayNames[way] << ": "
-                            << start.Typed.toStdString() << ", " << Readable(script).toStdString() << " shows "
+                            << start.Typed.toStdString() << ", " << ReadableKeyScript(script).toStdString() << " shows "
                             << spin->Text().toStdString() << ", holds " << held << "; want " << target.Value;
             delete spin;
             Pump();
@@ -304,7 +272,7 @@ TEST_F(ControlWalk, UnitEditHoldsTheNumberTypedWithItsUnit) {
         const QString start = unit->Text();
         const QString script = TypeInto(unit, TWay(way), target, random, u'9');
         if (unit->TextAndUnit() != target + QStringLiteral("cm") && ++failures <= 8)
-          ADD_FAILURE() << kWayNames[way] << ": " << start.toStdString() << ", " << Readable(script).toStdString()
+          ADD_FAILURE() << kWayNames[way] << ": " << start.toStdString() << ", " << ReadableKeyScript(script).toStdString()
                         << " holds " << unit->TextAndUnit().toStdString() << "; want " << target.toStdString() << "cm";
         delete unit;
         Pump();
@@ -354,7 +322,7 @@ TEST_F(ControlWalk, MaskedEditHoldsTheCharactersTyped) {
           QString want = stored ? full : inputs;
           if (QString::fromLatin1(m.Mask).startsWith(u'>')) want = want.toUpper();
           if (edit->Text() != want && ++failures <= 12)
-            ADD_FAILURE() << m.Name << ", " << kWayNames[way] << ": " << Readable(script).toStdString() << " holds "
+            ADD_FAILURE() << m.Name << ", " << kWayNames[way] << ": " << ReadableKeyScript(script).toStdString() << " holds "
                           << edit->Text().toStdString() << "; want " << want.toStdString();
           delete edit;
           Pump();
@@ -437,7 +405,7 @@ TEST_F(ControlWalk, PickersHoldTheDateAndTimeTyped) {
         QString typed;
         if (date) {
           typed = dateText;
-          Script(dateText);
+          KeyScript(dateText);
         }
         if (hasTime) {
           if (timePart && !timePart->Focused()) {
@@ -448,7 +416,7 @@ TEST_F(ControlWalk, PickersHoldTheDateAndTimeTyped) {
             typed += QStringLiteral(" <Tab> ");
           }
           typed += timeText;
-          Script(timeText);
+          KeyScript(timeText);
         }
         Next->SetFocus();
         Pump();
@@ -564,7 +532,7 @@ TEST_F(GridTypedWalk, EditorsStoreTheValueTyped) {
         if (k.Kind == edDateTimeEdit) {
           // The date, then the time part: the year typed out moves there,
           // else Tab does.
-          Script(typed);
+          KeyScript(typed);
           auto* picker = Grid->DateAndTimePicker();
           const bool moved = picker->TimePicker() && picker->TimePicker()->Focused();
           if (!moved) {
@@ -574,10 +542,10 @@ TEST_F(GridTypedWalk, EditorsStoreTheValueTyped) {
           // The time part shows hours and minutes: those are typed.
           const QString time = FormatDateTime(QStringLiteral("h:nn"), EncodeTime(Word(h), Word(mi), 0, 0));
           script = typed + (moved ? QString() : QStringLiteral("<Tab>")) + time;
-          Script(time);
+          KeyScript(time);
           want += FormatDateTime(QStringLiteral("hh:nn"), EncodeTime(Word(h), Word(mi), 0, 0));
         } else {
-          Script(script);
+          KeyScript(script);
         }
         Key(VK_RETURN);
         Pump();
@@ -597,7 +565,7 @@ TEST_F(GridTypedWalk, EditorsStoreTheValueTyped) {
           right = TryStrToDateTime(stored, a) && TryStrToDateTime(want, b) && SameValue(a, b);
         }
         if (!right && ++failures <= 16)
-          ADD_FAILURE() << k.Name << ": " << start.toStdString() << ", F2, " << Readable(script).toStdString()
+          ADD_FAILURE() << k.Name << ": " << start.toStdString() << ", F2, " << ReadableKeyScript(script).toStdString()
                         << ", Enter stores " << stored.toStdString() << "; want " << want.toStdString();
         if (Grid->EditMode()) {
           Key(VK_ESCAPE);
