@@ -979,7 +979,7 @@ void TCustomKitGridDropDown::PreparePopup() {
   const TComponentGuard alive(this);
   if (FUseItems) {
     TKitCustomDropDown::PreparePopup();
-    if (!alive) return;
+    if (!alive || FKitColGrid != g) return;
     if (g) {
       // Rows a filter or a narrow-down took out of view are brought back
       // before the refill (a refill over them would show items twice and
@@ -1000,6 +1000,9 @@ void TCustomKitGridDropDown::PreparePopup() {
         const int r = std::max(ItemToRow(FLookupIndex), g->FixedRows());
         if (r < g->RowCount()) g->SetRowEx(r);
       }
+      // The row's selection asks the program's questions (OnGridCanEditCell
+      // among them), which may free the drop-down or its grid.
+      if (!alive || FKitColGrid != g) return;
       FInitializing = false;
     }
   } else if (g) {
@@ -1027,16 +1030,19 @@ void TCustomKitGridDropDown::PreparePopup() {
       } else if (g->RowCount() > g->FixedRows()) {
         g->SetRowEx(g->FixedRows());
       }
+      if (!alive || FKitColGrid != g) return;
     }
     FInitializing = false;
   }
   if (g && g->SortSettings()->Column() >= 0 && g->SortSettings()->Show()) {
     const int item = FUseItems ? RowToItem(g->Row()) : -1;
     g->QSort();
+    if (!alive || FKitColGrid != g) return;
     if (FUseItems && item >= 0) {
       FInitializing = true;
       const int r = ItemToRow(item);
       if (r >= g->FixedRows()) g->SetRowEx(r);
+      if (!alive || FKitColGrid != g) return;
       FInitializing = false;
     }
   }

@@ -904,7 +904,9 @@ void TKitStringGrid::WMChar(TMessage& Message) {
         !Options().Contains(goEditing) && !FEditDisable && !FMouseActions->RangeSelectAndEdit();
     const bool editDisable = FEditDisable;
     FEditDisable = editDisable || editsNothing;
+    // The question's handler (OnCanEditCell) may free the grid.
     IsCellEditable(DisplToRealCol(Col()), Row(), canEdit);
+    if (!alive) return;
     FEditDisable = editDisable;
   }
   if (FMouseActions->EditOnDblClickOnly() && canEdit && !Options().Contains(goEditing))
