@@ -341,7 +341,9 @@ TEST(LifetimeOwnSteps, TheFilterListsOwnPressReleaseAndKeyHandlersFreeTheListThe
       Pump();
       TDropList* again = open(f.TheGrid());
       ASSERT_NE(again, nullptr);
-      EXPECT_NE(again, list) << "the grid showed the list freed";
+      // A new list (its address may be the freed one's, the allocator's
+      // choice): none of the program's handlers set on the freed one.
+      EXPECT_FALSE(again->OnMouseDown || again->OnMouseUp || again->OnKeyDown) << "the grid showed the list freed";
       EXPECT_TRUE(again->Visible());
     }
 }
