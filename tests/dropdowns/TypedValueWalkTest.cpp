@@ -557,6 +557,33 @@ TEST_F(CalculatorWalk, TheResultIsTheDecimalReckoningOfTheKeys) {
   EXPECT_EQ(failures, 0) << "calculations that are not the reckoning of their keys";
 }
 
+// A number typed from an empty display or a lone minus starts with its
+// separator as a person writes it (".5", "-.5").
+TEST_F(CalculatorWalk, ASeparatorTypedFirstStartsTheNumber) {
+  struct TStart {
+    const char* Name;
+    const char* Typed;
+    double Result;
+  };
+  const TStart starts[] = {{"empty, .5", ".5=", 0.5}, {"empty, -.5", "-.5=", -0.5}, {"empty, 2.25", "2.25=", 2.25}};
+  for (const TStart& start : starts) {
+    SCOPED_TRACE(start.Name);
+    TKitCalculatorDropdown* calc = Make(2);
+    calc->SetFocus();
+    Pump();
+    calc->SetText(QString());
+    Pump();
+    QString shown;
+    for (QChar k : QString::fromLatin1(start.Typed)) {
+      Type(QString(k));
+      Pump();
+      if (k == u'=') shown = calc->Text();
+    }
+    EXPECT_TRUE(ShowsRounded(shown, start.Result, 2)) << start.Typed << " shows " << shown.toStdString();
+    delete calc;
+  }
+}
+
 TEST_F(TypedGridWalk, CalculatorEditorStoresTheReckoning) {
   Kind = edCalculatorDropDown;
   int failures = 0;
