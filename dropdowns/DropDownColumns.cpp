@@ -92,6 +92,11 @@ TCollectionItemClass TDropDownItems::ItemClass() { return CollectionItemClassOf<
 TDropDownItems::TDropDownItems(TPersistent* AOwner, TCollectionItemClass AItemClass)
     : TOwnedCollection(AOwner, AItemClass ? AItemClass : ItemClass()) {}
 
+void TDropDownItems::Update(TCollectionItem* Item) {
+  TOwnedCollection::Update(Item);
+  if (auto* owner = dynamic_cast<TDropDownItemsOwner*>(Owner())) owner->DropDownItemsChanged();
+}
+
 int TDropDownItems::IndexInColumn(int Column, const QString& Value) const {
   for (int i = 0; i < Count(); ++i) {
     const TDropDownItem* item = Items(i);

@@ -94,6 +94,15 @@ class TDropDownItem : public TCollectionItem {
   std::unique_ptr<TStringList> FText;
 };
 
+// The owner of a TDropDownItems that hears of a change of its items (an
+// item added, deleted or changed, the list cleared or assigned), once at the
+// end of an update that encloses them.
+class TDropDownItemsOwner {
+ public:
+  virtual ~TDropDownItemsOwner() = default;
+  virtual void DropDownItemsChanged() = 0;
+};
+
 class TDropDownItems : public TOwnedCollection {
  public:
   TF_DECLARE_PUBLISHED(TDropDownItems)
@@ -108,6 +117,10 @@ class TDropDownItems : public TOwnedCollection {
   // The first item whose text in Column is Value exactly (case counts); -1
   // when none.
   int IndexInColumn(int Column, const QString& Value) const;
+
+ protected:
+  // Tells an owner that is a TDropDownItemsOwner.
+  void Update(TCollectionItem* Item) override;
 };
 
 }  // namespace dropdowncolumns

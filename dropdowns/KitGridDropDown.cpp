@@ -551,6 +551,10 @@ void TCustomKitGridDropDown::SetItemIndex(int Value) {
   else if (FLookupColumn >= 0) SetText(FKitColGrid->AllCells(FLookupColumn, realRow));
 }
 
+void TCustomKitGridDropDown::DropDownItemsChanged() {
+  if (FUseItems && FItems && FItemIndex >= FItems->Count()) SetItemIndex(-1);
+}
+
 // --- selection steps ------------------------------------------------------------------
 
 void TCustomKitGridDropDown::GoToRealRow(int RealRow) {

@@ -192,7 +192,7 @@ class TLookupIndex {
 // A forwarded grid event: OnGrid<Name> has the type of the grid's event.
 #define TF_GRID_DROPDOWN_EVENT(GridEvent, Name) decltype(TKitStringGrid::GridEvent) OnGrid##Name;
 
-class TCustomKitGridDropDown : public TKitCustomDropDown {
+class TCustomKitGridDropDown : public TKitCustomDropDown, public dropdowncolumns::TDropDownItemsOwner {
  public:
   TF_DECLARE_MESSAGES(TCustomKitGridDropDown)
   using TColumnType = kitgriddropdown::TColumnType;
@@ -255,6 +255,10 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   void SetItems(TDropDownItems* Value);
   int ItemIndex() const { return FItemIndex; }
   void SetItemIndex(int Value);
+  // Items taken away under the chosen one (cleared, deleted, a shorter list
+  // assigned) leave no ItemIndex past the list: it becomes -1 and the text
+  // empties, as setting -1 does.
+  void DropDownItemsChanged() override;
   int LookupColumn() const { return FLookupColumn; }
   void SetLookupColumn(int Value) { FLookupColumn = Value; }
   TLookupMethod LookupMethod() const { return FLookupMethod; }

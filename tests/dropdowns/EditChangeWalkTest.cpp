@@ -12,7 +12,9 @@
 // the whole text; what the opening selected), from the cell's text and from
 // a cell of one character, then committed with Enter (a date spin whose
 // digit made a text that is no date refuses it: the editor stays open on
-// the cell's date, and Escape ends the edit).
+// the cell's date, and Escape ends the edit). In the drop-down editors: a
+// letter still held down when Enter commits; Ctrl+Tab in a grid that takes
+// no Tab and Alt+Up in the closed colour editor, which end the edit.
 //
 // An editor that relays its changes tells OnEditChange exactly once per
 // change, with the cell and the text the editor shows after it; its own
@@ -388,6 +390,41 @@ TEST_F(EditChangeWalk, EveryEditorTellsEachChangeOnceAndNothingElse) {
   EXPECT_GT(cases, 0);
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
                                   << failures.join(u'\n').toStdString();
+}
+
+// A letter still held down when Enter is pressed (a quick typist's keys
+// overlap) in the editors that tell a letter's change as its key goes up:
+// the change is told once, before Enter stores the cell, and the cell holds
+// what the editor showed; the letter's key going up later, in the grid,
+// tells nothing more. The grid drop-down completes the letter as it types
+// it; the multi-column drop-down completes at the key's release, which
+// never reached it: its Enter takes the letter as typed (no item's text).
+TEST_F(EditChangeWalk, ALetterStillHeldWhenEnterCommitsIsToldOnceBeforeTheCommit) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    QString Stored;
+  } kinds[] = {{"multi-column drop-down", edGridDropDown, u"b"_qs}, {"grid drop-down", edKitGridDropDown, u"Beta"_qs}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.Name);
+    Restart(k.Kind, QString());
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Grid->SpecialEditor());
+    Told.clear();
+    QStringList toldAtStore;
+    Grid->OnCellValidate = [&](TObject*, int, int, QString&, bool&) { toldAtStore = Told; };
+    vcltest::KeyDown('B');
+    EXPECT_TRUE(Told.isEmpty()) << "told before the key went up: " << Told.join(u"; "_qs).toStdString();
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(toldAtStore, QStringList{u"1,1 "_qs + k.Stored}) << "what was told when Enter stored the cell";
+    vcltest::KeyUp('B');
+    Pump();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Grid->Cells(1, 1), k.Stored);
+    EXPECT_EQ(Told, QStringList{u"1,1 "_qs + k.Stored});
+  }
 }
 
 // A program's OnEditChange that frees the grid's form (the grid and its
@@ -904,4 +941,48 @@ TEST_F(EditChangeWalk, AValueLeftByAClickOnAnotherControlLeavesTheFocusThere) {
   EXPECT_GT(cases, 0);
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
                                   << failures.join(u'\n').toStdString();
+}
+// Keys a person presses that end a drop-down editor's edit the grid's way
+// without their usual meaning: Ctrl+Tab, which the form's Tab navigation
+// leaves alone, in a grid that takes no Tab (no goTabs, no validation
+// handler) ends the edit on its cell, the grid focused; Alt+Up in the closed
+// colour editor (plain Up steps its colour) ends the edit and moves up, the
+// cell's colour as it was. Neither changes the cell nor tells a change.
+TEST_F(EditChangeWalk, CtrlTabAndAltUpEndADropDownEditOnTheGridsTerms) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    WORD Vk;
+    TShiftState Shift;
+    int RowAfter;
+  } cases[] = {
+      {"multi-column drop-down, Ctrl+Tab", edGridDropDown, VK_TAB, TShiftState{ssCtrl}, 2},
+      {"grid drop-down, Ctrl+Tab", edKitGridDropDown, VK_TAB, TShiftState{ssCtrl}, 2},
+      {"colour picker, Ctrl+Tab", edColorPickerDropDown, VK_TAB, TShiftState{ssCtrl}, 2},
+      {"colour picker, Alt+Up", edColorPickerDropDown, VK_UP, TShiftState{ssAlt}, 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Restart(k.Kind, QString());
+    Grid->OnCellValidate = nullptr;
+    Grid->SetOptions(Grid->Options() - TGridOptions{goTabs});
+    Grid->SetCells(1, 2, u"Alpha"_qs);
+    Grid->SetColors(1, 2, clRed);
+    Grid->SetCol(1);
+    Grid->SetRow(2);
+    Pump();
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Grid->SpecialEditor());
+    Told.clear();
+    Key(k.Vk, k.Shift);
+    Pump();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Grid->Col(), 1);
+    EXPECT_EQ(Grid->Row(), k.RowAfter);
+    EXPECT_TRUE(Grid->Focused());
+    EXPECT_EQ(Grid->Cells(1, 2), u"Alpha"_qs);
+    EXPECT_EQ(Grid->Colors(1, 2), clRed);
+    EXPECT_TRUE(Told.isEmpty()) << Told.join(u"; "_qs).toStdString();
+  }
 }

@@ -454,6 +454,56 @@ TEST_F(GridDropDownTest, TheItemIndexSetter) {
   }
 }
 
+// Items taken away under the chosen one (cleared, deleted, or a shorter
+// list assigned) leave no ItemIndex past the list: it becomes -1 and the
+// text empties, as setting -1 does. A chosen item still in the list keeps
+// its index and text, and a list emptied and filled again within one
+// update keeps the choice.
+TEST_F(GridDropDownTest, ItemsTakenAwayUnderTheChosenItemLeaveNoIndexPastThem) {
+  struct TCase {
+    const char* What;
+    int Start;
+    std::function<void(TDropDownItems*)> Change;
+    int Index;
+    const char* Text;
+  };
+  const auto shorter = [](TDropDownItems* items) {
+    TKitGridDropDown other(nullptr);
+    for (int i = 0; i < 3; ++i) other.Items()->Add()->Text()->Add(QString::fromLatin1(kTowns[i].City));
+    items->Assign(other.Items());
+  };
+  const TCase cases[] = {
+      {"cleared", 5, [](TDropDownItems* i) { i->Clear(); }, -1, ""},
+      {"the chosen last item deleted", 8, [](TDropDownItems* i) { i->Delete(8); }, -1, ""},
+      {"an earlier item deleted under the last", 8, [](TDropDownItems* i) { i->Delete(0); }, -1, ""},
+      {"a later item deleted", 2, [](TDropDownItems* i) { i->Delete(5); }, 2, "Malaga"},
+      {"a shorter list assigned", 5, shorter, -1, ""},
+      {"a shorter list that still holds it", 1, shorter, 1, "Berlin"},
+      {"cleared and filled again in one update", 5,
+       [](TDropDownItems* i) {
+         i->BeginUpdate();
+         i->Clear();
+         for (const TTownRow& t : kTowns) i->Add()->Text()->Add(QString::fromLatin1(t.City));
+         i->EndUpdate();
+       },
+       5, "Bern"},
+  };
+  for (const TCase& k : cases) {
+    TKitGridDropDown* d = Make();
+    d->SetItemIndex(k.Start);
+    k.Change(d->Items());
+    EXPECT_EQ(d->ItemIndex(), k.Index) << k.What;
+    EXPECT_EQ(d->Text(), QString::fromLatin1(k.Text)) << k.What;
+    // An index past the list would name no item: setting the first item
+    // again must still work.
+    if (d->Items()->Count() > 0) {
+      d->SetItemIndex(0);
+      EXPECT_EQ(d->ItemIndex(), 0) << k.What;
+    }
+    delete d;
+  }
+}
+
 // Picking in the open grid: a click on a data row or Return chooses and
 // closes; Escape brings back the item of the opening.
 TEST_F(GridDropDownTest, PickingInTheGrid) {

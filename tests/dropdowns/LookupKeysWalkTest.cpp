@@ -634,8 +634,9 @@ TEST_F(LookupKeysWalk, GridDropDownKeysAtTheLookupsEdges) {
          D->SetAutoShowDropDown(true);
        },
        {"a program's empty character"}, "", -1, -1, -1, false},
-      // (The item is not checked: emptying the items leaves it as it was.)
-      {"the program empties the items between two letters", nullptr, {"M", "the program empties the items", "a"}, "Ma", 2, 0, -2, false},
+      // Emptying the items takes the item and its text away: the next letter
+      // starts a new entry in an empty field.
+      {"the program empties the items between two letters", nullptr, {"M", "the program empties the items", "a"}, "a", 1, 0, -1, false},
       {"an editable list: a cell of the lookup column edited, Enter", editable, {"F4", "F2", "Enter"}, "Amsterdam", -1, -1, 0, false},
       {"an editable list: a cell of another column edited, Enter", editable, {"F4", "Right", "F2", "y", "Enter"}, "Amsterdam", -1, -1, 0, true},
       {"an editable list: a cell edited, Shift+Enter", editable, {"F4", "F2", "Shift+Enter"}, "Amsterdam", -1, -1, 0, false},
