@@ -526,14 +526,10 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
         // Its last firing is the one the gesture makes with that answer,
         // counted by a run of its own (a counting handler that answers).
         QMap<THandlerAnswer, int> answeredTimes;
-        // A question's count as given is taken alone as well: the probe's
-        // handlers on every other event may steer the control's path (a
-        // sort that reads the program's answers takes another way than one
-        // that reads stored texts only).
         auto lastFiring = [&](THandlerAnswer Answer) {
-          if ((Answer == thaAsGiven && !question) || countOnly) return times;
+          if (Answer == thaAsGiven || countOnly) return times;
           if (answeredTimes.contains(Answer)) return answeredTimes.value(Answer);
-          int count = 0, counted = 0;
+          int count = 0;
           chooseMillimetres();
           TCase c(cls, clock, Family.Make);
           current = &c;
@@ -541,24 +537,17 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
             if (Family.Prepare) Family.Prepare(c);
             if (gesture.Setup) gesture.Setup(c);
             if (c.Show()) {
-              for (const TSweptEvent& e : EventsOf(c.Subject(), Family)) {
-                if (e.Name != eventName) continue;
-                if (Answer == thaAsGiven) e.Attach(c.Subject(), [&count](TObject*) { ++count; });
-                else if (e.AttachAnswering) e.AttachAnswering(c.Subject(), [&count](TObject*) { ++count; }, Answer);
-              }
+              for (const TSweptEvent& e : EventsOf(c.Subject(), Family))
+                if (e.Name == eventName && e.AttachAnswering)
+                  e.AttachAnswering(c.Subject(), [&count](TObject*) { ++count; }, Answer);
               gesture.Run(c);
-              // (The firings while the case is torn down are not the gesture's.)
-              counted = count;
             }
           } catch (const Exception&) {
             // (The acting case reports what the gesture raises.)
           }
           current = nullptr;
-          // (As given, the fewer of the two counts: the run of its own moves
-          // the shared clock on, and a firing the timers make may fall out.)
-          if (Answer == thaAsGiven) counted = std::min(counted, times);
-          answeredTimes.insert(Answer, counted);
-          return counted;
+          answeredTimes.insert(Answer, count);
+          return count;
         };
         for (int a = 0; a < actions.size() * actOn.size() * answers.size(); ++a) {
           const THandlerAnswer answer = answers[a / (actions.size() * actOn.size())];
