@@ -768,8 +768,15 @@ void TKitStringGrid::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked) {
   // Each shown row's state as IsChecked answers it (by real row): data
   // boxes by their text, three-state boxes checked only when checked, row
   // boxes by the row selection; a row without a box reads unchecked.
-  for (int displayRow = RowCount() - 1; displayRow >= FixedRows(); --displayRow)
-    if (IsChecked(CheckBoxColumn, DisplToRealRow(displayRow)) == RemoveChecked) RemoveRows(displayRow, 1);
+  // (A box's texts are the program's answers, and removing rows tells the
+  // program: a handler may free the grid, and the walk ends there.)
+  const TComponentGuard alive(this);
+  for (int displayRow = RowCount() - 1; displayRow >= FixedRows(); --displayRow) {
+    const bool checked = IsChecked(CheckBoxColumn, DisplToRealRow(displayRow));
+    if (!alive) return;
+    if (checked == RemoveChecked) RemoveRows(displayRow, 1);
+    if (!alive) return;
+  }
 }
 
 void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {

@@ -1036,9 +1036,11 @@ TScratchVector<uint64_t> CompositeRanks(const std::vector<TScratchVector<uint64_
 
 bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int Right, int Budget) {
   // Only where the rows' comparison reads nothing but stored texts and
-  // cell graphics, and rows are exchanged whole.
-  if (FSortSettings->SingleColumn() || OnGetFormat || OnCustomCompare || OnRawCompare || SortReadsDisplayText() ||
-      !SortKeysAllowed())
+  // cell graphics, and rows are exchanged whole. (A box's text the program
+  // answers is no stored text: its handler may free the grid, which the
+  // row sort watches for.)
+  if (FSortSettings->SingleColumn() || OnGetFormat || OnCustomCompare || OnRawCompare || OnGetCheckTrue ||
+      OnGetCheckFalse || SortReadsDisplayText() || !SortKeysAllowed())
     return false;
   if (Left < 0 || Right >= RowCount() || Right - Left < 1) return false;
   TSortKeyEngine engine(this, Left, Right);

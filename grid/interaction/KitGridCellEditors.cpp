@@ -1322,6 +1322,8 @@ void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     QString checkTrue;
     grid->GetCheckTrue(grid->RealColIndex(grid->Col()), grid->Row(), checkTrue);
+    // (The program's answer may free the grid, and this editor with it.)
+    if (!gridAlive) return;
     SetChecked(grid->FCellCache == checkTrue);
     grid->FEditControlCancelled = true;
     grid->HideInplaceEdit();

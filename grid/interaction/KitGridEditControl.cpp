@@ -532,6 +532,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       check->SetEnabled(true);
       QString checkTrue;
       GetCheckTrue(rc, ARow, checkTrue);
+      if (!alive) return;
       check->SetChecked(text == checkTrue);
       RememberEditOpenValue(true);
       check->SetVisible(true);

@@ -116,8 +116,14 @@ void TKitStringGrid::UpdatePopupToolBar(int ACol, int ARow) {
   // cell entered while it is hidden shows it there.
   if (FPopupToolBar->Visible() && FToolBarPopupCell.X >= 0 && !(cell == FToolBarPopupCell)) HidePopupToolBar();
   if (!over || FPopupToolBar->Visible()) return;
-  if (FPopupToolBarMode == tbHoverNormalCell && IsFixed(ACol, ARow)) return;
   if (FPopupToolBarMode == tbHoverNormalCell && (ACol < FixedCols() || ARow < FixedRows())) return;
+  if (FPopupToolBarMode == tbHoverNormalCell) {
+    // (Whether the cell is fixed is the program's answer, whose handler may
+    // free the grid.)
+    const TComponentGuard alive(this);
+    const bool fixed = IsFixed(ACol, ARow);
+    if (!alive || fixed) return;
+  }
   ShowPopupToolBarAt(ACol, ARow);
 }
 

@@ -464,7 +464,11 @@ void TKitStringGrid::EditorLostFocus(HWND NewFocus) {
   // over, as after Escape. (A press on another cell of the grid validates
   // the value as the current cell moves, and refuses the move; a press on
   // a fixed cell, or beside the cells, moves nothing, as no press.)
-  if (toGrid && !PressMovesCell() && !FLastValidation && typed == FNewCellText) {
+  // (Whether the pressed cell is fixed is the program's answer, whose
+  // handler may free the grid.)
+  const bool pressMoves = toGrid && PressMovesCell();
+  if (!alive) return;
+  if (toGrid && !pressMoves && !FLastValidation && typed == FNewCellText) {
     const int rc = DisplToRealCol(col);
     if (rc >= 0 && rc < TotalColCount() && row >= 0 && row < RowCount() && StoredCellText(rc, row) != FOldCellText)
       SetCellEx(rc, row, FOldCellText);
@@ -677,7 +681,9 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     if (FEditMode && (FNavigation->AlwaysEdit() || OnCellChanging) && !FValidating && allow)
       PostGridMessage("GridEditDone", realCol, ARow);
     if (FEditMode && !allow) PostGridMessage("GridEditShow", ACol, ARow);
-    if (IsFixed(ACol, ARow) || !allow)
+    const bool fixed = IsFixed(ACol, ARow);
+    if (!alive) return false;
+    if (fixed || !allow)
       result = (allow && Options().Contains(goRowSelect)) || (FFixedRowAlways && RowCount() == FixedRows());
     else result = TBaseGrid::SelectCell(ACol, ARow);
     if (!alive) return false;

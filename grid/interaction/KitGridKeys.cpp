@@ -212,6 +212,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
       }
       bool state = false;
       GetCheckBoxState(realCol, DisplToRealRow(Row()), state);
+      if (!alive) return;  // (the state asks the program for the box's texts)
       CheckBoxClick(realCol, Row(), state);
       if (!alive) return;
     } else if (key == VK_SPACE && IsRadio(realCol, Row()) && (canEdit || FControlLook->RadioAlwaysActive())) {
@@ -1239,7 +1240,10 @@ void TKitStringGrid::KeyUp(Word& Key, TShiftState Shift) {
   // 6. Space picks the current cell.
   if (Key == VK_SPACE) {
     const TPoint base = DisplBaseCell(Col(), Row());
-    if (IsFixed(base.X, base.Y)) return;
+    // (Whether the cell is fixed is the program's answer, whose handler may
+    // free the grid.)
+    const bool fixed = IsFixed(base.X, base.Y);
+    if (!alive || fixed) return;
     bool canSelect = true;
     if (OnSelectCell) OnSelectCell(this, base.X, base.Y, canSelect);
     if (!alive) return;

@@ -251,8 +251,15 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   }
 
   // 10. Disjunct cells, the clicked cell for sizing, the press point.
-  if (FMouseActions->DisjunctCellSelect() && !kitgrid::KeyHeld(VK_CONTROL) && ACol >= 0 && ARow >= 0 &&
-      !IsFixed(ACol, ARow) && ACol >= FixedCols() && ARow >= FixedRows()) {
+  // (Whether the cell is fixed is the program's answer, whose handler may
+  // free the grid.)
+  bool clearsDisjunct = FMouseActions->DisjunctCellSelect() && !kitgrid::KeyHeld(VK_CONTROL) && ACol >= 0 &&
+                        ARow >= 0 && ACol >= FixedCols() && ARow >= FixedRows();
+  if (clearsDisjunct) {
+    clearsDisjunct = !IsFixed(ACol, ARow);
+    if (!alive) return;
+  }
+  if (clearsDisjunct) {
     if (!FSelectedCellSet.Empty()) {
       FSelectedCellSet.Clear();
       Invalidate();
@@ -1237,6 +1244,7 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
     // Box states by real row.
     bool state = false;
     GetCheckBoxState(rc, DisplToRealRow(ARow), state);
+    if (!alive) return true;  // (the state asks the program for the box's texts)
     if (!FNavigation->AlwaysEdit() && ACol >= FixedCols() && ARow >= FixedRows()) FocusCell(ACol, ARow);
     if (!alive) return true;
     if (hit && !radioButton) CheckBoxClick(rc, ARow, state);
@@ -1247,14 +1255,18 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
       // The header box sets every row.
       bool header = false;
       GetCheckBoxState(rc, DisplToRealRow(ARow), header);
+      if (!alive) return true;
       header = !header;
       SetCheckBoxState(rc, DisplToRealRow(ARow), header);
+      if (!alive) return true;
       if (FMouseActions->HotmailRowSelect()) {
         for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) SetRowSelect(DisplToRealRow(r), header);
       } else {
         for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
-          if (const int boxCol = ShownRealCol(ACol, r); !IsSuppressedRow(r) && HasCheckBox(boxCol, r))
+          if (const int boxCol = ShownRealCol(ACol, r); !IsSuppressedRow(r) && HasCheckBox(boxCol, r)) {
             SetCheckBoxState(boxCol, DisplToRealRow(r), header);
+            if (!alive) return true;  // (a box's text is the program's answer)
+          }
         if (OnCheckBoxChange) OnCheckBoxChange(this, rc, ARow, header);
         if (!alive) return true;
       }
@@ -1478,8 +1490,14 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
     return;
   }
   // 3.-7. Select on a right click.
-  if (FMouseActions->SelectOnRightClick() && valid && !IsFixed(ACol, ARow) && ACol >= FixedCols() &&
-      ARow >= FixedRows()) {
+  // (Whether the cell is fixed is the program's answer, whose handler may
+  // free the grid.)
+  bool selects = FMouseActions->SelectOnRightClick() && valid && ACol >= FixedCols() && ARow >= FixedRows();
+  if (selects) {
+    selects = !IsFixed(ACol, ARow);
+    if (!alive) return;
+  }
+  if (selects) {
     const bool selected = IsSelected(ACol, ARow) || Selection().Contains(ACol, ARow);
     if (selected && FMouseActions->SelectOnRightClickNewSelectionOnly()) return;
     if (shift.Contains(ssShift) && FMouseActions->HotmailRowSelect()) {

@@ -124,7 +124,13 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         FHoverButtonRow = ARow;
         if (FHoverButtons->MoveActiveRow() && normalRow && ARow != Row()) {
           if (Options().Contains(goRowSelect)) SetRowEx(ARow);
-          else if (ACol >= FixedCols() && !IsFixed(ACol, ARow)) FocusCell(ACol, ARow);
+          else if (ACol >= FixedCols()) {
+            // (Whether the cell is fixed is the program's answer, whose
+            // handler may free the grid.)
+            const bool fixed = IsFixed(ACol, ARow);
+            if (!alive) return;
+            if (!fixed) FocusCell(ACol, ARow);
+          }
           if (!alive) return;
         }
         ShowHoverButtonForm(ARow);

@@ -81,8 +81,15 @@ void TKitStringGrid::EndTouchGesture(int X, int Y) {
     if (quick && TopRow() != FTopDown) {
       startKinetic();
     } else if (TopRow() == FTopDown) {
-      if (c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount() && !IsFixed(c, r) &&
-          !Options().Contains(goRowSelect)) {
+      // (Whether the cell is fixed is the program's answer, whose handler
+      // may free the grid.)
+      bool focuses = c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount() &&
+                     !Options().Contains(goRowSelect);
+      if (focuses) {
+        focuses = !IsFixed(c, r);
+        if (!alive) return;
+      }
+      if (focuses) {
         FocusCell(c, r);
         if (!alive) return;
         TCustomGrid::SetSelection(TGridRect{c, r, c, r});
@@ -99,7 +106,12 @@ void TKitStringGrid::EndTouchGesture(int X, int Y) {
     if (quick && LeftCol() != FLeftRight) {
       startKinetic();
     } else if (LeftCol() == FLeftRight) {
-      if (c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount() && !IsFixed(c, r)) {
+      bool focuses = c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount();
+      if (focuses) {
+        focuses = !IsFixed(c, r);  // (the program's answer may free the grid)
+        if (!alive) return;
+      }
+      if (focuses) {
         FocusCell(c, r);
         if (!alive) return;
         TCustomGrid::SetSelection(TGridRect{c, r, c, r});
@@ -450,6 +462,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     if (HasCheckBox(rc, ARow) && OnCheckBoxMouseUp) {
       bool state = false;
       GetCheckBoxState(rc, DisplToRealRow(ARow), state);  // box states by real row
+      if (!alive) return;  // (the state asks the program for the box's texts)
       OnCheckBoxMouseUp(this, rc, ARow, state);
       if (!alive) return;
     }
@@ -739,6 +752,7 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
   IsCellEditable(rc, ARow, editable);
   if (!alive) return;
   const bool normalCell = ACol >= FixedCols() && ARow >= FixedRows() && !IsFixed(ACol, ARow);
+  if (!alive) return;
   // 8. Edit on a double click only.
   if (FMouseActions->EditOnDblClickOnly() && normalCell) {
     // The double click itself asks for the edit: a cell with a properties
@@ -831,7 +845,11 @@ void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   if (FMouseActions->DisjunctCellSelect() && Button == mbLeft && valid) {
     const TPoint base = BaseCell(RealColIndex(ACol), ARow);
     const int bc = DisplColIndex(base.X);
-    if ((bc < FixedCols() || base.Y < FixedRows() || IsFixed(bc, base.Y)) && !Shift.Contains(ssCtrl)) {
+    // (Whether the cell is fixed is the program's answer, whose handler may
+    // free the grid.)
+    const bool fixedCell = bc < FixedCols() || base.Y < FixedRows() || IsFixed(bc, base.Y);
+    if (!alive) return;
+    if (fixedCell && !Shift.Contains(ssCtrl)) {
       FSelectedCellSet.Clear();
       Invalidate();
       selChanged = true;

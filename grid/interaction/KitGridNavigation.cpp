@@ -81,9 +81,12 @@ int TKitStringGrid::FirstDataCol() { return FixedCols() == 0 && FNumNodes > 0 ? 
 // each cell they try, and stop.
 bool TKitStringGrid::IsNavigableCell(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
+  // (Whether the cell is editable or fixed is the program's answer too.)
+  const TComponentGuard alive(this);
   bool result;
   if (Options().Contains(goEditing) || FEditDisable) result = IsEditable(DisplToRealCol(ACol), ARow);
-  else result = !IsFixed(ACol, ARow) && ACol >= FixedCols() && ARow >= FixedRows();
+  else result = ACol >= FixedCols() && ARow >= FixedRows() && !IsFixed(ACol, ARow);
+  if (!alive) return false;
   if (ColWidths(ACol) <= 0) result = false;
   if (OnSelectCell) OnSelectCell(this, ACol, ARow, result);
   return result;
@@ -336,7 +339,9 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
     }
     // 8.
     bool canGo = !IsFixed(ACol, ARow);
+    if (!alive) return;
     if (canGo) IsCellEditable(DisplToRealCol(ACol), ARow, canGo);
+    if (!alive) return;
     target = TPoint(ACol, ARow);
     // 9.
     if (canGo) {
@@ -359,7 +364,9 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
       const TPoint next = FindNextEditableCell(ACol, ARow);
       if (!alive || next.X < 0) return;
       bool editable = !IsFixed(next.X, next.Y);
+      if (!alive) return;
       if (editable) IsCellEditable(DisplToRealCol(next.X), next.Y, editable);
+      if (!alive) return;
       if (editable) {
         target = next;
         canGo = true;

@@ -244,7 +244,11 @@ QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QStri
         !(fixedCell && FUseFixedFont && shownFont.Color() == FFixedFont->Color()))
       font.SetColor(shownFont.Color());
     TColor background = brush.Color();
-    if (header || IsFixed(c, r)) background = FixedColor();
+    // (Whether the cell is fixed is the program's answer, whose handler may
+    // free the grid.)
+    const bool fixedBackground = header || IsFixed(c, r);
+    if (!alive) return QString();
+    if (fixedBackground) background = FixedColor();
     QStringList decl;
     if (hs->SaveColor() && background != clNone) decl << QStringLiteral("background-color: #") + ColorToHtmlHex(ColorToRGB(background));
     if (hs->SaveColor() && font.Color() != clNone) decl << QStringLiteral("color: #") + ColorToHtmlHex(ColorToRGB(font.Color()));

@@ -186,7 +186,14 @@ void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDraw
 
   // 9. Active row.
   const bool currentCell = ACol == RawCol() && ARow == RawRow();
-  if (FActiveRowShow && ARow == RawRow() && !IsFixed(ACol, ARow) && ACol >= fixedCols &&
+  bool activeRow = FActiveRowShow && ARow == RawRow() && ACol >= fixedCols;
+  if (activeRow) {
+    // (Whether the cell is fixed is the program's answer, whose handler may
+    // free the grid.)
+    activeRow = !IsFixed(ACol, ARow);
+    if (!alive) return;
+  }
+  if (activeRow &&
       (!currentCell || !FShowSel || Options().Contains(goRowSelect))) {
     Canvas->Brush()->SetColor(FActiveRowColor);
     colorTo = FActiveRowColorTo;

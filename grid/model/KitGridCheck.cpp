@@ -158,8 +158,11 @@ bool TKitStringGrid::GetCheckBoxState(int ACol, int ARow, bool& State) {
   // The check-true text is asked for the shown row (a hidden one answers
   // by its real row).
   const int eventRow = IsHiddenRow(ARow) ? ARow : RealToDisplRow(ARow);
+  // (The program's answer may free the grid: the state is then unknown.)
+  const TComponentGuard alive(this);
   QString checkTrue;
   GetCheckTrue(ACol, eventRow, checkTrue);
+  if (!alive) return false;
   switch (g->CellType()) {
     case ctCheckBox:
       State = g->CellBoolean();
@@ -226,9 +229,12 @@ bool TKitStringGrid::SetCheckBoxState(int ACol, int ARow, bool State) {
     case ctDataCheckBox:
     case ctVirtCheckBox: {
       const int eventRow = hidden ? ARow : RealToDisplRow(ARow);
+      // (The program's answer may free the grid: nothing is stored then.)
+      const TComponentGuard alive(this);
       QString text;
       if (State) GetCheckTrue(ACol, eventRow, text);
       else GetCheckFalse(ACol, eventRow, text);
+      if (!alive) return false;
       SetCellByRealRow(ACol, ARow, text);
       repaint();
       return true;
@@ -318,9 +324,14 @@ void TKitStringGrid::UpdateNodeCheck(int ACol, int ANode) {
   const int realNode = DisplToRealRow(ANode);
   const int span = NodeLastRealRow(realNode) - realNode + 1;
   bool anyChecked = false, anyUnchecked = false;
+  // (The rows' check texts are the program's answers, whose handler may
+  // free the grid: the walk ends there.)
+  const TComponentGuard alive(this);
   for (int i = 1; i < span && realNode + i < TotalRowCount(); ++i) {
     TCheckBoxState state = cbUnchecked;
-    if (!GetCheckBoxState(ACol, realNode + i, state)) continue;  // a row without box has no say
+    const bool has = GetCheckBoxState(ACol, realNode + i, state);
+    if (!alive) return;
+    if (!has) continue;  // a row without box has no say
     if (state != cbUnchecked) anyChecked = true;
     if (state != cbChecked) anyUnchecked = true;
   }
@@ -333,21 +344,25 @@ void TKitStringGrid::UpdateAncestorChecks(int ACol, int ARow) {
   // Each node above shows the agreement of all its rows, nested ones
   // included; a top node is its own parent.
   int row = ARow;
+  const TComponentGuard alive(this);
   for (;;) {
     const int parent = GetParentRow(row);
     if (parent < 0 || parent >= row) break;
     UpdateNodeCheck(ACol, parent);
+    if (!alive) return;
     row = parent;
   }
 }
 
 void TKitStringGrid::UndoSetCheckBoxText(int ACol, int ARow, const QString& Value) {
   // Entries address display rows, as every entry of the undo list does.
+  const TComponentGuard alive(this);
   SetCheckBoxText(ACol, ARow, Value);
-  if (!InCheckGroup(ARow)) return;
+  if (!alive || !InCheckGroup(ARow)) return;
   // A node's box shows its rows' agreement (they are restored by their own
   // entries), and so do the nodes above.
   if (IsNode(ARow)) UpdateNodeCheck(ACol, ARow);
+  if (!alive) return;
   UpdateAncestorChecks(ACol, ARow);
 }
 
@@ -443,10 +458,16 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
       const int realRow = realNode + i;
       if (realRow >= TotalRowCount()) break;
       bool before = false;
+      // (Each row's check texts are the program's answers: the toggle ends
+      // where they free the grid.)
       const bool readable = GetCheckBoxState(ACol, realRow, before);
+      if (!alive) return true;
       TCheckBoxState three = cbUnchecked;
       GetCheckBoxState(ACol, realRow, three);
-      if (!SetCheckBoxState(ACol, realRow, newState) || !readable) continue;
+      if (!alive) return true;
+      const bool set = SetCheckBoxState(ACol, realRow, newState);
+      if (!alive) return true;
+      if (!set || !readable) continue;
       // A grayed nested node that becomes unchecked changed as well; undo
       // gives it back its rows' agreement.
       if ((before != newState || three == cbGrayed) && !IsHiddenRow(realRow))
@@ -454,6 +475,7 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
     }
   }
   if (group) UpdateAncestorChecks(ACol, ARow);
+  if (!alive) return true;
 
   // 7.
   CheckBoxChange(ACol, ARow, newState);
@@ -476,7 +498,9 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
       for (const TChanged& c : changed) {
         QString rowTrue, rowFalse;
         GetCheckTrue(ACol, c.Row, rowTrue);
+        if (!alive) return true;
         GetCheckFalse(ACol, c.Row, rowFalse);
+        if (!alive) return true;
         undo->RegisterCheckBoxChange(ACol, c.Row, c.Before ? rowFalse : rowTrue, newState ? rowFalse : rowTrue);
       }
       undo->RegisterCheckBoxChange(ACol, ARow, before, after);

@@ -503,7 +503,9 @@ void TKitStringGrid::GetCellAppearance(int ACol, int ARow, TFont* AFont, TBrush*
   }
   if (!alive) return;
   FUseDisabledFont = useDisabled;
-  if (IsFixed(ACol, ARow) || FBands->Active() || FBackGround->Display() == bdGradientHorz ||
+  const bool fixed = IsFixed(ACol, ARow);
+  if (!alive) return;
+  if (fixed || FBands->Active() || FBackGround->Display() == bdGradientHorz ||
       FBackGround->Display() == bdGradientVert || state.Contains(gdSelected)) {
     ABrush->SetColor(clNone);
     AColorTo = clNone;

@@ -259,7 +259,12 @@ QString TKitStringGrid::BalloonTitle(const QString& Title) {
 }
 
 void TKitStringGrid::ShowFixedInplaceEdit(int ACol, int ARow) {
-  if (!(IsFixed(ACol, ARow) || ACol < RawFixedCols() || ARow < RawFixedRows()))
+  // (Whether the cell is fixed is the program's answer, whose handler may
+  // free the grid.)
+  const TComponentGuard alive(this);
+  const bool fixed = ACol < RawFixedCols() || ARow < RawFixedRows() || IsFixed(ACol, ARow);
+  if (!alive) return;
+  if (!fixed)
     throw EKitGridError(QStringLiteral("Cannot start fixed inplace editor in non-fixed cell"));
   StartFixedCellEdit(ACol, ARow, FFilterEdit->Enabled() && ARow == 0);
 }

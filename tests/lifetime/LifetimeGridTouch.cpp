@@ -142,10 +142,10 @@ TEST_P(LifetimeGridTouches, EveryEventATouchFiresSurvivesHandlersThatFreeOrRebui
     GTEST_SKIP() << "the plain build sweeps the touches whole in its first shard";
   QStringList failures, swept, classes;
   TFamily f = TouchFamilyOfTheGrid();
-  // Its questions are held back as the string grid family's are: a tap
-  // asks whether a cell is fixed and for the check boxes' texts, and calls
-  // after some of those answers are not guarded yet.
-  f.QuestionsHeldBack = QStringLiteral("calls after the answers to IsFixed and the check-box texts not guarded yet");
+  // Its questions are held back as the string grid family's are: its
+  // acting question cases pass, but the leak check at the end of the run
+  // then crashes (a call through a freed handler, not found yet).
+  f.QuestionsHeldBack = QStringLiteral("the leak check at the end of the run crashes after the question cases");
   if (SanitizedBuild()) {
     f.Shard = GetParam();
     f.Shards = kTouchShards;

@@ -94,13 +94,16 @@ void SweepShard(const TShardedFamily& S, int Shard) {
 const TShardedFamily kDropDowns{[] { return DropDownHalf(true); }, 4, 10};
 const TShardedFamily kDropDownLists{[] { return DropDownHalf(false); }, 6, 5};
 const TShardedFamily kPickers{PickerFamily, 3, 4};
-// The string grid's own families still hold their questions back: their
-// handlers that free find calls after the answers not guarded yet (whether
-// a cell is fixed or shows hovering, asked all over the press, tap and paint
-// paths), and the check-box texts' question fires fewer times in some
-// acting cases than the probe counted.
-const QString kGridQuestionsHeldBack =
-    QStringLiteral("calls after the answers to IsFixed, IsFixedHoverCell and the check-box texts not guarded yet");
+// The string grid's own families still hold their questions back. The calls
+// after the answers whether a cell is fixed or shows hovering and after the
+// check-box texts are guarded; left: the plain grid's first shard ends in a
+// key release sent on to a freed control (TWinControl::DoKeyUp), memory an
+// earlier question case damaged, and in a grouped sort by an index
+// OnGetDisplText fires once fewer when its handler frees the grid on its
+// last firing than when it counts.
+const QString kGridQuestionsHeldBack = QStringLiteral(
+    "a key release sent on to a freed control after the question cases, and one firing fewer of OnGetDisplText "
+    "in a grouped sort by an index");
 TFamily HoldingQuestionsBack(TFamily F) {
   F.QuestionsHeldBack = kGridQuestionsHeldBack;
   return F;
