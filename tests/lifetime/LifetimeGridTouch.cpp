@@ -143,9 +143,14 @@ TEST_P(LifetimeGridTouches, EveryEventATouchFiresSurvivesHandlersThatFreeOrRebui
   QStringList failures, swept, classes;
   TFamily f = TouchFamilyOfTheGrid();
   // Its questions are held back as the string grid family's are: its
-  // acting question cases pass, but the leak check at the end of the run
-  // then crashes (a call through a freed handler, not found yet).
-  f.QuestionsHeldBack = QStringLiteral("the leak check at the end of the run crashes after the question cases");
+  // acting question cases end without a crash, but the leak check at the
+  // end of the run then crashes (a call through a freed handler, not found
+  // yet), and a tap's check-box text question (OnGetCheckTrue) fires fewer
+  // times when its handler frees the grid on its last firing than the
+  // probe counted.
+  f.QuestionsHeldBack = QStringLiteral(
+      "the leak check at the end of the run crashes after the question cases, and OnGetCheckTrue fires fewer "
+      "times on its last firing than counted");
   if (SanitizedBuild()) {
     f.Shard = GetParam();
     f.Shards = kTouchShards;
