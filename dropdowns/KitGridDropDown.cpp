@@ -1006,8 +1006,9 @@ void TCustomKitGridDropDown::PreparePopup() {
       }
       // The row's selection asks the program's questions (OnGridCanEditCell
       // among them), which may free the drop-down or its grid.
-      if (!alive || FKitColGrid != g) return;
+      if (!alive) return;
       FInitializing = false;
+      if (FKitColGrid != g) return;
     }
   } else if (g) {
     QString found;
@@ -1034,9 +1035,10 @@ void TCustomKitGridDropDown::PreparePopup() {
       } else if (g->RowCount() > g->FixedRows()) {
         g->SetRowEx(g->FixedRows());
       }
-      if (!alive || FKitColGrid != g) return;
+      if (!alive) return;
     }
     FInitializing = false;
+    if (FKitColGrid != g) return;
   }
   if (g && g->SortSettings()->Column() >= 0 && g->SortSettings()->Show()) {
     const int item = FUseItems ? RowToItem(g->Row()) : -1;
@@ -1046,8 +1048,9 @@ void TCustomKitGridDropDown::PreparePopup() {
       FInitializing = true;
       const int r = ItemToRow(item);
       if (r >= g->FixedRows()) g->SetRowEx(r);
-      if (!alive || FKitColGrid != g) return;
+      if (!alive) return;
       FInitializing = false;
+      if (FKitColGrid != g) return;
     }
   }
   // Opened over a typed narrow-down entry (the grid made by this opening,
