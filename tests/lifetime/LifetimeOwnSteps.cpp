@@ -25,6 +25,7 @@
 #include "grid/interaction/KitGridFormControls.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/ComponentGuard.h"
+#include "platform/vcl/PopupForms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/harness/Harness.h"
 
