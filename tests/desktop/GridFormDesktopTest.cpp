@@ -44,7 +44,9 @@ bool TreeEditorOpen(const QJsonObject& State) { return TreeEditor(State).value(Q
 
 class GridFormDesktop : public TFormDesktopTest {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start({}); }
+  // The form, with the settings Environment names switched on ("1").
+  void Start(const QStringList& Environment) {
     TFormStart start;
     start.Program = GridFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
@@ -52,6 +54,7 @@ class GridFormDesktop : public TFormDesktopTest {
     start.Screen = QSize(800, 500);
     start.StartTimeoutMs = kStartMs;
     start.ShotWhenStarted = false;
+    for (const QString& name : Environment) start.Environment.emplace_back(name, QStringLiteral("1"));
     start.Ready = [](const QJsonObject& s) { return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid(); };
     StartForm(start);
   }
@@ -259,18 +262,7 @@ TEST_F(GridFormDesktop, CtrlEnterGrowsTheRowAndTheNodeKeysCloseAndOpenTheGroup) 
 // without a change leaves its tags.
 class GridHtmlDesktop : public GridFormDesktop {
  protected:
-  void SetUp() override {
-    TFormStart start;
-    start.Program = GridFormProgram();
-    start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
-    start.Title = QStringLiteral("Grid test");
-    start.Screen = QSize(800, 500);
-    start.StartTimeoutMs = kStartMs;
-    start.ShotWhenStarted = false;
-    start.Environment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_HTML"), QStringLiteral("1"));
-    start.Ready = [](const QJsonObject& s) { return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid(); };
-    StartForm(start);
-  }
+  void SetUp() override { Start({QStringLiteral("TALLOWFINCH_GRID_HTML")}); }
 };
 
 TEST_F(GridHtmlDesktop, AnEditorClosedWithoutAChangeLeavesTheCellsTags) {
@@ -452,18 +444,7 @@ TEST_F(GridSyncDesktop, APlainGridBelowFollowsTheClickedCellAndTheArrows) {
 // any value that starts with "bad".
 class GridAlwaysEditDesktop : public GridFormDesktop {
  protected:
-  void SetUp() override {
-    TFormStart start;
-    start.Program = GridFormProgram();
-    start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
-    start.Title = QStringLiteral("Grid test");
-    start.Screen = QSize(800, 500);
-    start.StartTimeoutMs = kStartMs;
-    start.ShotWhenStarted = false;
-    start.Environment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_ALWAYS_EDIT"), QStringLiteral("1"));
-    start.Ready = [](const QJsonObject& s) { return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid(); };
-    StartForm(start);
-  }
+  void SetUp() override { Start({QStringLiteral("TALLOWFINCH_GRID_ALWAYS_EDIT")}); }
   // The cell made current by a click, its editor opened by F2 (an option
   // set by a program shows no editor by itself).
   void OpenAt(int Col, int Row) {
