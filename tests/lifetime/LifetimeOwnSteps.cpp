@@ -63,6 +63,17 @@ struct THeaderEditForm {
 
 enum class TFrees { TheEdit, TheGrid, TheForm };
 
+// A program's handler that counts its firings in Firings and, on the first,
+// frees what Frees names: its sender (the part), the grid or the form.
+std::function<void(TObject*)> FreeOnFirstFiring(const THeaderEditForm& F, TFrees Frees, int& Firings) {
+  return [&F, Frees, &Firings](TObject* Sender) {
+    if (Firings++ > 0) return;
+    if (Frees == TFrees::TheEdit) delete Sender;
+    else if (Frees == TFrees::TheGrid) delete F.TheGrid();
+    else delete F.Form->Get();
+  };
+}
+
 // The header editor's own exit handler (a program sets it on the editor the
 // grid hands out) frees the editor, its grid or the form as a click leaves
 // it for the plain edit.
@@ -81,12 +92,7 @@ TEST(LifetimeOwnSteps, TheHeaderEditorLeftWhileItsExitHandlerFreesItTheGridOrThe
     Type(QStringLiteral("Town"));
     const TComponentGuard editAlive(edit);
     int exits = 0;
-    edit->OnExit = [&f, frees, &exits](TObject* Sender) {
-      if (exits++ > 0) return;
-      if (frees == TFrees::TheEdit) delete Sender;
-      else if (frees == TFrees::TheGrid) delete f.TheGrid();
-      else delete f.Form->Get();
-    };
+    edit->OnExit = FreeOnFirstFiring(f, frees, exits);
     Click(f.Other, 5, 5);
     Pump();
     EXPECT_EQ(exits, 1);
@@ -181,12 +187,7 @@ TEST(LifetimeOwnSteps, TheGridsOtherEditorsLeftWhileTheirExitHandlerFreesThemThe
       ASSERT_TRUE(editor->Focused() || editor->ContainsControl(FindControl(GetFocus())));
       const TComponentGuard editorAlive(editor);
       int exits = 0;
-      editor->OnExit = [&f, frees, &exits](TObject* Sender) {
-        if (exits++ > 0) return;
-        if (frees == TFrees::TheEdit) delete Sender;
-        else if (frees == TFrees::TheGrid) delete f.TheGrid();
-        else delete f.Form->Get();
-      };
+      editor->OnExit = FreeOnFirstFiring(f, frees, exits);
       Click(f.Other, 5, 5);
       Pump();
       EXPECT_EQ(exits, 1);
@@ -248,12 +249,7 @@ TEST(LifetimeOwnSteps, ACellsFormControlEditorsChangedOrPickedWhileTheHandlerFre
       }
       const TComponentGuard editorAlive(editor);
       int firings = 0;
-      const auto handler = [&f, frees, &firings](TObject* Sender) {
-        if (firings++ > 0) return;
-        if (frees == TFrees::TheEdit) delete Sender;
-        else if (frees == TFrees::TheGrid) delete f.TheGrid();
-        else delete f.Form->Get();
-      };
+      const auto handler = FreeOnFirstFiring(f, frees, firings);
       if (step.Pick) {
         combo->OnSelect = handler;
         // The list is open: the next item is picked by the keys.
@@ -318,12 +314,7 @@ TEST(LifetimeOwnSteps, TheFilterListsOwnPressReleaseAndKeyHandlersFreeTheListThe
       ASSERT_NE(list, nullptr);
       const TComponentGuard listAlive(list);
       int firings = 0;
-      const auto act = [&f, frees, &firings](TObject* Sender) {
-        if (firings++ > 0) return;
-        if (frees == TFrees::TheEdit) delete Sender;
-        else if (frees == TFrees::TheGrid) delete f.TheGrid();
-        else delete f.Form->Get();
-      };
+      const auto act = FreeOnFirstFiring(f, frees, firings);
       if (on == TOn::Press) list->OnMouseDown = [act](TObject* S, TMouseButton, TShiftState, int, int) { act(S); };
       if (on == TOn::Release) list->OnMouseUp = [act](TObject* S, TMouseButton, TShiftState, int, int) { act(S); };
       if (on == TOn::Key) list->OnKeyDown = [act](TObject* S, Word&, TShiftState) { act(S); };
