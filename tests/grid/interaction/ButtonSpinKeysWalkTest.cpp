@@ -101,62 +101,83 @@ class ButtonSpinKeysWalk : public gridedittest::GridEditorFixture {
 // Left on the press made with the caret at the start already (the press
 // that brings it there stays). Before that each press moves the caret one
 // place, the edit open on its cell; walking out leaves the typed text in
-// the cell and the next column current.
+// the cell and the next column current, its editor open with the focus
+// (CursorWalkAlwaysEdit) or the grid with the focus: the next key goes to
+// the one a person sees.
 TEST_F(ButtonSpinKeysWalk, CaretWalksOutAtTheTextsEnds) {
   QStringList failures;
   for (const QString& value : {u""_qs, u"x"_qs, u"abcd"_qs, u"a b,c"_qs}) {
     const int len = int(value.size());
     for (const bool right : {false, true}) {
       for (int place = 0; place <= len; ++place) {
-        const QString name =
-            QStringLiteral("\"%1\", caret at %2, %3").arg(value).arg(place).arg(right ? u"Right"_qs : u"Left"_qs);
-        // (Each case on a grid of its own: a walk out after an earlier one
-        // is below.)
-        Reset();
-        Grid->Navigation()->SetCursorWalkEditor(true);
-        if (!Open(edEditBtn, u"c2r2"_qs, value)) {
-          failures << name + u": F2 opened no editor"_qs;
-          continue;
-        }
-        TGridEditBtn* edit = Grid->BtnEdit();
-        // The caret to its place: from the start with Right, from the end
-        // with Left (neither walks out on the way).
-        if (right) {
-          for (int i = len; i > place; --i) Key(VK_LEFT);
-        } else if (place == len) {
-          Key(VK_END);
-        } else {
-          Key(VK_HOME);
-          for (int i = 0; i < place; ++i) Key(VK_RIGHT);
-        }
-        Pump();
-        if (Grid->Col() != 2 || !Grid->EditMode() || edit->SelStart() != place) {
-          failures << name + QStringLiteral(": placing the caret left column %1, caret %2, open %3")
-                                 .arg(Grid->Col())
-                                 .arg(edit->SelStart())
-                                 .arg(Grid->EditMode());
-          continue;
-        }
-        const int walkAt = right ? std::max(len - place, 1) : place + 1;
-        for (int press = 1; press <= walkAt; ++press) {
-          Key(right ? VK_RIGHT : VK_LEFT);
+        for (const bool alwaysEdit : {true, false}) {
+          const QString name =
+              QStringLiteral("\"%1\", caret at %2, %3%4")
+                  .arg(value)
+                  .arg(place)
+                  .arg(right ? u"Right"_qs : u"Left"_qs, alwaysEdit ? u""_qs : u", not always editing"_qs);
+          // (Each case on a grid of its own: a walk out after an earlier one
+          // is below.)
+          Reset();
+          Grid->Navigation()->SetCursorWalkEditor(true);
+          Grid->Navigation()->SetCursorWalkAlwaysEdit(alwaysEdit);
+          if (!Open(edEditBtn, u"c2r2"_qs, value)) {
+            failures << name + u": F2 opened no editor"_qs;
+            continue;
+          }
+          TGridEditBtn* edit = Grid->BtnEdit();
+          // The caret to its place: from the start with Right, from the end
+          // with Left (neither walks out on the way).
+          if (right) {
+            for (int i = len; i > place; --i) Key(VK_LEFT);
+          } else if (place == len) {
+            Key(VK_END);
+          } else {
+            Key(VK_HOME);
+            for (int i = 0; i < place; ++i) Key(VK_RIGHT);
+          }
           Pump();
-          const bool out = Grid->Col() != 2;
-          if (press < walkAt) {
-            const int caret = right ? place + press : place - press;
-            if (out || !Grid->EditMode() || edit->SelStart() != caret) {
-              failures << name + QStringLiteral(": press %1 leaves column %2, the caret at %3, want column 2, %4")
-                                     .arg(press)
-                                     .arg(Grid->Col())
-                                     .arg(edit->SelStart())
-                                     .arg(caret);
-              break;
-            }
-          } else if (Grid->Col() != (right ? 3 : 1) || Grid->Row() != 2 || Cell() != value) {
-            failures << name + QStringLiteral(": press %1 leaves column %2, the cell \"%3\"")
-                                   .arg(press)
+          if (Grid->Col() != 2 || !Grid->EditMode() || edit->SelStart() != place) {
+            failures << name + QStringLiteral(": placing the caret left column %1, caret %2, open %3")
                                    .arg(Grid->Col())
-                                   .arg(Cell());
+                                   .arg(edit->SelStart())
+                                   .arg(Grid->EditMode());
+            continue;
+          }
+          const int walkAt = right ? std::max(len - place, 1) : place + 1;
+          for (int press = 1; press <= walkAt; ++press) {
+            Key(right ? VK_RIGHT : VK_LEFT);
+            Pump();
+            const bool out = Grid->Col() != 2;
+            if (press < walkAt) {
+              const int caret = right ? place + press : place - press;
+              if (out || !Grid->EditMode() || edit->SelStart() != caret) {
+                failures << name + QStringLiteral(": press %1 leaves column %2, the caret at %3, want column 2, %4")
+                                       .arg(press)
+                                       .arg(Grid->Col())
+                                       .arg(edit->SelStart())
+                                       .arg(caret);
+                break;
+              }
+            } else {
+              // Always editing: the editor open on the next cell, with the
+              // focus and that cell's text; else the grid with the focus.
+              const int next = right ? 3 : 1;
+              const bool focusRight = alwaysEdit ? Grid->EditMode() && edit->Visible() && edit->Focused() &&
+                                                       edit->Text() == QStringLiteral("c%1r2").arg(next)
+                                                 : !Grid->EditMode() && Grid->Focused();
+              if (Grid->Col() != next || Grid->Row() != 2 || Cell() != value || !focusRight)
+                failures << name + QStringLiteral(
+                                       ": press %1 leaves column %2, the cell \"%3\", open %4, the grid "
+                                       "focused %5, the editor focused %6 with \"%7\"")
+                                       .arg(press)
+                                       .arg(Grid->Col())
+                                       .arg(Cell())
+                                       .arg(Grid->EditMode())
+                                       .arg(Grid->Focused())
+                                       .arg(edit->Focused())
+                                       .arg(edit->Text());
+            }
           }
         }
       }
@@ -166,11 +187,13 @@ TEST_F(ButtonSpinKeysWalk, CaretWalksOutAtTheTextsEnds) {
 }
 
 // The same walk out to the left, twice on one grid with the same typed text:
-// the second stores nothing in its own cell, and the editor comes back open
-// on the cell to the left with the text (cell (1, 2) then holds it).
-// Disabled until the grid's focus handling on the walk out is mended.
-TEST_F(ButtonSpinKeysWalk, DISABLED_SecondWalkOutLeftStoresTheTypedText) {
+// each stores the text in its own cell and leaves the cell to the left as
+// it was (the grid took the focus from the open editor, which came back and
+// went with the focus on neither: the next walk carried the text into the
+// cell to the left).
+TEST_F(ButtonSpinKeysWalk, SecondWalkOutLeftStoresTheTypedText) {
   Grid->Navigation()->SetCursorWalkEditor(true);
+  Grid->Navigation()->SetCursorWalkAlwaysEdit(false);
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
     Grid->SetCells(1, 2, u"c1r2"_qs);
@@ -182,6 +205,7 @@ TEST_F(ButtonSpinKeysWalk, DISABLED_SecondWalkOutLeftStoresTheTypedText) {
     EXPECT_FALSE(Grid->EditMode());
     EXPECT_EQ(Cell().toStdString(), "abcd");
     EXPECT_EQ(Grid->Cells(1, 2).toStdString(), "c1r2");
+    EXPECT_TRUE(Grid->Focused());
   }
 }
 
@@ -200,11 +224,14 @@ struct TTakenKey {
 // among them: it deletes as the character it types, whatever its key-down.)
 TEST_F(ButtonSpinKeysWalk, KeysTakenByTheProgramsHandlers) {
   const TTakenKey ending[] = {
-      {"Enter", VK_RETURN, {}}, {"Escape", VK_ESCAPE, {}},   {"Tab", VK_TAB, {}},    {"Shift+Tab", VK_TAB, {ssShift}},
-      {"Up", VK_UP, {}},        {"Down", VK_DOWN, {}},       {"Page Up", VK_PRIOR, {}}, {"Page Down", VK_NEXT, {}},
+      {"Enter", VK_RETURN, {}}, {"Escape", VK_ESCAPE, {}}, {"Tab", VK_TAB, {}},       {"Shift+Tab", VK_TAB, {ssShift}},
+      {"Up", VK_UP, {}},        {"Down", VK_DOWN, {}},     {"Page Up", VK_PRIOR, {}}, {"Page Down", VK_NEXT, {}},
   };
   const TTakenKey editing[] = {
-      {"Delete", VK_DELETE, {}}, {"Home", VK_HOME, {}}, {"Left", VK_LEFT, {}}, {"Shift+Home", VK_HOME, {ssShift}},
+      {"Delete", VK_DELETE, {}},
+      {"Home", VK_HOME, {}},
+      {"Left", VK_LEFT, {}},
+      {"Shift+Home", VK_HOME, {ssShift}},
   };
   QStringList failures;
   for (const QString& start : {u""_qs, u"c2r2"_qs}) {
@@ -241,7 +268,8 @@ TEST_F(ButtonSpinKeysWalk, KeysTakenByTheProgramsHandlers) {
       }
     }
     for (const TTakenKey& k : editing) {
-      const QString name = QStringLiteral("start \"%1\", %2 taken by the grid's handler").arg(start, QLatin1String(k.Name));
+      const QString name =
+          QStringLiteral("start \"%1\", %2 taken by the grid's handler").arg(start, QLatin1String(k.Name));
       if (!Open(edEditBtn, start, u"typed"_qs)) {
         failures << name + u": F2 opened no editor"_qs;
         continue;
@@ -319,9 +347,12 @@ TEST_F(ButtonSpinKeysWalk, UnchangedValueCorrectedByTheValidation) {
     QString Start, Want;
   };
   const TCorrected cases[] = {
-      {"button edit", edEditBtn, u"abc"_qs, u"ABC"_qs},  {"button edit", edEditBtn, u""_qs, u""_qs},
-      {"button edit", edEditBtn, u"A1"_qs, u"A1"_qs},    {"spin", edSpinEdit, u"abc"_qs, u"7"_qs},
-      {"spin", edSpinEdit, u""_qs, u"7"_qs},             {"spin", edSpinEdit, u"12"_qs, u"12"_qs},
+      {"button edit", edEditBtn, u"abc"_qs, u"ABC"_qs},
+      {"button edit", edEditBtn, u""_qs, u""_qs},
+      {"button edit", edEditBtn, u"A1"_qs, u"A1"_qs},
+      {"spin", edSpinEdit, u"abc"_qs, u"7"_qs},
+      {"spin", edSpinEdit, u""_qs, u"7"_qs},
+      {"spin", edSpinEdit, u"12"_qs, u"12"_qs},
       {"spin", edSpinEdit, u"n/a"_qs, u"7"_qs},
   };
   Grid->SetAlwaysValidate(true);
@@ -381,10 +412,10 @@ TEST_F(ButtonSpinKeysWalk, PastesOfOneAndManyLines) {
       for (const bool over : {false, true}) {
         QString shownClip = clip.Text;
         shownClip.replace(u"\r"_qs, u"\\r"_qs).replace(u"\n"_qs, u"\\n"_qs).replace(u"\t"_qs, u"\\t"_qs);
-        const QString name = QStringLiteral("start \"%1\", clipboard \"%2\"%3%4")
-                                 .arg(start, clip.Text.isNull() ? u"(none)"_qs : shownClip,
-                                      clip.Refused ? u" refused"_qs : QString(),
-                                      over ? u" over \"yp\""_qs : u" at the caret"_qs);
+        const QString name =
+            QStringLiteral("start \"%1\", clipboard \"%2\"%3%4")
+                .arg(start, clip.Text.isNull() ? u"(none)"_qs : shownClip, clip.Refused ? u" refused"_qs : QString(),
+                     over ? u" over \"yp\""_qs : u" at the caret"_qs);
         if (!Open(edEditBtn, start, u"typed"_qs)) {
           failures << name + u": F2 opened no editor"_qs;
           continue;
@@ -498,11 +529,12 @@ TEST_F(ButtonSpinKeysWalk, CharacterWhoseHandlerMovedTheEdit) {
       const QString wantStored = unit ? u"12"_qs + start.right(start.isEmpty() ? 0 : 2) : u"12"_qs;
       if (edit->Text().contains(u'#') || stored != wantStored || Grid->Col() != 4 || !Grid->EditMode() ||
           Grid->InplaceEditor() == nullptr || Grid->InplaceEditor()->Text() != u"c4r2"_qs)
-        failures << name + QStringLiteral(": the left editor holds \"%1\", the cell \"%2\", column %3 open %4 with \"%5\"")
-                               .arg(edit->Text(), stored)
-                               .arg(Grid->Col())
-                               .arg(Grid->EditMode())
-                               .arg(Grid->InplaceEditor() ? Grid->InplaceEditor()->Text() : u"(none)"_qs);
+        failures << name +
+                        QStringLiteral(": the left editor holds \"%1\", the cell \"%2\", column %3 open %4 with \"%5\"")
+                            .arg(edit->Text(), stored)
+                            .arg(Grid->Col())
+                            .arg(Grid->EditMode())
+                            .arg(Grid->InplaceEditor() ? Grid->InplaceEditor()->Text() : u"(none)"_qs);
       Key(VK_ESCAPE);
       Pump();
     }
@@ -542,8 +574,8 @@ TEST_F(ButtonSpinControlsWalk, SwitchedOffButtonEditTakesNoPaste) {
         Pump();
         if (edit->Text() != start)
           failures << QStringLiteral("\"%1\", %2, %3: holds \"%4\"")
-                          .arg(start, over ? u"over all"_qs : u"at the end"_qs, byKey ? u"Ctrl+V"_qs : u"the program's paste"_qs,
-                               edit->Text());
+                          .arg(start, over ? u"over all"_qs : u"at the end"_qs,
+                               byKey ? u"Ctrl+V"_qs : u"the program's paste"_qs, edit->Text());
         delete edit;
         Pump();
       }
@@ -610,8 +642,7 @@ TEST_F(ButtonSpinControlsWalk, SearchEditTakesEnterWithAndWithoutHandlers) {
         Key(VK_RETURN, ctrl ? TShiftState{ssCtrl} : TShiftState());
         Pump();
         TypeSlowly(u"x"_qs);
-        const QStringList want =
-            handlers ? QStringList{ctrl ? u"ctrl return"_qs : u"return"_qs} : QStringList{};
+        const QStringList want = handlers ? QStringList{ctrl ? u"ctrl return"_qs : u"return"_qs} : QStringList{};
         if (edit->Text() != start + u"x"_qs || !edit->Focused() || heard != want)
           failures << QStringLiteral("\"%1\", %2, %3: holds \"%4\", focused %5, heard %6")
                           .arg(start, handlers ? u"handlers"_qs : u"no handler"_qs,
