@@ -304,7 +304,15 @@ void TGridEditorLink::WalkOut(bool Forward, bool ValidateFirst, const QString& T
     grid->SetCol(target);
     return;
   }
-  // Else the grid moves on from left to right for the call.
+  // Else the grid moves on from left to right for the call. The editor
+  // closes first (its text goes into its cell, the focus back to the grid):
+  // the grid taking the focus from an editor still open would show the
+  // editor again on its way and hide it with the focus on neither, the
+  // next keys lost, and the next walk out from that state would carry the
+  // text to the neighbour instead of its own cell.
+  const TComponentGuard alive(grid);
+  grid->HideInplaceEdit();
+  if (!alive) return;
   FocusGrid();
   const TAdvanceDirection direction = nav->AdvanceDirection();
   if (!Forward || direction == adTopBottom || direction == adTopBottomInCol) nav->SetAdvanceDirection(adLeftRight);

@@ -11,7 +11,8 @@
 // other Enter does nothing; Up in a single-line cell goes to the row above;
 // Tab with goTabs to the next column; Escape leaves the cell as it was.
 // A rich edit of the grid's kind that is not its editor, and a key the
-// program's handler takes, are plain rich edits to the keys.
+// program's handler takes, are plain rich edits to the keys; a key whose
+// handler ended the edit leaves the grid as the handler left it.
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,52 @@ TEST_F(RichEditorKeysWalk, KeysTheEditorsRulesDoNotSee) {
   EXPECT_EQ(Grid->Row(), 2);
   EXPECT_EQ(Grid->GetStrippedCell(1, 2).toStdString(), "c1r2");
   delete own;
+}
+
+// The program's handler on the editor ends the edit as the key goes down
+// and leaves the key: the editor's rules no longer apply to it. The cell
+// keeps the typed text, the key moves nothing on top (the current cell
+// stays), and the focus is back in the grid: a key typed next reaches the
+// grid, never the hidden editor.
+TEST_F(RichEditorKeysWalk, KeyWhoseHandlerEndedTheEdit) {
+  const TRichKey keys[] = {rkEnter, rkUp, rkTab, rkEscape};
+  for (const bool multi : {false, true}) {
+    for (const TRichKey k : keys) {
+      SCOPED_TRACE(std::string(multi ? "multi-line, " : "single-line, ") + kRichKeyNames[k]);
+      Reset();
+      Kind = edRichEdit;
+      Grid->SetMultilinecells(multi);
+      Grid->SetWordWrap(multi);
+      Grid->SetRow(2);
+      Pump();
+      Key(VK_F2);
+      Key(VK_END, TShiftState{ssCtrl});
+      Type(u"x"_qs);
+      Pump();
+      TKitRichEdit* editor = Grid->InplaceRichEdit();
+      ASSERT_TRUE(editor->Visible());
+      int heard = 0;
+      editor->OnKeyDown = [this, &heard](TObject*, Word&, TShiftState) {
+        ++heard;
+        Grid->HideInplaceEdit();
+      };
+      const Word vk = k == rkEnter ? VK_RETURN : k == rkUp ? VK_UP : k == rkTab ? VK_TAB : VK_ESCAPE;
+      Key(vk);
+      Pump();
+      editor->OnKeyDown = nullptr;
+      EXPECT_EQ(heard, 1);
+      EXPECT_FALSE(editor->Visible());
+      EXPECT_EQ(Grid->GetStrippedCell(1, 2).toStdString(), "c1r2x");
+      EXPECT_EQ(Grid->Col(), 1);
+      EXPECT_EQ(Grid->Row(), 2);
+      EXPECT_FALSE(editor->Focused());
+      // The next key is the grid's: Down moves the current cell.
+      Key(VK_DOWN);
+      Pump();
+      EXPECT_EQ(Grid->Row(), 3);
+      EXPECT_EQ(Grid->GetStrippedCell(1, 2).toStdString(), "c1r2x");
+    }
+  }
 }
 
 }  // namespace richeditorkeyswalk
