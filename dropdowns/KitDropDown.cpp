@@ -656,8 +656,7 @@ void TKitCustomDropDown::WMSetText(TMessage& Message) {
 }
 
 void TKitCustomDropDown::WMChar(TMessage& Message) {
-  // (A hidden or disabled edit types nothing: see WMKeyDown.)
-  if (!FEditorEnabled || !Enabled() || !Visible()) return;
+  if (!FEditorEnabled) return;
   if (Message.WParam == 13 && GetKeyState(VK_CONTROL) < 0) return;
   // Ctrl+A's character: its key selected the value alone, without the
   // Prefix and Suffix; the edit's own select-all must not widen that.
@@ -692,6 +691,8 @@ void TKitCustomDropDown::WMChar(TMessage& Message) {
     Inherited<TCustomMaskEdit>(Message);
     return;
   }
+  // A hidden or disabled edit types nothing (see WMKeyDown).
+  if (!Enabled() || !Visible()) return;
   InputChar(Message);
 }
 

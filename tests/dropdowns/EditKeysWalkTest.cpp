@@ -962,7 +962,7 @@ TEST_F(EditKeysWalk, FloatSeparatorsInALocaleThatGroupsWithABlank) {
                                   << failures.join(u'\n').toStdString();
 }
 
-// The program's Edit menu cuts with Ctrl+X (the form previews the key and
+// The program's Edit menu cuts with Ctrl+X (the form's shortcut handler
 // calls CutToClipboard of the focused edit): an edit whose editor is off
 // gives nothing away, its value and the clipboard stay; with the editor on
 // the selection goes to the clipboard.
@@ -973,11 +973,12 @@ TEST_F(EditKeysWalk, TheEditMenusCutOfAnEditWhoseEditorIsOff) {
     e->SetText(u"abc"_qs);
     e->SetEditorEnabled(editor);
     QGuiApplication::clipboard()->setText(u"kept"_qs);
-    Form->SetKeyPreview(true);
-    Form->OnKeyDown = [this](TObject*, Word& K, TShiftState Shift) {
-      if (K == 'X' && Shift.Contains(ssCtrl) && Edit->Focused()) {
+    int menuCuts = 0;
+    Form->OnShortCut = [this, &menuCuts](TWMKey& Msg, bool& Handled) {
+      if (Msg.CharCode() == 'X' && GetKeyState(VK_CONTROL) < 0 && Edit->Focused()) {
+        ++menuCuts;
         Edit->CutToClipboard();
-        K = 0;
+        Handled = true;
       }
     };
     e->SetFocus();
@@ -985,10 +986,10 @@ TEST_F(EditKeysWalk, TheEditMenusCutOfAnEditWhoseEditorIsOff) {
     e->SelectAll();
     Key('X', TShiftState{ssCtrl});
     Pump();
+    EXPECT_EQ(menuCuts, 1);
     EXPECT_EQ(e->Text(), editor ? QString() : u"abc"_qs);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), editor ? u"abc"_qs : u"kept"_qs);
-    Form->OnKeyDown = nullptr;
-    Form->SetKeyPreview(false);
+    Form->OnShortCut = nullptr;
   }
   delete Edit;
   Edit = nullptr;
