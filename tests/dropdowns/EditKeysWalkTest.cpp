@@ -1069,4 +1069,56 @@ TEST_F(EditKeysWalk, AnEditOnAWindowThatIsNoForm) {
   EXPECT_EQ(enters, 1);
 }
 
+// ---------------------------------------------------------------------------
+// A window text the program wrote without the Prefix
+
+// The program writes a raw text into the window through SetTextDirect
+// (unchanged: no Prefix), and a person types on: Delete at its end under a
+// length limit deletes nothing and marks nothing modified; a range's
+// separator into the emptied window is dropped (nothing precedes it); the
+// decimal separator into an emptied float makes "0" and the separator,
+// with the Prefix back around the value.
+TEST_F(EditKeysWalk, KeysAfterTheProgramWroteTheWindowWithoutThePrefix) {
+  struct TRawRow {
+    const char* Name;
+    TDropDownEditType Type;
+    int Precision;
+    int Limit;
+    const char* Raw;   // written through SetTextDirect
+    const char* Keys;  // typed after it
+    const char* Want;  // the window text afterwards
+    bool Modified;
+  };
+  const TRawRow rows[] = {
+      {"Delete at the end under a limit", etNumeric, 0, 3, "5", "\x7f", "5", false},
+      {"a range separator into the emptied window", etRange, 0, 0, "", "-", "", false},
+      {"the decimal separator into an emptied float", etFloat, -1, 0, "", ".", "$ 0.", true},
+      {"the decimal separator into an emptied float with decimals", etFloat, 2, 0, "", ".", "$ 0.", true},
+  };
+  QStringList failures;
+  for (const TRawRow& r : rows) {
+    TKitDropDown* e = Fresh();
+    e->SetEditType(r.Type);
+    e->SetPrecision(r.Precision);
+    e->SetLengthLimit(r.Limit);
+    e->SetPrefix(u"$ "_qs);
+    e->SetText(u"1"_qs);
+    e->SetFocus();
+    Pump();
+    e->SetTextDirect(QString::fromLatin1(r.Raw));
+    e->SetModified(false);
+    Pump();
+    KeyScript(QString::fromLatin1(r.Keys));
+    Pump();
+    const QString window = static_cast<TControl*>(e)->Text();
+    QStringList wrong;
+    if (window != QString::fromLatin1(r.Want)) wrong << QStringLiteral("window text \"%1\", want \"%2\"").arg(window, QLatin1String(r.Want));
+    if (e->Modified() != r.Modified) wrong << QStringLiteral("modified %1").arg(e->Modified());
+    if (!wrong.isEmpty()) failures << QStringLiteral("%1: %2").arg(QLatin1String(r.Name), wrong.join(u"; "_qs));
+  }
+  delete Edit;
+  Edit = nullptr;
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
 }  // namespace editkeyswalk
