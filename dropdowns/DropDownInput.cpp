@@ -459,7 +459,11 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
         }
         return true;
       }
-      if (value.isEmpty() && caret == 0) {
+      // An empty value's only place is its start, wherever the window's
+      // caret stands (a window text the program wrote without the Prefix
+      // puts it before the Prefix's length): "0" and the separator, with
+      // the Prefix and the Suffix around them.
+      if (value.isEmpty()) {
         PutValue(QStringLiteral("0") + dropdowns::DecimalSeparator(), 2);
         if (alive) SetModifiedState(true);
         return true;

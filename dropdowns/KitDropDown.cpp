@@ -578,6 +578,17 @@ void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
       Inherited<TCustomMaskEdit>(Message);
     return;
   }
+  // A handler hid or disabled the edit while its pop-up is open: the keys
+  // typed in the pop-up still come here, but they edit nothing (a hidden
+  // edit would take them into its value) and mark nothing modified; Enter
+  // and F4 close the pop-up, Escape cancels it.
+  if (!Enabled() || !Visible()) {
+    if (key == VK_RETURN || key == VK_F4)
+      ClosePopup(false);
+    else if (key == VK_ESCAPE)
+      ClosePopup(true);
+    return;
+  }
   if (key == 'A' && GetKeyState(VK_CONTROL) < 0) {
     SelectAll();
     return;
@@ -680,6 +691,8 @@ void TKitCustomDropDown::WMChar(TMessage& Message) {
     Inherited<TCustomMaskEdit>(Message);
     return;
   }
+  // A hidden or disabled edit types nothing (see WMKeyDown).
+  if (!Enabled() || !Visible()) return;
   InputChar(Message);
 }
 

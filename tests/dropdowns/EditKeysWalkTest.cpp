@@ -28,6 +28,7 @@
 #include "dropdowns/KitItemSelector.h"
 #include "dropdowns/KitMemberDropDowns.h"
 #include "dropdowns/KitDropDown.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/harness/KeyScript.h"
 
@@ -452,6 +453,11 @@ const TKeyRow kKeyRows[] = {
     {"Ctrl+I types nothing into a range", etRange, 0, false, 0, false, "1-2", "\x02\x18", "1-2", 3},
     {"Ctrl+I types nothing into hexadecimals", etHex, 0, false, 0, false, "1F", "\x02\x18", "1F", 2},
     {"Ctrl+I types nothing into alphanumerics", etAlphaNumeric, 0, false, 0, false, "a1", "\x02\x18", "a1", 2},
+    {"Ctrl+I types nothing into a float", etFloat, 2, false, 0, false, "1.50", "\x02\x18", "1.50", 4},
+    {"Ctrl+I types nothing into money", etMoney, 2, false, 0, false, "1,234.50", "\x01\x04\x18", "1,234.50", 1},
+    // A range's separator next to another one.
+    {"a range separator after another is dropped", etRange, 0, false, 0, false, "4-5", "\x01\x04\x04;", "4-5", 2},
+    {"a range separator before another is dropped", etRange, 0, false, 0, false, "4-5", "\x01\x04;", "4-5", 1},
     // The keypad's decimal key.
     {"the keypad's decimal key types the locale's separator", etFloat, 2, false, 0, true, "12.00", "\x01\x04\x04\x16",
      "12.00", 3},
@@ -805,6 +811,314 @@ TEST_F(EditKeysWalk, CtrlKeysInTheOpenMemo) {
     delete m;
     Pump();
   }
+}
+
+// ---------------------------------------------------------------------------
+// A program's handler that hides the edit, disables it or takes it off its
+// form while keys come
+
+enum TTakeAway { taHide, taDisable, taOffTheForm };
+const char* const kTakeAwayNames[] = {"hides", "disables", "takes off the form"};
+enum TKeysFrom { kfPopup, kfContent, kfEdit };
+const char* const kKeysFromNames[] = {"the open pop-up", "the pop-up's list", "the edit"};
+
+// The drop-down's OnKeyDown hides the edit, disables it or takes it off the
+// form at the first key it hears: Down in the open pop-up (of its own or
+// in its list), Enter typed into the edit itself. The keys that follow
+// (Delete, a digit, Backspace, then Enter, Escape or F4) edit nothing: the
+// value stays, nothing is marked modified, a hidden edit takes no Tab of
+// its own, an edit off its form gets no window again (the pop-up's keys go
+// nowhere); Enter and F4 close the pop-up, Escape cancels it, but with
+// ReturnIsTab for a hidden edit whose editor is off (Enter is its Tab:
+// there is nothing to tab from).
+TEST_F(EditKeysWalk, AHandlerThatHidesOrDisablesTheEditMidKeys) {
+  QStringList failures;
+  int cases = 0;
+  for (const TTakeAway take : {taHide, taDisable, taOffTheForm}) {
+    for (const TKeysFrom from : {kfPopup, kfContent, kfEdit}) {
+      for (const bool editor : {true, false}) {
+        if (from == kfEdit && !editor) continue;
+        for (const bool returnIsTab : {false, true}) {
+          for (const WORD last : {WORD(VK_RETURN), WORD(VK_ESCAPE), WORD(VK_F4)}) {
+            if (from == kfEdit && last != VK_RETURN) continue;
+            ++cases;
+            delete Edit;
+            auto* e = new TKitControlDropDown(Form.get());
+            Edit = e;
+            e->SetParent(Form.get());
+            e->SetBounds(80, 80, 200, 21);
+            e->SetText(u"ab"_qs);
+            e->SetEditorEnabled(editor);
+            e->SetReturnIsTab(returnIsTab);
+            if (from == kfContent) {
+              auto* list = new TListBox(e);
+              list->SetBounds(0, 0, 100, 80);
+              list->Items()->Add(u"x"_qs);
+              e->SetControl(list);
+            }
+            const WORD trigger = from == kfEdit ? WORD(VK_RETURN) : WORD(VK_DOWN);
+            int heardAfter = 0;
+            bool taken = false;
+            e->OnKeyDown = [&, take, trigger](TObject*, Word& K, TShiftState) {
+              if (taken) {
+                ++heardAfter;
+                return;
+              }
+              if (K != trigger) return;
+              taken = true;
+              if (take == taHide) Edit->SetVisible(false);
+              else if (take == taDisable) Edit->SetEnabled(false);
+              else Edit->SetParent(nullptr);
+            };
+            e->SetFocus();
+            Pump();
+            if (from != kfEdit) Key(VK_F4);
+            Pump();
+            const bool opened = e->DroppedDown();
+            TMessageLog log;
+            log.Attach(e, u"dd"_qs);
+            if (from == kfEdit) {
+              Key(VK_RETURN);
+            } else {
+              Key(VK_DOWN);
+              Key(VK_DELETE);
+              Type(u"5"_qs);
+              Key(VK_BACK);
+              Key(last);
+            }
+            Pump();
+            int tabs = 0;
+            for (const TLoggedMessage& m : log.Entries())
+              if (m.Msg == CN_KEYDOWN && m.WParam == VK_TAB) ++tabs;
+            const bool staysOpen =
+                from != kfEdit && (take == taOffTheForm || (take == taHide && !editor && returnIsTab && last == VK_RETURN));
+            QStringList wrong;
+            if (from != kfEdit && !opened) wrong << u"the pop-up did not open"_qs;
+            if (!taken) wrong << u"the handler heard no trigger"_qs;
+            if (e->Text() != u"ab"_qs) wrong << QStringLiteral("value \"%1\"").arg(e->Text());
+            if (e->Modified()) wrong << u"marked modified"_qs;
+            if (from != kfEdit && e->DroppedDown() != staysOpen)
+              wrong << (staysOpen ? u"the pop-up closed"_qs : u"the pop-up stayed open"_qs);
+            if (take == taHide && tabs != 0) wrong << QStringLiteral("the hidden edit took %1 Tab(s)").arg(tabs);
+            if (take == taOffTheForm && e->HandleAllocated()) wrong << u"the edit got a window again"_qs;
+            if (take == taOffTheForm && heardAfter != 0)
+              wrong << QStringLiteral("OnKeyDown heard %1 key(s) after").arg(heardAfter);
+            if (!wrong.isEmpty())
+              failures << QStringLiteral("the handler %1, keys in %2, editor %3, ReturnIsTab %4, last key %5: %6")
+                              .arg(QLatin1String(kTakeAwayNames[take]), QLatin1String(kKeysFromNames[from]))
+                              .arg(editor)
+                              .arg(returnIsTab)
+                              .arg(last == VK_RETURN ? u"Enter"_qs : last == VK_ESCAPE ? u"Escape"_qs : u"F4"_qs,
+                                   wrong.join(u"; "_qs));
+            if (e->DroppedDown()) e->HideDropDown(true);
+            delete Edit;
+            Edit = nullptr;
+            Pump();
+            Clock->Advance(1000);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.mid(0, 60).join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// A locale that groups thousands with a blank, the Edit menu's Cut, design
+// time and a window that is no form
+
+// Where the thousand separator is a blank (a decimal comma, or a decimal
+// point), a "." or "," typed into a float is taken only when it is the
+// locale's decimal separator (a "." is no separator there at all); money
+// takes the decimal separator alone. Typed at the end of "12" (no fixed
+// decimals): the separator joins the value, anything else is dropped.
+TEST_F(EditKeysWalk, FloatSeparatorsInALocaleThatGroupsWithABlank) {
+  QStringList failures;
+  int cases = 0;
+  for (const QChar decimal : {QChar(u','), QChar(u'.')}) {
+    for (const TDropDownEditType type : {etFloat, etMoney}) {
+      for (const QChar typed : {QChar(u'.'), QChar(u','), QChar(u' ')}) {
+        ++cases;
+        FormatSettings.DecimalSeparator = decimal;
+        FormatSettings.ThousandSeparator = u' ';
+        TKitDropDown* e = Fresh();
+        e->SetEditType(type);
+        e->SetPrecision(-1);
+        e->SetText(u"12"_qs);
+        e->SetFocus();
+        Pump();
+        KeyScript(u"\x02"_qs + typed);
+        const QString want = typed == decimal ? u"12"_qs + decimal : u"12"_qs;
+        if (e->Text() != want)
+          failures << QStringLiteral("%1, decimal '%2', '%3' typed: value \"%4\", want \"%5\"")
+                          .arg(QLatin1String(TypeName(type)), QString(decimal), QString(typed), e->Text(), want);
+      }
+    }
+  }
+  delete Edit;
+  Edit = nullptr;
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
+
+// The program's Edit menu cuts with Ctrl+X (the form's shortcut handler
+// calls CutToClipboard of the focused edit): an edit whose editor is off
+// gives nothing away, its value and the clipboard stay; with the editor on
+// the selection goes to the clipboard.
+TEST_F(EditKeysWalk, TheEditMenusCutOfAnEditWhoseEditorIsOff) {
+  for (const bool editor : {false, true}) {
+    SCOPED_TRACE(editor ? "the editor on" : "the editor off");
+    TKitDropDown* e = Fresh();
+    e->SetText(u"abc"_qs);
+    e->SetEditorEnabled(editor);
+    QGuiApplication::clipboard()->setText(u"kept"_qs);
+    int menuCuts = 0;
+    Form->OnShortCut = [this, &menuCuts](TWMKey& Msg, bool& Handled) {
+      if (Msg.CharCode() == 'X' && GetKeyState(VK_CONTROL) < 0 && Edit->Focused()) {
+        ++menuCuts;
+        Edit->CutToClipboard();
+        Handled = true;
+      }
+    };
+    e->SetFocus();
+    Pump();
+    e->SelectAll();
+    Key('X', TShiftState{ssCtrl});
+    Pump();
+    EXPECT_EQ(menuCuts, 1);
+    EXPECT_EQ(e->Text(), editor ? QString() : u"abc"_qs);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), editor ? u"abc"_qs : u"kept"_qs);
+    Form->OnShortCut = nullptr;
+  }
+  delete Edit;
+  Edit = nullptr;
+}
+
+// An edit on a design surface (the program's designer marks it designing):
+// its keys do nothing: Delete deletes nothing, F4 and Alt+Down open no
+// pop-up, Ctrl+A selects nothing new.
+TEST_F(EditKeysWalk, KeysOfAnEditOnADesignSurface) {
+  const std::pair<const char*, std::function<void()>> keys[] = {
+      {"Delete", [] { Key(VK_DELETE); }},
+      {"F4", [] { Key(VK_F4); }},
+      {"Alt+Down", [] { Key(VK_DOWN, TShiftState{ssAlt}); }},
+      {"Ctrl+A", [] { Key('A', TShiftState{ssCtrl}); }},
+  };
+  for (const auto& [name, press] : keys) {
+    SCOPED_TRACE(name);
+    TKitDropDown* e = Fresh();
+    e->SetText(u"abc"_qs);
+    e->SetFocus();
+    Pump();
+    e->SetSelStart(1);
+    e->SetSelLength(0);
+    e->SetDesigning(true);
+    press();
+    Pump();
+    EXPECT_EQ(e->Text(), u"abc"_qs);
+    EXPECT_FALSE(e->DroppedDown());
+    EXPECT_EQ(e->SelStart(), 1);
+    EXPECT_EQ(e->SelLength(), 0);
+  }
+  delete Edit;
+  Edit = nullptr;
+}
+
+// A program's floating tool window made of a panel (a pop-up window of its
+// own, no form).
+class TToolWindowPanel : public TPanel {
+ public:
+  using TPanel::TPanel;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TPanel::CreateParams(Params);
+    Params.Style = (Params.Style & ~DWORD(WS_CHILD)) | WS_POPUP;
+  }
+};
+
+// An edit on a panel that is a window of its own, on no form: typed
+// characters keep to the edit type, and without DefaultHandling Enter goes
+// on to the panel as a key of its own (no form previews it).
+TEST_F(EditKeysWalk, AnEditOnAWindowThatIsNoForm) {
+  TToolWindowPanel panel(nullptr);
+  panel.SetBounds(120, 120, 260, 60);
+  auto* e = new TKitDropDown(&panel);
+  e->SetParent(&panel);
+  e->SetBounds(10, 10, 200, 21);
+  e->SetEditType(etNumeric);
+  e->SetDefaultHandling(false);
+  panel.Show();
+  QWidget* window = panel.Widget();
+  window->activateWindow();
+  for (int i = 0; i < 200 && !window->isActiveWindow(); ++i) Pump();
+  e->SetFocus();
+  Pump();
+  ASSERT_TRUE(e->Focused());
+  e->SetText(u"7"_qs);
+  TMessageLog log;
+  log.Attach(&panel, u"panel"_qs);
+  KeyScript(u"\x02" "1a2"_qs);
+  Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(e->Text(), u"712"_qs);
+  int enters = 0;
+  for (const TLoggedMessage& m : log.Entries())
+    if (m.Msg == WM_KEYDOWN && m.WParam == VK_RETURN) ++enters;
+  EXPECT_EQ(enters, 1);
+}
+
+// ---------------------------------------------------------------------------
+// A window text the program wrote without the Prefix
+
+// The program writes a raw text into the window through SetTextDirect
+// (unchanged: no Prefix), and a person types on: Delete at its end under a
+// length limit deletes nothing and marks nothing modified; a range's
+// separator into the emptied window is dropped (nothing precedes it); the
+// decimal separator into an emptied float makes "0" and the separator,
+// with the Prefix back around the value.
+TEST_F(EditKeysWalk, KeysAfterTheProgramWroteTheWindowWithoutThePrefix) {
+  struct TRawRow {
+    const char* Name;
+    TDropDownEditType Type;
+    int Precision;
+    int Limit;
+    const char* Raw;   // written through SetTextDirect
+    const char* Keys;  // typed after it
+    const char* Want;  // the window text afterwards
+    bool Modified;
+  };
+  const TRawRow rows[] = {
+      {"Delete at the end under a limit", etNumeric, 0, 3, "5", "\x7f", "5", false},
+      {"a range separator into the emptied window", etRange, 0, 0, "", "-", "", false},
+      {"the decimal separator into an emptied float", etFloat, -1, 0, "", ".", "$ 0.", true},
+      {"the decimal separator into an emptied float with decimals", etFloat, 2, 0, "", ".", "$ 0.", true},
+  };
+  QStringList failures;
+  for (const TRawRow& r : rows) {
+    TKitDropDown* e = Fresh();
+    e->SetEditType(r.Type);
+    e->SetPrecision(r.Precision);
+    e->SetLengthLimit(r.Limit);
+    e->SetPrefix(u"$ "_qs);
+    e->SetText(u"1"_qs);
+    e->SetFocus();
+    Pump();
+    e->SetTextDirect(QString::fromLatin1(r.Raw));
+    e->SetModified(false);
+    Pump();
+    KeyScript(QString::fromLatin1(r.Keys));
+    Pump();
+    const QString window = static_cast<TControl*>(e)->Text();
+    QStringList wrong;
+    if (window != QString::fromLatin1(r.Want)) wrong << QStringLiteral("window text \"%1\", want \"%2\"").arg(window, QLatin1String(r.Want));
+    if (e->Modified() != r.Modified) wrong << QStringLiteral("modified %1").arg(e->Modified());
+    if (!wrong.isEmpty()) failures << QStringLiteral("%1: %2").arg(QLatin1String(r.Name), wrong.join(u"; "_qs));
+  }
+  delete Edit;
+  Edit = nullptr;
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
 }  // namespace editkeyswalk
