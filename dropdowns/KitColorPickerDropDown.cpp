@@ -500,7 +500,8 @@ void TKitColorPickerDropDown::SelectListIndex(int Index) {
   FInternal = true;
   FList->SetItemIndex(Index);
   if (!alive) return;
-  FList->ScrollItemInView(Index);
+  // (OnSelect may have freed the pop-up, and the list with it.)
+  if (FList) FList->ScrollItemInView(Index);
   FInternal = internal;
 }
 
@@ -654,7 +655,9 @@ void TKitColorPickerDropDown::PickerKeyDown(TMessage& Message) {
           // The list's choice runs OnSelect, which may free the picker.
           const bool found = FList->LookupItem(FTypeAhead);
           if (!alive) return;
-          if (found) SetItemIndex(FList->ItemIndex());
+          // (A pop-up freed there took the list with it: the choice is the
+          // picker's already.)
+          if (found && FList) SetItemIndex(FList->ItemIndex());
           if (!alive) return;
           FTimer->SetEnabled(true);
         }
@@ -679,7 +682,9 @@ void TKitColorPickerDropDown::PickerKeyDown(TMessage& Message) {
     FInternal = true;
     switch (key) {
       case VK_RETURN:
-        if (OnSelect) OnSelect(this);
+        // (Not again when the hot item's choice told it, and freed the
+        // pop-up.)
+        if (!handled && OnSelect) OnSelect(this);
         break;
       case VK_HOME: SelectFirst(); break;
       case VK_END: SelectLast(); break;

@@ -1221,7 +1221,11 @@ void TKitCustomDropDown::Notification(TComponent* AComponent, TOperation Operati
     FContentKeys = TContentKeys{};
   }
   if (AComponent == FLabel) FLabel = nullptr;
-  if (AComponent == FPopup) FPopup = nullptr;
+  // A pop-up freed by the program while it was open leaves the edit closed.
+  if (AComponent == FPopup) {
+    FPopup = nullptr;
+    FDroppedDown = false;
+  }
   if (AComponent == FButton) FButton = nullptr;
   if (AComponent == FImages) {
     FImages = nullptr;

@@ -426,9 +426,11 @@ bool TKitStringGrid::FilterDropDownRelease(int ACol, int ARow, int X, int Y) {
     const bool inGlyph =
         Y - cell.Top <= kFilterGlyphZone && X >= cell.Right - kFilterGlyphZone && X <= cell.Right - 3;
     const int rc = RealColIndex(ACol);
+    // (The program's value list may free the grid: the release is taken.)
     const TComponentGuard alive(this);
-    if (inGlyph && rc != FFilterCol && BuildFilterList(rc, true, false)) {
-      if (!alive) return true;
+    const bool offers = inGlyph && rc != FFilterCol && BuildFilterList(rc, true, false);
+    if (!alive) return true;
+    if (offers) {
       FFilterCol = rc;
       BuildFilterDropDown(ACol, ARow);
       return true;

@@ -324,13 +324,19 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
       if (OnEditChange && e->Visible()) OnEditChange(this, RealToDisplCol(e->EditCol()), e->EditRow(), e->Text());
     };
   }
+  TGridTransEdit* edit = FFixedCellEditor;
+  // The header's text set runs the edit's OnChange, where a program's
+  // handler may free the edit (the grid hands it out), the grid or the
+  // form: the opening ends there (the grid forgot a freed edit).
+  const TComponentGuard editAlive(edit);
   const TRect b = ClientOf(*this, TRect(r.Left, r.Top, std::max(r.Left, r.Right), r.Bottom));
-  FFixedCellEditor->SetBounds(b.Left, b.Top, b.Width(), std::max(0, r.Bottom - r.Top));
-  FFixedCellEditor->SetEditColor(AsFilter ? FFilterEdit->Color() : TColor(clWindow));
-  FFixedCellEditor->SetText(Cells(realCol, ARow));
-  FFixedCellEditor->SetCell(realCol, ARow, AsFilter);
-  FFixedCellEditor->SetVisible(true);
-  if (FFixedCellEditor->CanFocus()) FFixedCellEditor->SetFocus();
+  edit->SetBounds(b.Left, b.Top, b.Width(), std::max(0, r.Bottom - r.Top));
+  edit->SetEditColor(AsFilter ? FFilterEdit->Color() : TColor(clWindow));
+  edit->SetText(Cells(realCol, ARow));
+  if (!alive || !editAlive) return;
+  edit->SetCell(realCol, ARow, AsFilter);
+  edit->SetVisible(true);
+  if (edit->CanFocus()) edit->SetFocus();
 }
 
 void TKitStringGrid::StopFixedCellEdit() {

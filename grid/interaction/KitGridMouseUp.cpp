@@ -760,11 +760,16 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
     {
       const bool rangeEdit = FMouseActions->RangeSelectAndEdit();
       FMouseActions->SetRangeSelectAndEdit(true);
+      // (The program's answer may free the grid, and its mouse settings
+      // with it: nothing is put back then.)
       struct TRestore {
+        const TComponentGuard& Alive;
         TMouseActions* Actions;
         bool Value;
-        ~TRestore() { Actions->SetRangeSelectAndEdit(Value); }
-      } restore{FMouseActions.get(), rangeEdit};
+        ~TRestore() {
+          if (Alive) Actions->SetRangeSelectAndEdit(Value);
+        }
+      } restore{alive, FMouseActions.get(), rangeEdit};
       editable = true;
       IsCellEditable(rc, ARow, editable);
     }
@@ -823,9 +828,12 @@ void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     return;
   }
   // The type glyph of a filter edit cell, pressed and released, opens the
-  // menu of filter types.
-  if (!colSizing && valid && FFltrPopPressCol >= 0 && FFltrPopPressCol == ACol &&
-      HasFilterEdit(RealColIndex(ACol), ARow)) {
+  // menu of filter types. (Whether the cell is one is the program's answer,
+  // whose handler may free the grid.)
+  const bool typeGlyph = !colSizing && valid && FFltrPopPressCol >= 0 && FFltrPopPressCol == ACol &&
+                         HasFilterEdit(RealColIndex(ACol), ARow);
+  if (!alive) return;
+  if (typeGlyph) {
     const TRect r = CellRect(ACol, ARow);
     const int glyph = int(Round(16 * FDPIScale));
     FFltrPopPressCol = -1;

@@ -251,7 +251,10 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
   // 16. Filter-edit row: the filter type's image before the text, its name
   // as the placeholder of an empty cell.
   QString placeholder;
+  // (Whether the cell is one is the program's answer, whose handler may
+  // free the grid.)
   const bool filterEditCell = FFilterEdit->Enabled() && row == FFilterEdit->Row() && HasFilterEdit(rc, row);
+  if (!alive) return;
   if (filterEditCell) PaintFilterEditType(Ctx, r, textIndent, placeholder);
 
   ::SetBkMode(canvas->Handle(), TRANSPARENT);

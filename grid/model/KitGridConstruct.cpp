@@ -881,8 +881,17 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
     forget(FGridButton);
     forget(FEditDate);
     forget(FEditDateTime);
-    forget(FFixedCellCombo);
-    forget(FFixedCellEditor);
+    // A header editor freed while it edited its header leaves no header
+    // being edited (unless the other one edits one).
+    if (AComponent == static_cast<TComponent*>(FFixedCellCombo) ||
+        AComponent == static_cast<TComponent*>(FFixedCellEditor)) {
+      forget(FFixedCellCombo);
+      forget(FFixedCellEditor);
+      if (!(FFixedCellCombo && FFixedCellCombo->Visible()) && !(FFixedCellEditor && FFixedCellEditor->Visible())) {
+        FFixedColEdit = -1;
+        FFixedRowEdit = -1;
+      }
+    }
     // The scroll bars a cell shows and the painting uses, freed by the
     // program: the grid goes on without them.
     forget(FCellScrollBar);

@@ -2,7 +2,9 @@
 // first time it runs: every path by which a person moves the current cell
 // (each navigation key, alone and with Ctrl or Shift, Tab, Enter that
 // advances, the wheel, a click) asks SelectCell and then goes on with the
-// move; after the handler it must touch nothing of the grid.
+// move; after the handler it must touch nothing of the grid. Likewise the
+// questions a click, a double click or a header's glyph asks (whether a cell
+// may be edited, is a filter edit cell, the column's value list).
 //
 // The address sanitizer reports such a read. In the plain build the grid
 // here (and its text editor) is of a class whose memory, once freed, is
@@ -30,6 +32,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/harness/Harness.h"
+#include "tests/support/FakePopupMenus.h"
 
 namespace {
 
@@ -378,6 +381,104 @@ TEST_F(GridSelectCellFrees, AClicksEditQuestionWhoseHandlerFreesEndsThere) {
         };
         c.Run(Grid());
         if (TKitStringGrid* g = Grid()) g->OnCanEditCell = nullptr;
+        Pump();
+        EXPECT_EQ(asked, at);
+        EXPECT_EQ(Grid(), nullptr);
+        if (TEdit* other = Other(); other && other->CanFocus()) {
+          other->SetFocus();
+          Pump();
+          vcltest::Type(QStringLiteral("ok"));
+          Pump();
+          EXPECT_EQ(other->Text(), QStringLiteral("ok"));
+        }
+        delete Form();
+        Pump();
+        EXPECT_FALSE(SelectFreesWrittenAfterFree()) << "the freed grid was written";
+        for (void* block : SelectFreesQuarantine()) std::free(block);
+        SelectFreesQuarantine().clear();
+      }
+  }
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// A header's glyph pressed and released asks the program questions (whether
+// a cell of the filter edit row is one, OnHasFilterEdit; the column's value
+// list, OnGetColumnFilter), the release among them: a handler that frees the
+// grid or its form at any of those questions ends the gesture there (no
+// menu, no list, nothing of the freed grid read or written). Each gesture is
+// first counted, then run once for each question it asks.
+TEST_F(GridSelectCellFrees, AHeaderGlyphsQuestionWhoseHandlerFreesEndsThere) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitStringGrid*)> Setup;
+    // Puts Asked on the question's event (nothing: takes it away).
+    std::function<void(TKitStringGrid*, std::function<void(TObject*)>)> Hook;
+    std::function<void(TKitStringGrid*)> Run;
+  };
+  const TCase cases[] = {
+      {"the filter type glyph of the filter edit row",
+       [](TKitStringGrid* G) {
+         G->FilterEdit()->SetEnabled(true);
+         G->FilterEdit()->SetRow(0);
+       },
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnHasFilterEdit = Asked ? THasFilterEditEvent([Asked](TObject* S, int, bool&) { Asked(S); })
+                                    : THasFilterEditEvent();
+       },
+       [](TKitStringGrid* G) {
+         const TRect r = G->CellRect(3, 0);
+         const TComponentGuard alive(G);
+         vcltest::MouseDown(G, r.Left + 5, r.Top + 5);
+         // (The press's question may have freed the grid.)
+         if (alive) vcltest::MouseUp(G, r.Left + 6, r.Top + 6);
+       }},
+      {"a header's filter list glyph",
+       [](TKitStringGrid* G) { G->SetFilterDropDownAuto(true); },
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnGetColumnFilter = Asked ? TKitStringGrid::TGetColumnFilterEvent(
+                                            [Asked](TObject* S, int, TStrings*) { Asked(S); })
+                                      : TKitStringGrid::TGetColumnFilterEvent();
+       },
+       [](TKitStringGrid* G) {
+         const TRect r = G->CellRect(3, 0);
+         vcltest::Click(G, r.Right - 8, r.Top + 6);
+       }},
+  };
+  // The filter type menu is dismissed as it shows.
+  testsupport::FakePopupMenus menus;
+  for (const TCase& c : cases) {
+    // How many questions the gesture asks.
+    int asks = 0;
+    {
+      Build(false);
+      ASSERT_TRUE(ShowOn(2, 3));
+      c.Setup(Grid());
+      Pump();
+      c.Hook(Grid(), [&asks](TObject*) { ++asks; });
+      c.Run(Grid());
+      // (The paintings that follow ask too: not the gesture's questions.)
+      c.Hook(Grid(), nullptr);
+      Pump();
+      delete Form();
+      Pump();
+    }
+    EXPECT_GE(asks, 2) << c.Name << " asks at the press and at the release";
+    for (int at = 1; at <= asks; ++at)
+      for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
+        SCOPED_TRACE(std::string(c.Name) + ", question " + std::to_string(at) +
+                     (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form"));
+        Build(false);
+        ASSERT_TRUE(ShowOn(2, 3));
+        c.Setup(Grid());
+        Pump();
+        int asked = 0;
+        c.Hook(Grid(), [this, what, at, &asked](TObject* Sender) {
+          if (++asked != at) return;
+          if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
+          else delete Form();
+        });
+        c.Run(Grid());
+        if (TKitStringGrid* g = Grid()) c.Hook(g, nullptr);
         Pump();
         EXPECT_EQ(asked, at);
         EXPECT_EQ(Grid(), nullptr);

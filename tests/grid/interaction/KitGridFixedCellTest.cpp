@@ -17,6 +17,7 @@
 #include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "grid/model/KitGridSettings.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/harness/Harness.h"
@@ -891,5 +892,74 @@ TEST_F(GridFixedCells, ARowSortLeavesAHeaderEditOpen) {
       EXPECT_EQ(Grid->Cells(2, 0), u"Borough"_qs);
       EXPECT_EQ(Grid->FixedCellEditing(), TPoint(-1, -1));
     }
+  }
+}
+
+// The header's editors are the grid's parts a program reaches: a handler it
+// puts on one of them frees the editor as the editor is used. The grid goes
+// on without it (it reports no header being edited) and opens a new editor
+// at the next click.
+TEST_F(GridFixedCells, AHeaderEditorFreedByTheProgramsOwnHandlerIsForgotten) {
+  TStringList values;
+  values.Add(u"Town"_qs);
+  values.Add(u"City"_qs);
+  Grid->MouseActions()->SetFixedComboValues(&values);
+  Grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+  struct TCase {
+    const char* Name;
+    TGridFixedCellEditor Kind;
+    bool OnChange;  // the editor's change handler, as the editor opens on another header; else its exit handler
+  };
+  const TCase cases[] = {
+      {"the edit's change handler, the edit opened on another header", fceEdit, true},
+      {"the edit's exit handler, a click on a cell leaving it", fceEdit, false},
+      {"the combo's exit handler, a click on a cell leaving it", fceComboEdit, false},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Grid->MouseActions()->SetFixedRowsEditor(tc.Kind);
+    const auto editor = [&]() -> TWinControl* {
+      return tc.Kind == fceEdit ? static_cast<TWinControl*>(Grid->FixedCellEditor())
+                                : static_cast<TWinControl*>(Grid->FixedComboBox());
+    };
+    const TPoint town = Middle(2, 0), name = Middle(1, 0), away = Middle(0, 4);
+    Click(town.X, town.Y);
+    vcltest::Pump();
+    TWinControl* open = editor();
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->Visible());
+    const TComponentGuard openAlive(open);
+    int firings = 0;
+    const auto frees = [&firings](TObject* Sender) {
+      if (firings++ == 0) delete Sender;
+    };
+    if (tc.OnChange) {
+      // Left as it was; the program's handler goes on the edit.
+      Click(away.X, away.Y);
+      vcltest::Pump();
+      ASSERT_FALSE(open->Visible());
+      Grid->FixedCellEditor()->OnChange = frees;
+      Click(name.X, name.Y);
+    } else {
+      open->OnExit = frees;
+      Click(away.X, away.Y);
+    }
+    vcltest::Pump();
+    EXPECT_EQ(firings, 1);
+    EXPECT_FALSE(openAlive);
+    EXPECT_EQ(editor(), nullptr) << "the grid kept the editor freed";
+    EXPECT_EQ(Grid->FixedCellEditing(), TPoint(-1, -1)) << "a freed editor still edits a header";
+    EXPECT_EQ(Grid->Cells(1, 0), u"Name"_qs);
+    EXPECT_EQ(Grid->Cells(2, 0), u"Town"_qs);
+    // The next click opens a new editor on the header.
+    Click(away.X, away.Y);
+    Click(town.X, town.Y);
+    vcltest::Pump();
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_TRUE(editor()->Visible());
+    EXPECT_EQ(Grid->FixedCellEditing(), TPoint(2, 0));
+    Click(away.X, away.Y);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->FixedCellEditing(), TPoint(-1, -1));
   }
 }
