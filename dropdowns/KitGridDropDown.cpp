@@ -1070,14 +1070,20 @@ void TCustomKitGridDropDown::PreparePopup() {
     const bool narrowed = g && g->IsNarrowDown();
     const QString condition = narrowed ? g->LastFilter() : QString();
     const int realRow = g ? g->RealRowIndex(g->Row()) : -1;
+    // (Each move of the grid's row runs the program's handlers, which may
+    // free the drop-down or its grid.)
     FInitializing = true;
     if (narrowed) g->RemoveAllFilters();
+    if (!alive) return;
     FInitializing = false;
+    if (FKitColGrid != g) return;
     TKitCustomDropDown::PreparePopup();
     if (!alive || !narrowed || FKitColGrid != g) return;
     FInitializing = true;
     if (!condition.isEmpty()) g->NarrowDown(condition, FLookupColumn);
-    GoToRealRow(realRow);
+    if (!alive) return;
+    if (FKitColGrid == g) GoToRealRow(realRow);
+    if (!alive) return;
     FInitializing = false;
   }
 }

@@ -1810,6 +1810,55 @@ TEST_F(GridDropDownTest, AnOnChangeThatFreesTheDropDownEndsTheTypedCompletion) {
   }
 }
 
+// Without items, opening over a narrowed grid brings every row back for
+// the program's filling, narrows again and puts the grid's row back: each
+// move of the grid's row is told to the program's handler of the grid
+// (OnRowChanged), and a handler freeing the drop-down at any of them ends
+// the opening there, touching nothing of it. Each call frees it in turn.
+TEST_F(GridDropDownTest, AHandlerThatFreesTheDropDownEndsTheOpeningOverANarrowedGrid) {
+  struct TCase {
+    const char* Name;
+    TDropDownStyle Style;
+    const char* Typed;
+  };
+  const TCase cases[] = {
+      {"a field narrowed by two letters", dsDropDown, "ma"},
+      {"a list narrowed by a letter", dsDropDownList, "b"},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& k : cases) {
+    auto prepare = [this, &k]() -> TKitGridDropDown* {
+      auto* d = new TKitGridDropDown(Form.get());
+      d->SetParent(Form.get());
+      d->SetBounds(80, 80, 200, 21);
+      d->SetTabStop(true);
+      d->SetUseItems(false);
+      d->SetLookupMethod(lmNarrowDown);
+      d->SetStyle(k.Style);
+      TKitStringGrid* g = d->GetGrid();
+      g->SetColCount(2);
+      g->SetRowCount(kTownCount + 1);
+      g->SetCells(0, 0, u"City"_qs);
+      for (int i = 0; i < kTownCount; ++i) {
+        g->SetCells(0, i + 1, QString::fromLatin1(kTowns[i].City));
+        g->SetCells(1, i + 1, QString::fromLatin1(kTowns[i].Country));
+      }
+      Focus(d);
+      Type(QString::fromLatin1(k.Typed));
+      Pump();
+      if (!g->IsNarrowDown()) ADD_FAILURE() << "the typing narrowed nothing";
+      return d;
+    };
+    const int total = droptest::FreeAtEachCall<TKitGridDropDown>(
+        QLatin1String(k.Name), Clock.get(), prepare,
+        [](TKitGridDropDown* D, TNotifyEvent E) {
+          D->GetGrid()->OnRowChanged = [E = std::move(E)](TObject* S, int, int) { E(S); };
+        },
+        [](TKitGridDropDown*) { Key(VK_F4); });
+    EXPECT_GE(total, 1) << k.Name << ": the opening moved the grid's row no time";
+  }
+}
+
 // In the open grid a person moves to a row (the wheel, the arrows, the
 // page keys, typing a lookup letter) and chooses it (a click, Enter) or
 // cancels (Escape): OnChange and OnSelect may free the drop-down, and the
