@@ -932,6 +932,7 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
       if (!alive) return;
       FNewNumber = true;
       FPending = coNone;
+      FLastOperator = false;
       return;
     case u'-':
       if (ValueCaret() > 0) {
@@ -943,6 +944,10 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   }
   const QChar backspace(8);
   if (!ch.isDigit() && ch != dropdowns::DecimalSeparator() && ch != backspace && ch != u'-') return;
+  // A number typed after a clicked operator is the operand of the next
+  // one clicked, which applies it (it does not merely replace the operator
+  // clicked before).
+  FLastOperator = false;
   // What is typed now is the number.
   FHasShown = false;
   // "Error" reads as 0: the next digit replaces it.

@@ -258,10 +258,12 @@ TEST_F(CalculatorTest, ACharacterReachingThePopupIsAppliedOnce) {
   }
 }
 
-// A person clicks the digits and types the operators (or C): a number the
-// keypad starts after a typed operator, "=" or C takes no decimals from the
-// number before it ("1 . 5", typed "+", "2 3" is 23.00, not 2.03).
-TEST_F(CalculatorTest, KeypadDigitsAfterATypedOperatorStartAWholeNumber) {
+// A person clicks some keys and types others. A number the keypad starts
+// after a typed operator, "=" or C takes no decimals from the number before
+// it ("1 . 5", typed "+", "2 3" is 23.00, not 2.03); a number typed after
+// a clicked operator is an operand of the next clicked operator, which does
+// not merely replace the one before (2 + typed 3, + 4 = is 9.00).
+TEST_F(CalculatorTest, TypedAndClickedKeysMakeOneCalculation) {
   struct TCase {
     const char* Name;
     std::vector<const char*> Keys;  // "t:" typed, else clicked
@@ -273,6 +275,8 @@ TEST_F(CalculatorTest, KeypadDigitsAfterATypedOperatorStartAWholeNumber) {
       {"1 . 5, typed =, 2 3", {"1", ".", "5", "t:=", "2", "3"}, "23.00"},
       {"1 . 5, typed c, 7 8", {"1", ".", "5", "t:c", "7", "8"}, "78.00"},
       {"clicked +: 1 . 5 + 2 3", {"1", ".", "5", "+", "2", "3"}, "23.00"},
+      {"2 +, typed 3, + 4 =", {"2", "+", "t:3", "+", "4", "="}, "9.00"},
+      {"2 *, typed .5, - 1 =", {"2", "*", "t:.5", "-", "1", "="}, "0.00"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
