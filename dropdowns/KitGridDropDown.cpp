@@ -1274,8 +1274,12 @@ void TCustomKitGridDropDown::SortDone(TObject*, int ACol) {
     const int row =
         FUseItems ? ItemToRow(FTempItemIndex) : FKitColGrid->DisplRowIndex(FTempItemIndex + FKitColGrid->FixedRows());
     if (row >= FKitColGrid->FixedRows() && row < FKitColGrid->RowCount()) {
+      // The move tells the program (the grid's row change), whose handler
+      // may free the drop-down.
+      const TComponentGuard alive(this);
       FInitializing = true;
       FKitColGrid->SetRowEx(row);
+      if (!alive) return;
       FInitializing = false;
       FSelRow = row;
     }
@@ -1315,8 +1319,12 @@ bool TCustomKitGridDropDown::ShowNarrowedRow() {
     }
     item = FUseItems ? RowToItem(fixed) : g->RealRowIndex(fixed) - fixed;
     if (g->Row() != fixed) {
+      // The move tells the program (the grid's row change), whose handler
+      // may free the drop-down.
+      const TComponentGuard alive(this);
       FInitializing = true;
       g->SetRow(fixed);
+      if (!alive) return false;
       FInitializing = false;
     }
     FSelRow = fixed;

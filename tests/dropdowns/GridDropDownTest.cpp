@@ -1810,31 +1810,29 @@ TEST_F(GridDropDownTest, AnOnChangeThatFreesTheDropDownEndsTheTypedCompletion) {
   }
 }
 
-// Without items, opening over a narrowed grid brings every row back for
-// the program's filling, narrows again and puts the grid's row back: each
-// move of the grid's row is told to the program's handler of the grid
-// (OnRowChanged), and a handler freeing the drop-down at any of them ends
-// the opening there, touching nothing of it. Each call frees it in turn.
-TEST_F(GridDropDownTest, AHandlerThatFreesTheDropDownEndsTheOpeningOverANarrowedGrid) {
+// The program may watch the grid's row (the grid's OnRowChanged): the
+// drop-down moves it while it opens over a narrowed grid without items
+// (the rows back for the program's filling, narrowed again, the row put
+// back), while a typed letter narrows the rows, and while a header click
+// sorts them and the grid goes back to the chosen item. A handler freeing
+// the drop-down at any of those moves ends the gesture there, touching
+// nothing of it. Each call frees it in turn.
+TEST_F(GridDropDownTest, AHandlerOfTheGridsRowThatFreesTheDropDownEndsTheGesture) {
   struct TCase {
     const char* Name;
-    TDropDownStyle Style;
-    const char* Typed;
+    std::function<TKitGridDropDown*()> Prepare;
+    std::function<void(TKitGridDropDown*)> Run;
   };
-  const TCase cases[] = {
-      {"a field narrowed by two letters", dsDropDown, "ma"},
-      {"a list narrowed by a letter", dsDropDownList, "b"},
-  };
-  ASSERT_TRUE(ShowAndActivate(Form.get()));
-  for (const TCase& k : cases) {
-    auto prepare = [this, &k]() -> TKitGridDropDown* {
+  // Without items, the program's towns in the grid, narrowed by Typed.
+  const auto narrowedWithoutItems = [this](TDropDownStyle Style, const char* Typed) {
+    return [this, Style, Typed]() -> TKitGridDropDown* {
       auto* d = new TKitGridDropDown(Form.get());
       d->SetParent(Form.get());
       d->SetBounds(80, 80, 200, 21);
       d->SetTabStop(true);
       d->SetUseItems(false);
       d->SetLookupMethod(lmNarrowDown);
-      d->SetStyle(k.Style);
+      d->SetStyle(Style);
       TKitStringGrid* g = d->GetGrid();
       g->SetColCount(2);
       g->SetRowCount(kTownCount + 1);
@@ -1844,18 +1842,48 @@ TEST_F(GridDropDownTest, AHandlerThatFreesTheDropDownEndsTheOpeningOverANarrowed
         g->SetCells(1, i + 1, QString::fromLatin1(kTowns[i].Country));
       }
       Focus(d);
-      Type(QString::fromLatin1(k.Typed));
+      Type(QString::fromLatin1(Typed));
       Pump();
       if (!g->IsNarrowDown()) ADD_FAILURE() << "the typing narrowed nothing";
       return d;
     };
+  };
+  // The items, opened on the third.
+  const auto openOnAnItem = [this](TLookupMethod Method, TGridSorting Sorting) {
+    return [this, Method, Sorting]() -> TKitGridDropDown* {
+      TKitGridDropDown* d = Make();
+      d->SetLookupMethod(Method);
+      d->SetSorting(Sorting);
+      d->SetItemIndex(2);
+      Focus(d);
+      d->ShowDropDown();
+      Pump();
+      if (!d->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
+      return d;
+    };
+  };
+  const auto typed = [](const char* Text) { return [Text](TKitGridDropDown*) { Type(QString::fromLatin1(Text)); }; };
+  const TCase cases[] = {
+      {"without items, a field narrowed by two letters opened", narrowedWithoutItems(dsDropDown, "ma"),
+       [](TKitGridDropDown*) { Key(VK_F4); }},
+      {"without items, a list narrowed by a letter opened", narrowedWithoutItems(dsDropDownList, "b"),
+       [](TKitGridDropDown*) { Key(VK_F4); }},
+      {"letters narrowing the open grid", openOnAnItem(lmNarrowDown, gsNone), typed("ma")},
+      {"a header click sorting the open grid", openOnAnItem(lmLookup, gsSingleColumn),
+       [](TKitGridDropDown* D) {
+         const TPoint p = CellCentre(D, 0, 0);
+         Click(D->GetGrid(), p.X, p.Y);
+       }},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& k : cases) {
     const int total = droptest::FreeAtEachCall<TKitGridDropDown>(
-        QLatin1String(k.Name), Clock.get(), prepare,
+        QLatin1String(k.Name), Clock.get(), k.Prepare,
         [](TKitGridDropDown* D, TNotifyEvent E) {
           D->GetGrid()->OnRowChanged = [E = std::move(E)](TObject* S, int, int) { E(S); };
         },
-        [](TKitGridDropDown*) { Key(VK_F4); });
-    EXPECT_GE(total, 1) << k.Name << ": the opening moved the grid's row no time";
+        k.Run);
+    EXPECT_GE(total, 1) << k.Name << ": the grid's row moved no time";
   }
 }
 
