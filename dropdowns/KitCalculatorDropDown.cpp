@@ -788,6 +788,10 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
       SetText((negative && !FNewNumber ? QStringLiteral("-") : QString()) + QString::number(Tag));
       if (!alive) return;
       FNewNumber = false;
+      // A whole digit: the decimals of the number before (ended by a typed
+      // operator, "=" or C, which leave the place as it was) are not this
+      // number's.
+      FDecimalPlace = 0;
     } else {
       double magnitude = std::fabs(v);
       if (FDecimalPlace > 0) {
@@ -928,6 +932,7 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
       if (!alive) return;
       FNewNumber = true;
       FPending = coNone;
+      FLastOperator = false;
       return;
     case u'-':
       if (ValueCaret() > 0) {
@@ -939,6 +944,10 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   }
   const QChar backspace(8);
   if (!ch.isDigit() && ch != dropdowns::DecimalSeparator() && ch != backspace && ch != u'-') return;
+  // A number typed after a clicked operator is the operand of the next
+  // one clicked, which applies it (it does not merely replace the operator
+  // clicked before).
+  FLastOperator = false;
   // What is typed now is the number.
   FHasShown = false;
   // "Error" reads as 0: the next digit replaces it.
@@ -950,10 +959,11 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
     SetModifiedState(true);
     return;
   }
-  // The separator typed on a new number or an empty display starts it
-  // ("." 5 is 0.5), also where the result shown holds a separator of its
+  // The separator typed on a new number, an empty display or "Error" starts
+  // it ("." 5 is 0.5), also where the result shown holds a separator of its
   // own.
-  if (ch == dropdowns::DecimalSeparator() && (FNewNumber || text.isEmpty()) && text != QStringLiteral("-")) {
+  if (ch == dropdowns::DecimalSeparator() && (FNewNumber || text.isEmpty() || text == kError) &&
+      text != QStringLiteral("-")) {
     PutValue(QStringLiteral("0") + ch, 2);
     if (!alive) return;
     DecimalPlaceFromText();

@@ -1070,14 +1070,20 @@ void TCustomKitGridDropDown::PreparePopup() {
     const bool narrowed = g && g->IsNarrowDown();
     const QString condition = narrowed ? g->LastFilter() : QString();
     const int realRow = g ? g->RealRowIndex(g->Row()) : -1;
+    // (Each move of the grid's row runs the program's handlers, which may
+    // free the drop-down or its grid.)
     FInitializing = true;
     if (narrowed) g->RemoveAllFilters();
+    if (!alive) return;
     FInitializing = false;
+    if (FKitColGrid != g) return;
     TKitCustomDropDown::PreparePopup();
     if (!alive || !narrowed || FKitColGrid != g) return;
     FInitializing = true;
     if (!condition.isEmpty()) g->NarrowDown(condition, FLookupColumn);
-    GoToRealRow(realRow);
+    if (!alive) return;
+    if (FKitColGrid == g) GoToRealRow(realRow);
+    if (!alive) return;
     FInitializing = false;
   }
 }
@@ -1268,8 +1274,12 @@ void TCustomKitGridDropDown::SortDone(TObject*, int ACol) {
     const int row =
         FUseItems ? ItemToRow(FTempItemIndex) : FKitColGrid->DisplRowIndex(FTempItemIndex + FKitColGrid->FixedRows());
     if (row >= FKitColGrid->FixedRows() && row < FKitColGrid->RowCount()) {
+      // The move tells the program (the grid's row change), whose handler
+      // may free the drop-down.
+      const TComponentGuard alive(this);
       FInitializing = true;
       FKitColGrid->SetRowEx(row);
+      if (!alive) return;
       FInitializing = false;
       FSelRow = row;
     }
@@ -1309,8 +1319,12 @@ bool TCustomKitGridDropDown::ShowNarrowedRow() {
     }
     item = FUseItems ? RowToItem(fixed) : g->RealRowIndex(fixed) - fixed;
     if (g->Row() != fixed) {
+      // The move tells the program (the grid's row change), whose handler
+      // may free the drop-down.
+      const TComponentGuard alive(this);
       FInitializing = true;
       g->SetRow(fixed);
+      if (!alive) return false;
       FInitializing = false;
     }
     FSelRow = fixed;

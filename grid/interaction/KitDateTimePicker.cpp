@@ -861,7 +861,10 @@ void TKitDateTimePicker::AutoTabNextField() {
   if (done) {
     // The date's last field, wherever the format puts the year, hands the
     // typing on to the time part (the next control for a date of the
-    // locale's format); another field to the next field.
+    // locale's format); another field to the next field. The focus moving
+    // on runs OnExit, whose handler may free the picker: nothing of it is
+    // touched then.
+    const TComponentGuard alive(this);
     const qsizetype last = std::max({fields.lastIndexOf(u'd'), fields.lastIndexOf(u'M'), fields.lastIndexOf(u'y')});
     if (FFieldAtDigit < last) {
       NextFieldAfterDigit();
@@ -870,6 +873,7 @@ void TKitDateTimePicker::AutoTabNextField() {
     } else if (TDateTimePicker::Format().isEmpty()) {
       FocusNextControl();
     }
+    if (!alive) return;
   }
   if (FLast2Keys.size() == 2) FLast2Keys.clear();
   if (FLast4Keys.size() == 4) FLast4Keys.clear();

@@ -147,6 +147,7 @@ TEST_F(CalculatorTest, KeysTypedIntoTheEdit) {
       {"minus after a number subtracts", "12-2=", "10.00"},
       {"division by zero", "8/0=", "Error"},
       {"a digit after Error replaces it", "8/0=7", "7"},
+      {"a separator after Error starts a number", "8/0=.5", "0.5"},
       {"C", "12C", "0"},
       {"percent", "200+10%", "20"},
       {"percent then equals", "200+10%=", "220.00"},
@@ -251,6 +252,51 @@ TEST_F(CalculatorTest, ACharacterReachingThePopupIsAppliedOnce) {
       Pump();
     }
     EXPECT_EQ(calc->Text(), QString::fromLatin1(c.Expected));
+    calc->HideDropDown(false);
+    Pump();
+    delete calc;
+  }
+}
+
+// A person clicks some keys and types others. A number the keypad starts
+// after a typed operator, "=" or C takes no decimals from the number before
+// it ("1 . 5", typed "+", "2 3" is 23.00, not 2.03); a number typed after
+// a clicked operator is an operand of the next clicked operator, which does
+// not merely replace the one before (2 + typed 3, + 4 = is 9.00).
+TEST_F(CalculatorTest, TypedAndClickedKeysMakeOneCalculation) {
+  struct TCase {
+    const char* Name;
+    std::vector<const char*> Keys;  // "t:" typed, else clicked
+    const char* Display;
+  };
+  const TCase cases[] = {
+      {"1 . 5, typed +, 2 3 =", {"1", ".", "5", "t:+", "2", "3", "="}, "24.50"},
+      {"1 . 5, typed *, 2 3", {"1", ".", "5", "t:*", "2", "3"}, "23.00"},
+      {"1 . 5, typed =, 2 3", {"1", ".", "5", "t:=", "2", "3"}, "23.00"},
+      {"1 . 5, typed c, 7 8", {"1", ".", "5", "t:c", "7", "8"}, "78.00"},
+      {"clicked +: 1 . 5 + 2 3", {"1", ".", "5", "+", "2", "3"}, "23.00"},
+      {"2 +, typed 3, + 4 =", {"2", "+", "t:3", "+", "4", "="}, "9.00"},
+      {"2 *, typed .5, - 1 =", {"2", "*", "t:.5", "-", "1", "="}, "0.00"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->SetFocus();
+    Pump();
+    calc->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(calc->DroppedDown());
+    for (const char* k : c.Keys) {
+      const QString key = QString::fromLatin1(k);
+      if (key.startsWith(u"t:"_qs)) {
+        Type(key.mid(2));
+        Pump();
+      } else {
+        ClickKey(calc, key);
+      }
+    }
+    EXPECT_EQ(calc->Text(), QString::fromLatin1(c.Display));
+    EXPECT_TRUE(calc->DroppedDown());
     calc->HideDropDown(false);
     Pump();
     delete calc;

@@ -1810,6 +1810,83 @@ TEST_F(GridDropDownTest, AnOnChangeThatFreesTheDropDownEndsTheTypedCompletion) {
   }
 }
 
+// The program may watch the grid's row (the grid's OnRowChanged): the
+// drop-down moves it while it opens over a narrowed grid without items
+// (the rows back for the program's filling, narrowed again, the row put
+// back), while a typed letter narrows the rows, and while a header click
+// sorts them and the grid goes back to the chosen item. A handler freeing
+// the drop-down at any of those moves ends the gesture there, touching
+// nothing of it. Each call frees it in turn.
+TEST_F(GridDropDownTest, AHandlerOfTheGridsRowThatFreesTheDropDownEndsTheGesture) {
+  struct TCase {
+    const char* Name;
+    std::function<TKitGridDropDown*()> Prepare;
+    std::function<void(TKitGridDropDown*)> Run;
+  };
+  // Without items, the program's towns in the grid, narrowed by Typed.
+  const auto narrowedWithoutItems = [this](TDropDownStyle Style, const char* Typed) {
+    return [this, Style, Typed]() -> TKitGridDropDown* {
+      auto* d = new TKitGridDropDown(Form.get());
+      d->SetParent(Form.get());
+      d->SetBounds(80, 80, 200, 21);
+      d->SetTabStop(true);
+      d->SetUseItems(false);
+      d->SetLookupMethod(lmNarrowDown);
+      d->SetStyle(Style);
+      TKitStringGrid* g = d->GetGrid();
+      g->SetColCount(2);
+      g->SetRowCount(kTownCount + 1);
+      g->SetCells(0, 0, u"City"_qs);
+      for (int i = 0; i < kTownCount; ++i) {
+        g->SetCells(0, i + 1, QString::fromLatin1(kTowns[i].City));
+        g->SetCells(1, i + 1, QString::fromLatin1(kTowns[i].Country));
+      }
+      Focus(d);
+      Type(QString::fromLatin1(Typed));
+      Pump();
+      if (!g->IsNarrowDown()) ADD_FAILURE() << "the typing narrowed nothing";
+      return d;
+    };
+  };
+  // The items, opened on the third.
+  const auto openOnAnItem = [this](TLookupMethod Method, TGridSorting Sorting) {
+    return [this, Method, Sorting]() -> TKitGridDropDown* {
+      TKitGridDropDown* d = Make();
+      d->SetLookupMethod(Method);
+      d->SetSorting(Sorting);
+      d->SetItemIndex(2);
+      Focus(d);
+      d->ShowDropDown();
+      Pump();
+      if (!d->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
+      return d;
+    };
+  };
+  const auto typed = [](const char* Text) { return [Text](TKitGridDropDown*) { Type(QString::fromLatin1(Text)); }; };
+  const TCase cases[] = {
+      {"without items, a field narrowed by two letters opened", narrowedWithoutItems(dsDropDown, "ma"),
+       [](TKitGridDropDown*) { Key(VK_F4); }},
+      {"without items, a list narrowed by a letter opened", narrowedWithoutItems(dsDropDownList, "b"),
+       [](TKitGridDropDown*) { Key(VK_F4); }},
+      {"letters narrowing the open grid", openOnAnItem(lmNarrowDown, gsNone), typed("ma")},
+      {"a header click sorting the open grid", openOnAnItem(lmLookup, gsSingleColumn),
+       [](TKitGridDropDown* D) {
+         const TPoint p = CellCentre(D, 0, 0);
+         Click(D->GetGrid(), p.X, p.Y);
+       }},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& k : cases) {
+    const int total = droptest::FreeAtEachCall<TKitGridDropDown>(
+        QLatin1String(k.Name), Clock.get(), k.Prepare,
+        [](TKitGridDropDown* D, TNotifyEvent E) {
+          D->GetGrid()->OnRowChanged = [E = std::move(E)](TObject* S, int, int) { E(S); };
+        },
+        k.Run);
+    EXPECT_GE(total, 1) << k.Name << ": the grid's row moved no time";
+  }
+}
+
 // In the open grid a person moves to a row (the wheel, the arrows, the
 // page keys, typing a lookup letter) and chooses it (a click, Enter) or
 // cancels (Escape): OnChange and OnSelect may free the drop-down, and the

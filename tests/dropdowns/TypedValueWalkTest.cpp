@@ -557,15 +557,16 @@ TEST_F(CalculatorWalk, TheResultIsTheDecimalReckoningOfTheKeys) {
   EXPECT_EQ(failures, 0) << "calculations that are not the reckoning of their keys";
 }
 
-// A number typed from an empty display or a lone minus starts with its
-// separator as a person writes it (".5", "-.5").
+// A number typed from an empty display, a lone minus or "Error" starts with
+// its separator as a person writes it (".5", "-.5").
 TEST_F(CalculatorWalk, ASeparatorTypedFirstStartsTheNumber) {
   struct TStart {
     const char* Name;
     const char* Typed;
     double Result;
   };
-  const TStart starts[] = {{"empty, .5", ".5=", 0.5}, {"empty, -.5", "-.5=", -0.5}, {"empty, 2.25", "2.25=", 2.25}};
+  const TStart starts[] = {{"empty, .5", ".5=", 0.5}, {"empty, -.5", "-.5=", -0.5}, {"empty, 2.25", "2.25=", 2.25},
+                            {"after Error, .5", "8/0=.5=", 0.5}};
   for (const TStart& start : starts) {
     SCOPED_TRACE(start.Name);
     TKitCalculatorDropdown* calc = Make(2);

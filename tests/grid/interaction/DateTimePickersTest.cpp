@@ -10,6 +10,7 @@
 
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KsgDateTimePicker.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Theme.h"
@@ -642,6 +643,39 @@ TEST_F(CombinedTest, LocaleDateAdvancesOnTheDigitsOfTheDayThatStands) {
   Type(QStringLiteral("2024"));
   Pump();
   EXPECT_TRUE(Next->Focused());
+}
+
+// The year that completes a date of the locale's format hands the focus to
+// the form's next control: the picker's OnExit, told on the way, may free
+// it, and the typing ends there, touching nothing of it.
+TEST_F(CombinedTest, AnOnExitThatFreesThePickerEndsTheCompletedDate) {
+  UseEuropeanFormats();
+  auto* p = Make<TKitDateTimePicker>(100, 80, 220, 24);
+  p->SetFormat(QString());
+  p->SetKind(dkDate);
+  p->SetAutoTab(true);
+  p->SetDateTime(At(2024, 3, 5));
+  Next->SetFocus();
+  Pump();
+  p->SetFocus();
+  Pump();
+  ASSERT_TRUE(p->Focused());
+  const TComponentGuard alive(p);
+  int exits = 0;
+  p->OnExit = [&exits, p](TObject*) {
+    ++exits;
+    delete p;
+  };
+  for (const QChar ch : u"05032024"_qs) {
+    if (!alive) break;
+    Type(QString(ch));
+    Pump();
+  }
+  EXPECT_FALSE(alive) << "the completed date kept the focus";
+  EXPECT_EQ(exits, 1);
+  EXPECT_TRUE(Next->Focused());
+  if (alive) delete p;
+  Pump();
 }
 
 TEST_F(CombinedTest, NullDateShowsItsOwnFormat) {
