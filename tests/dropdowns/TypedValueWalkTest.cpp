@@ -557,15 +557,25 @@ TEST_F(CalculatorWalk, TheResultIsTheDecimalReckoningOfTheKeys) {
   EXPECT_EQ(failures, 0) << "calculations that are not the reckoning of their keys";
 }
 
-// A number typed from an empty display or a lone minus starts with its
-// separator as a person writes it (".5", "-.5").
+// A number typed from an empty display, a lone minus or over a result
+// starts with its separator as a person writes it (".5", "-.5"): the
+// display shows "0." at once (a minus stays as typed), and each digit goes
+// after what it shows.
 TEST_F(CalculatorWalk, ASeparatorTypedFirstStartsTheNumber) {
   struct TStart {
     const char* Name;
+    const char* Before;  // typed first, not checked
     const char* Typed;
+    QStringList Shown;   // the display after each key of Typed but "="
     double Result;
   };
-  const TStart starts[] = {{"empty, .5", ".5=", 0.5}, {"empty, -.5", "-.5=", -0.5}, {"empty, 2.25", "2.25=", 2.25}};
+  const TStart starts[] = {
+      {"empty, .5", "", ".5=", {u"0."_qs, u"0.5"_qs}, 0.5},
+      {"empty, -.5", "", "-.5=", {u"-"_qs, u"-."_qs, u"-.5"_qs}, -0.5},
+      {"empty, 2.25", "", "2.25=", {u"2"_qs, u"2."_qs, u"2.2"_qs, u"2.25"_qs}, 2.25},
+      {"a result holding a separator, .75", "1.5*3=", ".75=", {u"0."_qs, u"0.7"_qs, u"0.75"_qs}, 0.75},
+      {"a result, .5 added", "4=", "+.5=", {u"4.00"_qs, u"0."_qs, u"0.5"_qs}, 4.5},
+  };
   for (const TStart& start : starts) {
     SCOPED_TRACE(start.Name);
     TKitCalculatorDropdown* calc = Make(2);
@@ -573,14 +583,62 @@ TEST_F(CalculatorWalk, ASeparatorTypedFirstStartsTheNumber) {
     Pump();
     calc->SetText(QString());
     Pump();
-    QString shown;
+    Type(QString::fromLatin1(start.Before));
+    Pump();
+    QStringList shownAfter;
+    QString result;
     for (QChar k : QString::fromLatin1(start.Typed)) {
       Type(QString(k));
       Pump();
-      if (k == u'=') shown = calc->Text();
+      if (k == u'=') result = calc->Text();
+      else shownAfter << calc->Text();
     }
-    EXPECT_TRUE(ShowsRounded(shown, start.Result, 2)) << start.Typed << " shows " << shown.toStdString();
+    EXPECT_EQ(shownAfter.join(u" | "_qs).toStdString(), start.Shown.join(u" | "_qs).toStdString()) << start.Typed;
+    EXPECT_TRUE(ShowsRounded(result, start.Result, 2)) << start.Typed << " shows " << result.toStdString();
     delete calc;
+  }
+}
+
+// A number typed over the whole result selected, its sign first: the sign
+// starts it ("-" at the start is no subtraction), and every key after the
+// sign goes on with the number, a separator first too ("-.52" is -0.52:
+// the "2" does not start the number again).
+TEST_F(CalculatorWalk, ASignTypedOverTheSelectedResultStartsTheNumber) {
+  struct TOver {
+    const char* Typed;  // after the result is selected
+    QStringList Shown;  // the display after each key but "="
+    double Result;
+  };
+  const TOver overs[] = {
+      {"-5+2=", {u"-"_qs, u"-5"_qs, u"-5.00"_qs, u"2"_qs}, -3},
+      {"-.52=", {u"-"_qs, u"-."_qs, u"-.5"_qs, u"-.52"_qs}, -0.52},
+      {"-2.5*2=", {u"-"_qs, u"-2"_qs, u"-2."_qs, u"-2.5"_qs, u"-2.50"_qs, u"2"_qs}, -5},
+      {".25=", {u"0."_qs, u"0.2"_qs, u"0.25"_qs}, 0.25},
+  };
+  for (const char* result : {"7=", "1/8="}) {
+    for (const TOver& over : overs) {
+      SCOPED_TRACE(std::string(result) + " then " + over.Typed);
+      TKitCalculatorDropdown* calc = Make(2);
+      calc->SetFocus();
+      Pump();
+      calc->SetText(QString());
+      Type(QString::fromLatin1(result));
+      Key(VK_HOME);
+      Key(VK_END, TShiftState{ssShift});
+      Pump();
+      ASSERT_EQ(calc->SelLength(), calc->Text().size()) << "the result is selected whole";
+      QStringList shownAfter;
+      QString shown;
+      for (QChar k : QString::fromLatin1(over.Typed)) {
+        Type(QString(k));
+        Pump();
+        if (k == u'=') shown = calc->Text();
+        else shownAfter << calc->Text();
+      }
+      EXPECT_EQ(shownAfter.join(u" | "_qs).toStdString(), over.Shown.join(u" | "_qs).toStdString());
+      EXPECT_TRUE(ShowsRounded(shown, over.Result, 2)) << over.Typed << " shows " << shown.toStdString();
+      delete calc;
+    }
   }
 }
 
