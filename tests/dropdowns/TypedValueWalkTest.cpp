@@ -14,7 +14,12 @@
 //   display rounds, the reckoning does not, and a chain goes on from the
 //   whole result. Back on the keypad takes the last character of what the
 //   display shows, after a rounded result and after more decimals than
-//   the display shows. Also the grid's calculator editor.
+//   the display shows. Also the grid's calculator editor. A number typed
+//   from its separator or its sign (over an empty display, a result, the
+//   selected result) shows what a person writes after each key; a result
+//   the program replaces through the selection is the number shown; the
+//   open pop-up takes Backspace, F4 and Escape once the program disabled
+//   the keypad.
 // - The drop-down edit of every EditType with Prefix, Suffix and
 //   Precision: the start value cleared by a selection, by Backspace and by
 //   Delete, a word at a time by Ctrl+Backspace and by Ctrl+Delete, cut by
@@ -639,6 +644,93 @@ TEST_F(CalculatorWalk, ASignTypedOverTheSelectedResultStartsTheNumber) {
       EXPECT_TRUE(ShowsRounded(shown, over.Result, 2)) << over.Typed << " shows " << shown.toStdString();
       delete calc;
     }
+  }
+}
+
+// A result the program replaces through the selection (its own recall
+// key, F9, putting its next number in place of the selected text): the
+// display is then the number the chain goes on from, also when a later
+// recall puts back the text the result showed (0.5, then 0.67, is 0.67).
+// A result whose text stays as it shows keeps its whole value ("2/3="
+// shows 0.67, and "*3=" gives 2.00).
+TEST_F(CalculatorWalk, AResultTheProgramReplacesIsTheNumberShown) {
+  struct TRecall {
+    QStringList Put;  // what each F9 puts in place of the text
+    const char* Shown;
+    double Result;  // of "*3="
+  };
+  const TRecall recalls[] = {{{u"1.5"_qs}, "1.5", 4.5},
+                             {{u"0.5"_qs, u"0.67"_qs}, "0.67", 2.01},
+                             {{u"0.67"_qs}, "0.67", 2},
+                             {{}, "0.67", 2}};
+  for (const TRecall& recall : recalls) {
+    SCOPED_TRACE(recall.Put.isEmpty() ? u"no recall"_qs.toStdString() : recall.Put.join(u", "_qs).toStdString());
+    TKitCalculatorDropdown* calc = Make(2);
+    int recalled = 0;
+    calc->OnKeyDown = [calc, &recall, &recalled](TObject*, Word& K, TShiftState) {
+      if (K != VK_F9 || recalled >= recall.Put.size()) return;
+      calc->SelectAll();
+      calc->SetSelText(recall.Put[recalled++]);
+      K = 0;
+    };
+    calc->SetFocus();
+    Pump();
+    calc->SetText(QString());
+    Type(u"2/3="_qs);
+    for (int i = 0; i < std::max<qsizetype>(1, recall.Put.size()); ++i) Key(VK_F9);
+    Pump();
+    EXPECT_EQ(calc->Text(), QString::fromLatin1(recall.Shown));
+    Type(u"*3="_qs);
+    EXPECT_TRUE(ShowsRounded(calc->Text(), recall.Result, 2)) << "*3= shows " << calc->Text().toStdString();
+    delete calc;
+  }
+}
+
+// The program disables the keypad while the pop-up is open (from OnChange,
+// as the display reaches 123): the pop-up itself then takes the keys.
+// Backspace takes the display's last character, F4 closes keeping the
+// value (also when the program takes F4 from the edit), Escape gives back
+// the value of the opening.
+TEST_F(CalculatorWalk, TheOpenPopupTakesTheKeysTheDisabledKeypadCannot) {
+  struct TKeyCase {
+    const char* Name;
+    WORD Vk;
+    bool ProgramTakesF4;
+    const char* Shown;
+    bool Open;
+  };
+  const TKeyCase cases[] = {
+      {"Backspace", VK_BACK, false, "123.0", true},
+      {"F4", VK_F4, false, "123.00", false},
+      {"F4 the program takes from the edit", VK_F4, true, "123.00", false},
+      {"Escape", VK_ESCAPE, false, "5", false},
+  };
+  for (const TKeyCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make(2);
+    calc->SetFocus();
+    Pump();
+    calc->SetText(u"5"_qs);
+    calc->OnChange = [calc](TObject*) {
+      if (calc->Text().startsWith(u"123"_qs) && calc->Keypad()) calc->Keypad()->SetEnabled(false);
+    };
+    if (c.ProgramTakesF4)
+      calc->OnKeyDown = [](TObject*, Word& K, TShiftState) {
+        if (K == VK_F4) K = 0;
+      };
+    Key(VK_DOWN, TShiftState{ssAlt});
+    Pump();
+    ASSERT_TRUE(calc->DroppedDown());
+    for (const char* k : {"1", "2", "3"}) ClickKey(calc, QString::fromLatin1(k));
+    ASSERT_EQ(calc->Text(), u"123.00"_qs);
+    ASSERT_FALSE(calc->Keypad()->Enabled());
+    Key(c.Vk);
+    Pump();
+    EXPECT_EQ(calc->Text(), QString::fromLatin1(c.Shown));
+    EXPECT_EQ(calc->DroppedDown(), c.Open);
+    if (calc->DroppedDown()) calc->HideDropDown(false);
+    Pump();
+    delete calc;
   }
 }
 
