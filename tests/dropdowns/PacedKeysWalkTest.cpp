@@ -44,13 +44,17 @@
 //   no lines, one empty line and two lines, the editor enabled or not: the
 //   lines follow each key and the edit shows their summary; Tab, F4 and
 //   Alt+Up keep the lines, Escape gives back the opening's; then a line
-//   typed over the closed edit's whole text is the memo's one line.
+//   typed over the closed edit's whole text is the memo's one line. A
+//   character typed with AltGr goes into the memo, not into the edit.
 // - The detail drop-down's open list (an item selector): Up, Down, Page Up,
 //   Page Down, Home, End, Left, Right, the wheel and letters at the pace
 //   (the type-ahead text going on until the half-second reset), from no
 //   item, a text naming none and an item, the editor enabled or not: the
 //   list selects as its rules say, Enter takes the item, Escape gives back
-//   the opening's item and text.
+//   the opening's item and text. Also with the program's handlers acting
+//   between the keys: closing the pop-up as a letter chooses, disabling
+//   the drop-down, adding items; and Enter with the pointer resting on the
+//   list's own item.
 // Bounded for CI; KIT_PACED_SEEDS adds rounds with further seeds.
 
 #include <QApplication>
