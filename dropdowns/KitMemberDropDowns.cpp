@@ -463,8 +463,8 @@ void TKitMemoDropDown::ContentKeyPress(TObject* Sender, QChar& Key) {
   }
   // A character typed with Ctrl and Alt held (AltGr) is the layout's
   // character: it is the memo's like any other.
-  const bool alt = GetKeyState(VK_MENU) < 0 && GetKeyState(VK_CONTROL) >= 0;
-  if (alt || Key == QChar(27)) TKitCustomDropDown::ContentKeyPress(Sender, Key);
+  if ((GetKeyState(VK_MENU) < 0 && GetKeyState(VK_CONTROL) >= 0) || Key == QChar(27))
+    TKitCustomDropDown::ContentKeyPress(Sender, Key);
 }
 
 // --- control ---------------------------------------------------------------------
