@@ -979,9 +979,10 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   if (ch == dropdowns::DecimalSeparator() && text.contains(dropdowns::DecimalSeparator())) return;
   Inherited<TKitCustomDropDown>(Message);
   if (!alive) return;
-  // A digit typed after the sign of a new number belongs to it: the next
-  // digit goes on ("-25"), it does not start the number again ("5").
-  if (ch.isDigit() && text == QStringLiteral("-")) FNewNumber = false;
+  // A digit or the separator typed after the sign of a new number belongs
+  // to it: the next digit goes on ("-25", "-.52"), it does not start the
+  // number again ("5", "2").
+  if ((ch.isDigit() || ch == dropdowns::DecimalSeparator()) && text == QStringLiteral("-")) FNewNumber = false;
   // The next keypad digit goes after what was typed: keypad 1 ., "2"
   // typed, keypad 5 is 1.25.
   if (ch.isDigit() || ch == dropdowns::DecimalSeparator()) DecimalPlaceFromText();

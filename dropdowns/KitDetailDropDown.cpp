@@ -567,8 +567,9 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
 void TKitDetailDropDown::ContentKeyPress(TObject* Sender, QChar& Key) {
   // A letter typed in the open list selected an item by its caption; typed
   // into the edit as well it would stand in for that caption (and complete
-  // to another item).
-  if (FListTookKey && DroppedDown()) {
+  // to another item). That holds also where the program's handler closed
+  // the pop-up as the lookup chose.
+  if (FListTookKey) {
     FListTookKey = false;
     Key = QChar(0);
     return;

@@ -461,7 +461,10 @@ void TKitMemoDropDown::ContentKeyPress(TObject* Sender, QChar& Key) {
     SelectAll();
     return;
   }
-  if (GetKeyState(VK_MENU) < 0 || Key == QChar(27)) TKitCustomDropDown::ContentKeyPress(Sender, Key);
+  // A character typed with Ctrl and Alt held (AltGr) is the layout's
+  // character: it is the memo's like any other.
+  if ((GetKeyState(VK_MENU) < 0 && GetKeyState(VK_CONTROL) >= 0) || Key == QChar(27))
+    TKitCustomDropDown::ContentKeyPress(Sender, Key);
 }
 
 // --- control ---------------------------------------------------------------------

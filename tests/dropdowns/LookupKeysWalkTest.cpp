@@ -642,6 +642,14 @@ TEST_F(LookupKeysWalk, GridDropDownKeysAtTheLookupsEdges) {
       {"an editable list: a cell edited, Shift+Enter", editable, {"F4", "F2", "Shift+Enter"}, "Amsterdam", -1, -1, 0, false},
       {"an editable list: a cell edited, Escape", editable, {"F4", "F2", "y", "Escape"}, "", -1, -1, -1, false},
       {"an editable list: a cell edited, AltGr+Enter", editable, {"F4", "F2", "AltGr+Enter"}, "Amsterdam", -1, -1, 0, false},
+      // A cell editor with a button tells the grid each key's release: the
+      // letter's and Shift's end nothing, Enter ends the editing.
+      {"an editable list whose cells edit with a button: another column's cell, a letter, Shift, Enter",
+       [editable](TDrop* D) {
+         editable(D);
+         D->OnGridGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edEditBtn; };
+       },
+       {"F4", "Right", "F2", "y", "Shift down", "Shift up", "Enter"}, "Amsterdam", -1, -1, 0, true},
       {"an editable list: a row stepped to, a cell edited, Enter", editable, {"F4", "Down", "F2", "Enter"}, "Basel", -1, -1, 1, false},
       {"an editable list: a row stepped to, a cell of another column edited, Enter", editable, {"F4", "Down", "Right", "F2", "y", "Enter"}, "Basel", -1, -1, 1, true},
       {"an editable list whose cells the program validates: a value refused, Enter",

@@ -44,16 +44,23 @@
 //   no lines, one empty line and two lines, the editor enabled or not: the
 //   lines follow each key and the edit shows their summary; Tab, F4 and
 //   Alt+Up keep the lines, Escape gives back the opening's; then a line
-//   typed over the closed edit's whole text is the memo's one line.
+//   typed over the closed edit's whole text is the memo's one line. A
+//   character typed with AltGr goes into the memo, not into the edit.
 // - The detail drop-down's open list (an item selector): Up, Down, Page Up,
 //   Page Down, Home, End, Left, Right, the wheel and letters at the pace
 //   (the type-ahead text going on until the half-second reset), from no
 //   item, a text naming none and an item, the editor enabled or not: the
 //   list selects as its rules say, Enter takes the item, Escape gives back
-//   the opening's item and text.
+//   the opening's item and text. Also with the program's handlers acting
+//   between the keys: closing the pop-up as a letter chooses, disabling
+//   the drop-down, adding items; and Enter with the pointer resting on the
+//   list's own item.
 // Bounded for CI; KIT_PACED_SEEDS adds rounds with further seeds.
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtTest/qtestkeyboard.h>
 #include <QRandomGenerator>
 #include <cmath>
 #include <functional>
@@ -1667,6 +1674,47 @@ TEST_F(PacedWalk, MemoLinesAtThePace) {
                                   << failures.mid(0, 30).join(u'\n').toStdString();
 }
 
+// A character typed with AltGr (Ctrl and Alt held, as the window system
+// reports the right Alt of a European layout) into the open memo, at a
+// person's pace: it goes into the memo at the caret like any character,
+// and the edit's text stays as it was until the memo's lines are taken.
+TEST_F(PacedWalk, MemoTakesTheCharactersTypedWithAltGr) {
+  auto* m = new TKitMemoDropDown(Form.get());
+  m->SetParent(Form.get());
+  m->SetBounds(80, 100, 220, 21);
+  m->SetTabStop(true);
+  TStringList given;
+  given.SetText(u"ab"_qs);
+  m->SetMemoText(&given);
+  m->SetFocus();
+  Pump();
+  const QString edit = m->Text();
+  Key(VK_DOWN, TShiftState{ssAlt});
+  Clock->Advance(200);
+  ASSERT_TRUE(m->DroppedDown() && m->Memo() && m->Memo()->Focused());
+  Key(VK_END, TShiftState{ssCtrl});
+  Clock->Advance(150);
+  for (const auto& [key, ch] : {std::pair<int, const char*>{Qt::Key_Q, "@"}, {Qt::Key_E, "\u20ac"}}) {
+    QWindow* window = QGuiApplication::focusWindow();
+    ASSERT_NE(window, nullptr);
+    const Qt::KeyboardModifiers mods = Qt::ControlModifier | Qt::AltModifier;
+    qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_AltGr, mods);
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, mods, QString::fromUtf8(ch));
+    qt_handleKeyEvent(window, QEvent::KeyRelease, key, mods, QString::fromUtf8(ch));
+    qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_AltGr, Qt::NoModifier);
+    Pump();
+    Clock->Advance(150);
+  }
+  Type(u"c"_qs);
+  Clock->Advance(150);
+  ASSERT_TRUE(m->DroppedDown() && m->Memo());
+  EXPECT_EQ(m->Memo()->Text().remove(u'\r').remove(u'\n'), u"ab@\u20acc"_qs);
+  EXPECT_EQ(m->Text(), edit) << "the characters typed into the memo went into the edit";
+  m->HideDropDown(false);
+  Pump();
+  delete m;
+}
+
 // ---------------------------------------------------------------------------
 // The detail drop-down's open list (an item selector)
 
@@ -1810,6 +1858,95 @@ TEST_F(PacedWalk, DetailListKeysAtThePace) {
   EXPECT_GT(cases, 0);
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
                                   << failures.mid(0, 30).join(u'\n').toStdString();
+}
+
+// The open list of the detail drop-down while the program's handlers act
+// on it between the keys, at a person's pace: its OnChange closing the
+// pop-up as a letter's lookup chooses an item (the letter chose, it is not
+// typed into the text as well), disabling the drop-down as Down steps the
+// list (the next key changes nothing), adding items as Down steps the list
+// (Page Down then pages over all of them); Enter with the pointer resting
+// on the list's own item takes that item.
+TEST_F(PacedWalk, DetailOpenListAmidTheProgramsHandlers) {
+  const QStringList captions = {u"Silver"_qs, u"Sky"_qs, u"Silk"_qs, u"Sand"_qs, u"Black"_qs, u"Blue"_qs};
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitDetailDropDown*)> Setup;
+    std::function<void(TKitDetailDropDown*)> Keys;
+    // What the person sees after the keys: the text, the item, the pop-up
+    // open. Item -1: the item stepped to by the Page Down (from the second
+    // Down's item by the items the list shows).
+    const char* Text;
+    int Item;
+    bool Open;
+  };
+  const TCase cases[] = {
+      {"OnChange closes the pop-up at a letter's item",
+       [](TKitDetailDropDown* D) {
+         D->OnChange = [D](TObject*) {
+           if (D->DroppedDown()) D->HideDropDown(false);
+         };
+       },
+       [](TKitDetailDropDown*) { Type(u"b"_qs); }, "Black", 4, false},
+      {"OnChange disables the drop-down at Down",
+       [](TKitDetailDropDown* D) { D->OnChange = [D](TObject*) { D->SetEnabled(false); }; },
+       [](TKitDetailDropDown*) {
+         Key(VK_DOWN);
+         Key(VK_DOWN);
+       },
+       "Silk", 2, true},
+      {"OnChange adds items at Down",
+       [](TKitDetailDropDown* D) {
+         D->OnChange = [D](TObject*) {
+           if (D->Items()->Count() < 20)
+             for (int i = 0; i < 20; ++i) D->Items()->Add()->SetCaption(QStringLiteral("Added %1").arg(i));
+         };
+       },
+       [](TKitDetailDropDown*) {
+         Key(VK_DOWN);
+         Key(VK_NEXT);
+       },
+       nullptr, -1, true},
+      {"the pointer resting on the list's item, Enter", nullptr,
+       [](TKitDetailDropDown* D) {
+         Key(VK_DOWN);
+         TCustomItemSelector* panel = D->List() ? D->List()->ItemSelectorPanel() : nullptr;
+         ASSERT_NE(panel, nullptr);
+         TRect r;
+         panel->GetItemRect(D->List()->ItemIndex(), r);
+         MouseMove(panel, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+         ASSERT_EQ(panel->ItemHot(), D->List()->ItemIndex());
+         Key(VK_RETURN);
+       },
+       "Silk", 2, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* d = new TKitDetailDropDown(Form.get());
+    d->SetParent(Form.get());
+    d->SetBounds(80, 100, 200, 21);
+    d->SetTabStop(true);
+    for (const QString& w : captions) d->Items()->Add()->SetCaption(w);
+    d->SetItemIndex(1);
+    d->SetFocus();
+    Pump();
+    if (c.Setup) c.Setup(d);
+    Key(VK_F4);
+    Clock->Advance(200);
+    ASSERT_TRUE(d->DroppedDown());
+    const int page = d->List() ? std::max(1, d->List()->GetVisibleItemCount()) : 1;
+    c.Keys(d);
+    Clock->Advance(200);
+    const int item = c.Item >= 0 ? c.Item : std::min(2 + page, d->Items()->Count() - 1);
+    const QString text = c.Text ? QString::fromLatin1(c.Text) : d->Items()->Items(item)->Caption();
+    EXPECT_EQ(d->Text(), text);
+    EXPECT_EQ(d->ItemIndex(), item);
+    EXPECT_EQ(d->DroppedDown(), c.Open);
+    if (d->DroppedDown()) d->HideDropDown(false);
+    Pump();
+    delete d;
+    Clock->Advance(1000);
+  }
 }
 
 // Keys at the pace in the closed detail drop-down, from no item and an

@@ -14,7 +14,12 @@
 //   display rounds, the reckoning does not, and a chain goes on from the
 //   whole result. Back on the keypad takes the last character of what the
 //   display shows, after a rounded result and after more decimals than
-//   the display shows. Also the grid's calculator editor.
+//   the display shows. Also the grid's calculator editor. A number typed
+//   from its separator or its sign (over an empty display, a result, the
+//   selected result) shows what a person writes after each key; a result
+//   the program replaces through the selection is the number shown; the
+//   open pop-up takes Backspace, F4 and Escape once the program disabled
+//   the keypad.
 // - The drop-down edit of every EditType with Prefix, Suffix and
 //   Precision: the start value cleared by a selection, by Backspace and by
 //   Delete, a word at a time by Ctrl+Backspace and by Ctrl+Delete, cut by
@@ -557,16 +562,26 @@ TEST_F(CalculatorWalk, TheResultIsTheDecimalReckoningOfTheKeys) {
   EXPECT_EQ(failures, 0) << "calculations that are not the reckoning of their keys";
 }
 
-// A number typed from an empty display, a lone minus or "Error" starts with
-// its separator as a person writes it (".5", "-.5").
+// A number typed from an empty display, a lone minus, "Error" or over a
+// result starts with its separator as a person writes it (".5", "-.5"):
+// the display shows "0." at once (a minus stays as typed), and each digit
+// goes after what it shows.
 TEST_F(CalculatorWalk, ASeparatorTypedFirstStartsTheNumber) {
   struct TStart {
     const char* Name;
+    const char* Before;  // typed first, not checked
     const char* Typed;
+    QStringList Shown;   // the display after each key of Typed but "="
     double Result;
   };
-  const TStart starts[] = {{"empty, .5", ".5=", 0.5}, {"empty, -.5", "-.5=", -0.5}, {"empty, 2.25", "2.25=", 2.25},
-                            {"after Error, .5", "8/0=.5=", 0.5}};
+  const TStart starts[] = {
+      {"empty, .5", "", ".5=", {u"0."_qs, u"0.5"_qs}, 0.5},
+      {"empty, -.5", "", "-.5=", {u"-"_qs, u"-."_qs, u"-.5"_qs}, -0.5},
+      {"empty, 2.25", "", "2.25=", {u"2"_qs, u"2."_qs, u"2.2"_qs, u"2.25"_qs}, 2.25},
+      {"a result holding a separator, .75", "1.5*3=", ".75=", {u"0."_qs, u"0.7"_qs, u"0.75"_qs}, 0.75},
+      {"a result, .5 added", "4=", "+.5=", {u"4.00"_qs, u"0."_qs, u"0.5"_qs}, 4.5},
+      {"after Error, .5", "8/0=", ".5=", {u"0."_qs, u"0.5"_qs}, 0.5},
+  };
   for (const TStart& start : starts) {
     SCOPED_TRACE(start.Name);
     TKitCalculatorDropdown* calc = Make(2);
@@ -574,13 +589,148 @@ TEST_F(CalculatorWalk, ASeparatorTypedFirstStartsTheNumber) {
     Pump();
     calc->SetText(QString());
     Pump();
-    QString shown;
+    Type(QString::fromLatin1(start.Before));
+    Pump();
+    QStringList shownAfter;
+    QString result;
     for (QChar k : QString::fromLatin1(start.Typed)) {
       Type(QString(k));
       Pump();
-      if (k == u'=') shown = calc->Text();
+      if (k == u'=') result = calc->Text();
+      else shownAfter << calc->Text();
     }
-    EXPECT_TRUE(ShowsRounded(shown, start.Result, 2)) << start.Typed << " shows " << shown.toStdString();
+    EXPECT_EQ(shownAfter.join(u" | "_qs).toStdString(), start.Shown.join(u" | "_qs).toStdString()) << start.Typed;
+    EXPECT_TRUE(ShowsRounded(result, start.Result, 2)) << start.Typed << " shows " << result.toStdString();
+    delete calc;
+  }
+}
+
+// A number typed over the whole result selected, its sign first: the sign
+// starts it ("-" at the start is no subtraction), and every key after the
+// sign goes on with the number, a separator first too ("-.52" is -0.52:
+// the "2" does not start the number again).
+TEST_F(CalculatorWalk, ASignTypedOverTheSelectedResultStartsTheNumber) {
+  struct TOver {
+    const char* Typed;  // after the result is selected
+    QStringList Shown;  // the display after each key but "="
+    double Result;
+  };
+  const TOver overs[] = {
+      {"-5+2=", {u"-"_qs, u"-5"_qs, u"-5.00"_qs, u"2"_qs}, -3},
+      {"-.52=", {u"-"_qs, u"-."_qs, u"-.5"_qs, u"-.52"_qs}, -0.52},
+      {"-2.5*2=", {u"-"_qs, u"-2"_qs, u"-2."_qs, u"-2.5"_qs, u"-2.50"_qs, u"2"_qs}, -5},
+      {".25=", {u"0."_qs, u"0.2"_qs, u"0.25"_qs}, 0.25},
+  };
+  for (const char* result : {"7=", "1/8="}) {
+    for (const TOver& over : overs) {
+      SCOPED_TRACE(std::string(result) + " then " + over.Typed);
+      TKitCalculatorDropdown* calc = Make(2);
+      calc->SetFocus();
+      Pump();
+      calc->SetText(QString());
+      Type(QString::fromLatin1(result));
+      Key(VK_HOME);
+      Key(VK_END, TShiftState{ssShift});
+      Pump();
+      ASSERT_EQ(calc->SelLength(), calc->Text().size()) << "the result is selected whole";
+      QStringList shownAfter;
+      QString shown;
+      for (QChar k : QString::fromLatin1(over.Typed)) {
+        Type(QString(k));
+        Pump();
+        if (k == u'=') shown = calc->Text();
+        else shownAfter << calc->Text();
+      }
+      EXPECT_EQ(shownAfter.join(u" | "_qs).toStdString(), over.Shown.join(u" | "_qs).toStdString());
+      EXPECT_TRUE(ShowsRounded(shown, over.Result, 2)) << over.Typed << " shows " << shown.toStdString();
+      delete calc;
+    }
+  }
+}
+
+// A result the program replaces through the selection (its own recall
+// key, F9, putting its next number in place of the selected text): the
+// display is then the number the chain goes on from, also when a later
+// recall puts back the text the result showed (0.5, then 0.67, is 0.67).
+// A result whose text stays as it shows keeps its whole value ("2/3="
+// shows 0.67, and "*3=" gives 2.00).
+TEST_F(CalculatorWalk, AResultTheProgramReplacesIsTheNumberShown) {
+  struct TRecall {
+    QStringList Put;  // what each F9 puts in place of the text
+    const char* Shown;
+    double Result;  // of "*3="
+  };
+  const TRecall recalls[] = {{{u"1.5"_qs}, "1.5", 4.5},
+                             {{u"0.5"_qs, u"0.67"_qs}, "0.67", 2.01},
+                             {{u"0.67"_qs}, "0.67", 2},
+                             {{}, "0.67", 2}};
+  for (const TRecall& recall : recalls) {
+    SCOPED_TRACE(recall.Put.isEmpty() ? u"no recall"_qs.toStdString() : recall.Put.join(u", "_qs).toStdString());
+    TKitCalculatorDropdown* calc = Make(2);
+    int recalled = 0;
+    calc->OnKeyDown = [calc, &recall, &recalled](TObject*, Word& K, TShiftState) {
+      if (K != VK_F9 || recalled >= recall.Put.size()) return;
+      calc->SelectAll();
+      calc->SetSelText(recall.Put[recalled++]);
+      K = 0;
+    };
+    calc->SetFocus();
+    Pump();
+    calc->SetText(QString());
+    Type(u"2/3="_qs);
+    for (int i = 0; i < std::max<qsizetype>(1, recall.Put.size()); ++i) Key(VK_F9);
+    Pump();
+    EXPECT_EQ(calc->Text(), QString::fromLatin1(recall.Shown));
+    Type(u"*3="_qs);
+    EXPECT_TRUE(ShowsRounded(calc->Text(), recall.Result, 2)) << "*3= shows " << calc->Text().toStdString();
+    delete calc;
+  }
+}
+
+// The program disables the keypad while the pop-up is open (from OnChange,
+// as the display reaches 123): the pop-up itself then takes the keys.
+// Backspace takes the display's last character, F4 closes keeping the
+// value (also when the program takes F4 from the edit), Escape gives back
+// the value of the opening.
+TEST_F(CalculatorWalk, TheOpenPopupTakesTheKeysTheDisabledKeypadCannot) {
+  struct TKeyCase {
+    const char* Name;
+    WORD Vk;
+    bool ProgramTakesF4;
+    const char* Shown;
+    bool Open;
+  };
+  const TKeyCase cases[] = {
+      {"Backspace", VK_BACK, false, "123.0", true},
+      {"F4", VK_F4, false, "123.00", false},
+      {"F4 the program takes from the edit", VK_F4, true, "123.00", false},
+      {"Escape", VK_ESCAPE, false, "5", false},
+  };
+  for (const TKeyCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make(2);
+    calc->SetFocus();
+    Pump();
+    calc->SetText(u"5"_qs);
+    calc->OnChange = [calc](TObject*) {
+      if (calc->Text().startsWith(u"123"_qs) && calc->Keypad()) calc->Keypad()->SetEnabled(false);
+    };
+    if (c.ProgramTakesF4)
+      calc->OnKeyDown = [](TObject*, Word& K, TShiftState) {
+        if (K == VK_F4) K = 0;
+      };
+    Key(VK_DOWN, TShiftState{ssAlt});
+    Pump();
+    ASSERT_TRUE(calc->DroppedDown());
+    for (const char* k : {"1", "2", "3"}) ClickKey(calc, QString::fromLatin1(k));
+    ASSERT_EQ(calc->Text(), u"123.00"_qs);
+    ASSERT_FALSE(calc->Keypad()->Enabled());
+    Key(c.Vk);
+    Pump();
+    EXPECT_EQ(calc->Text(), QString::fromLatin1(c.Shown));
+    EXPECT_EQ(calc->DroppedDown(), c.Open);
+    if (calc->DroppedDown()) calc->HideDropDown(false);
+    Pump();
     delete calc;
   }
 }
