@@ -223,6 +223,23 @@ TEST_F(GridPickerKeysWalk, DateAndTimeEditorsTakeTheLastFieldOfTheProgramsFormat
                                   << PickerWalkStr(failures.join(u'\n'));
 }
 
+// A program's format of text alone (no field): digits go nowhere, the date
+// stays the cell's.
+TEST_F(GridPickerKeysWalk, DateEditorWithAFormatOfNoFieldKeepsTheCellsDate) {
+  Restart(edDateEdit, QString());
+  UseUsFormatsHere();
+  Grid->DateTimePicker()->SetFormat(u"'the date'"_qs);
+  Open(1, u"5/20/2004"_qs);
+  ASSERT_TRUE(Grid->EditMode());
+  EXPECT_EQ(Grid->DateTimePicker()->DisplayText(), u"the date"_qs);
+  KeyScript(u"7/4/2011"_qs);
+  EXPECT_EQ(std::trunc(Grid->DateTimePicker()->Date()), EncodeDate(2004, 5, 20));
+  Key(VK_RETURN);
+  Pump();
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_EQ(Grid->Cells(1, 1), u"5/20/2004"_qs);
+}
+
 // A day the month has not, typed in the date editor, is refused (a beep,
 // the field's value put back): the day field keeps the typing, and the
 // right day typed next goes into it, not into the year.
