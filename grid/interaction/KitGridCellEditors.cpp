@@ -1533,6 +1533,32 @@ TDateParts PartsOf(TDateTime Value) {
 // by another ("1" of a day) leaves the field where it is.
 bool CellFieldComplete(int Value, int Largest) { return Value * 10 > Largest; }
 
+// A time format in the picker's letters as the run-time's formatting reads
+// it: the designator "tt" ("t") is AMPM (A/P) there, minutes are "n".
+// Quoted text and the other letters stay.
+QString PickerTimeFormatAsRunTime(const QString& Format) {
+  QString out;
+  const qsizetype n = Format.size();
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = Format[i];
+    if (c == u'\'') {
+      qsizetype k = i + 1;
+      while (k < n && Format[k] != u'\'') ++k;
+      out += Format.mid(i, std::min(k + 1, n) - i);
+      i = k + 1;
+      continue;
+    }
+    qsizetype k = i;
+    while (k < n && Format[k] == c) ++k;
+    const qsizetype count = k - i;
+    if (c == u't') out += count > 1 ? QStringLiteral("AMPM") : QStringLiteral("A/P");
+    else if (c == u'm') out += QString(count, u'n');
+    else out += Format.mid(i, count);
+    i = k;
+  }
+  return out;
+}
+
 }  // namespace
 
 void TGridDatePicker::KeyPress(QChar& Key) {
@@ -1550,8 +1576,10 @@ void TGridDatePicker::KeyPress(QChar& Key) {
   QMetaObject::invokeMethod(
       DeferredCalls(),
       [this, saved, field] {
-        // A full field has moved on by itself already.
-        if (!Focused() || CurrentField() != field) return;
+        // A full field has moved on by itself already. A digit the field
+        // refused (a day the month has not: a beep, the field's value put
+        // back, no digit kept) leaves the field waiting for its digits.
+        if (!Focused() || CurrentField() != field || TypedDigits().isEmpty()) return;
         const TDateParts now = PartsOf(DateTime());
         // The field the digit went to, by its letter in the format in
         // force, is complete once it can take no further digit: a day
@@ -1667,8 +1695,10 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
 
 QString TGridDatePicker::Text() const {
   if (Kind() != dtkTime) return DateToStr(Date());
+  // The time as the picker shows it: the program's Format is in the
+  // picker's letters.
   TFormatSettings settings = FormatSettings;
-  if (!Format().isEmpty()) settings.LongTimeFormat = Format();
+  if (!Format().isEmpty()) settings.LongTimeFormat = PickerTimeFormatAsRunTime(Format());
   return TimeToStr(Time(), settings);
 }
 

@@ -716,12 +716,10 @@ QString TKitStringGrid::RawEditControlText() {
       if (!FEditDate || !FEditDate->Checked()) return QString();
       return DateToStr(FEditDate->Date());
     case edTimeEdit: {
+      // The time as the picker shows it (in the program's Format when it
+      // has one).
       if (!FEditDate) return QString();
-      // A copy of the settings with the picker's format: the process's own
-      // settings stay as they are.
-      TFormatSettings settings = FormatSettings;
-      if (!FEditDate->Format().isEmpty()) settings.LongTimeFormat = FEditDate->Format();
-      return TimeToStr(FEditDate->Time(), settings);
+      return FEditDate->Text();
     }
     case edDateTimeEdit:
       if (!FEditDateTime || !FEditDateTime->Checked()) return QString();

@@ -308,6 +308,9 @@ class TDateTimePicker : public TCustomControl {
   // many there are, the current one, the client rectangle of one.
   int FieldCount() const;
   int CurrentField() const { return FField; }
+  // The digits typed into the current field so far (empty once it is left,
+  // and after a digit it refused).
+  QString TypedDigits() const { return FTyped; }
   TRect FieldRect(int Index) const;
   // The balloon EM_SHOWBALLOONTIP made (null before the first one).
   TBalloonTip* BalloonTip() const { return FBalloon.get(); }
