@@ -520,6 +520,10 @@ void TKitMultiColumnDropDown::SetItemIndex(int Value) {
   else SetText(QString());
 }
 
+void TKitMultiColumnDropDown::DropDownItemsChanged() {
+  if (FItems && FItemIndex >= FItems->Count()) SetItemIndex(-1);
+}
+
 int TKitMultiColumnDropDown::GetItemIndex(const QString& Value) const {
   if (FLookupColumn < 0) return -1;
   return FItems->IndexInColumn(FLookupColumn, Value);

@@ -229,7 +229,7 @@ using TDropDownDrawItemEvent =
 using TDropDownGetItemPropEvent =
     std::function<void(TObject* Sender, int Column, int Row, TFont* Font, TColor& AColor, TColor& AColorTo)>;
 
-class TKitMultiColumnDropDown : public TKitCustomDropDown {
+class TKitMultiColumnDropDown : public TKitCustomDropDown, public dropdowncolumns::TDropDownItemsOwner {
  public:
   TF_DECLARE_MESSAGES(TKitMultiColumnDropDown)
   TF_DECLARE_PUBLISHED(TKitMultiColumnDropDown)
@@ -249,6 +249,10 @@ class TKitMultiColumnDropDown : public TKitCustomDropDown {
   // item's lookup text (empty for -1, a negative lookup column or an item
   // without that column).
   void SetItemIndex(int Value);
+  // Items taken away under the chosen one (cleared, deleted, a shorter list
+  // assigned) leave no ItemIndex past the list: it becomes -1 and the text
+  // empties, as setting -1 does.
+  void DropDownItemsChanged() override;
   int LookupColumn() const { return FLookupColumn; }
   void SetLookupColumn(int Value);
   bool LookupIncr() const { return FLookupIncr; }

@@ -142,16 +142,19 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       grid->HideEditor();
       return;
     }
+    // Always showing, the editor hands these on to the grid at the matching
+    // side of the text, and Home and End with Ctrl held wherever the caret
+    // stands (the grid's first or last cell).
     case VK_LEFT:
     case VK_HOME:
-      if (forwardMovement && leftSide) {
+      if (forwardMovement && ((Key == VK_HOME && Shift.Contains(ssCtrl)) || leftSide)) {
         SendToParent(Key, Shift);
         return;
       }
       break;
     case VK_RIGHT:
     case VK_END:
-      if (forwardMovement && rightSide) {
+      if (forwardMovement && ((Key == VK_END && Shift.Contains(ssCtrl)) || rightSide)) {
         SendToParent(Key, Shift);
         return;
       }

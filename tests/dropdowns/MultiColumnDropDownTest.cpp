@@ -906,3 +906,56 @@ TEST_F(MultiColumnTest, ReturnOnAnotherCaseTellsTheChange) {
     delete d;
   }
 }
+
+// Items taken away under the chosen one (cleared, deleted, or a shorter
+// list assigned) leave no ItemIndex past the list: it becomes -1 and the
+// text empties, as setting -1 does, and Up then steps to the first item. A
+// chosen item still in the list keeps its index and text, and a list
+// emptied and filled again within one update keeps the choice.
+TEST_F(MultiColumnTest, ItemsTakenAwayUnderTheChosenItemLeaveNoIndexPastThem) {
+  struct TCase {
+    const char* What;
+    int Start;
+    std::function<void(TDropDownItems*)> Change;
+    int Index;
+    const char* Text;
+  };
+  const auto shorter = [](TDropDownItems* items) {
+    TDropDownItems other(nullptr);
+    for (const char* city : {"Madrid", "Malaga", "Munich"}) other.Add()->Text()->Add(QString::fromLatin1(city));
+    items->Assign(&other);
+  };
+  const TCase cases[] = {
+      {"cleared", 3, [](TDropDownItems* i) { i->Clear(); }, -1, ""},
+      {"the chosen last item deleted", 4, [](TDropDownItems* i) { i->Delete(4); }, -1, ""},
+      {"an earlier item deleted under the last", 4, [](TDropDownItems* i) { i->Delete(0); }, -1, ""},
+      {"a later item deleted", 2, [](TDropDownItems* i) { i->Delete(4); }, 2, "Munich"},
+      {"a shorter list assigned", 4, shorter, -1, ""},
+      {"a shorter list that still holds it", 0, shorter, 0, "Madrid"},
+      {"cleared and filled again in one update", 4,
+       [](TDropDownItems* i) {
+         i->BeginUpdate();
+         i->Clear();
+         for (const char* city : {"Madrid", "Malaga", "Munich", "Evora", "Oslo"})
+           i->Add()->Text()->Add(QString::fromLatin1(city));
+         i->EndUpdate();
+       },
+       4, "Oslo"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    TKitMultiColumnDropDown* d = Cities();
+    d->SetItemIndex(k.Start);
+    k.Change(d->Items());
+    EXPECT_EQ(d->ItemIndex(), k.Index);
+    EXPECT_EQ(d->Text(), QString::fromLatin1(k.Text));
+    // Up in the closed edit steps to an item that is there.
+    if (d->Items()->Count() > 0 && k.Index < 0) {
+      Focus(d);
+      Key(VK_UP);
+      EXPECT_EQ(d->ItemIndex(), 0);
+      EXPECT_EQ(d->Text(), d->Items()->Items(0)->ColumnText(0));
+    }
+    delete d;
+  }
+}

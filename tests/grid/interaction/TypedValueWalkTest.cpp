@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KitGridCellEditors.h"
@@ -997,6 +998,282 @@ TEST_F(GridEditorKeysWalk, PickersStoreOrPutBackTheValue) {
   EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
 }
 
+// The combo editors' keys the walk above leaves out, from every start value
+// (empty, a text that is none of the items, an item): Ctrl+Tab, which the
+// form leaves to the editor; the caret's moves inside the text with the walk
+// out switched on; a program's key handlers that open the list or pick an
+// item as a character is typed; and the completion from the items.
+const QString kComboStarts[] = {QString(), u"zeta"_qs, u"alpha"_qs};
+
+class GridComboKeysWalk : public GridEditorKeysWalk {
+ protected:
+  // The editor of the kind open at (2, 2) on Start, with the profile's
+  // settings (on a fresh grid, or on the one prepared).
+  bool OpenOn(TEditorType Kind, const TProfile& P, const QString& Start, bool Fresh = true) {
+    if (Fresh)
+      for (const TKindWalk& k : Kinds())
+        if (k.Kind == Kind) Prepare(k, P);
+    Grid->SetFocus();
+    Pump();
+    for (int c = 1; c <= 3; ++c)
+      for (int r = 1; r < Grid->RowCount(); ++r) Grid->SetCells(c, r, Start);
+    Grid->SetCol(2);
+    Grid->SetRow(2);
+    Pump();
+    Key(VK_F2);
+    Pump();
+    return Grid->EditMode() && Grid->Combobox()->Focused();
+  }
+  // The change a person makes: a new value typed over the old one in the
+  // combo, "g" (gamma) in the drop-down list.
+  static void ChangeTo(TEditorType Kind) {
+    if (Kind == edComboList) {
+      Typed(u"g"_qs);
+      return;
+    }
+    Backspaces(7);
+    Typed(u"gamma"_qs);
+  }
+  static QString Describe(TEditorType Kind, const QString& Start) {
+    return QStringLiteral("%1 on \"%2\"").arg(Kind == edComboList ? u"list combo"_qs : u"combo"_qs, Start);
+  }
+};
+
+TEST_F(GridComboKeysWalk, CtrlTabAndTabStoreTheValueWhetherOrNotTheGridTakesTab) {
+  const TProfile profiles[] = {kProfiles[0], kProfiles[1], kProfiles[8]};
+  const TEndKey keys[] = {{"Tab", VK_TAB, {}}, {"Ctrl+Tab", VK_TAB, {ssCtrl}}};
+  QStringList failures;
+  // The list combo also without an item chosen for a cell that is none of
+  // them (AutoComboSelect off): the list shows no item then.
+  const std::pair<TEditorType, bool> kinds[] = {{edComboEdit, true}, {edComboList, true}, {edComboList, false}};
+  for (const auto& [kind, autoSelect] : kinds)
+    for (const QString& start : kComboStarts)
+      for (const TProfile& p : profiles)
+        for (const TEndKey& e : keys)
+          for (const bool change : {false, true}) {
+            // Tab where the grid takes no Tab moves the focus on: the walk
+            // over the form's controls is elsewhere.
+            const bool gridTakesTab = p.Tabs || p.Validation;
+            if (!gridTakesTab && e.Shift.Empty()) continue;
+            const QString name = QStringLiteral("%1%2, %3, %4%5")
+                                     .arg(Describe(kind, start), autoSelect ? QString() : u" (no item chosen)"_qs,
+                                          QLatin1String(p.Name), change ? u"changed, "_qs : QString(),
+                                          QLatin1String(e.Name));
+            for (const TKindWalk& k : Kinds())
+              if (k.Kind == kind) Prepare(k, p);
+            Grid->Navigation()->SetAutoComboSelect(autoSelect);
+            if (!OpenOn(kind, p, start, false)) {
+              failures << name + u": F2 opened no editor"_qs;
+              continue;
+            }
+            if (change) ChangeTo(kind);
+            Key(e.Vk, e.Shift);
+            Pump();
+            const QString want = change ? u"gamma"_qs : start;
+            const QString stored = Grid->Cells(2, 2);
+            if (stored != want)
+              failures << name + QStringLiteral(": stored \"%1\", want \"%2\"").arg(stored, want);
+            else if (p.Tabs && Grid->Col() != 3)
+              failures << name + QStringLiteral(": at column %1, want 3").arg(Grid->Col());
+            else if (Grid->Cells(3, 2) != start)
+              failures << name + QStringLiteral(": the next cell holds \"%1\", want \"%2\"").arg(Grid->Cells(3, 2), start);
+            else if (!p.Tabs && Grid->EditMode() && Grid->Col() == 2 && Grid->Row() == 2)
+              failures << name + u": the editor still open in its cell"_qs;
+            for (int i = 0; i < 2 && Grid->EditMode(); ++i) {
+              Key(VK_ESCAPE);
+              Pump();
+            }
+          }
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// With the walk out on, Left and Right inside the text move the caret and
+// keep the cell; the value typed is the one Enter then stores.
+TEST_F(GridComboKeysWalk, ArrowsInsideTheTextMoveTheCaretAndKeepTheCell) {
+  QStringList failures;
+  for (const QString& start : kComboStarts) {
+    const QString name = Describe(edComboEdit, start);
+    if (!OpenOn(edComboEdit, kProfiles[4], start)) {
+      failures << name + u": F2 opened no editor"_qs;
+      continue;
+    }
+    TGridCombo* combo = Grid->Combobox();
+    ChangeTo(edComboEdit);
+    const struct {
+      const char* Name;
+      Word Home, Vk;
+      int Caret;
+    } moves[] = {{"Home, Right", VK_HOME, VK_RIGHT, 1}, {"End, Left", VK_END, VK_LEFT, 4}};
+    for (const auto& m : moves) {
+      Key(m.Home);
+      Pump();
+      Key(m.Vk);
+      Pump();
+      if (!Grid->EditMode() || Grid->Col() != 2 || Grid->Row() != 2 || combo->Text() != u"gamma"_qs ||
+          combo->SelStart() != m.Caret || combo->SelLength() != 0)
+        failures << name + QStringLiteral(", %1: %2 at %3,%4, \"%5\", caret %6+%7, want the editor open at 2,2, "
+                                          "\"gamma\", caret %8")
+                               .arg(QLatin1String(m.Name), Grid->EditMode() ? u"open"_qs : u"closed"_qs)
+                               .arg(Grid->Col())
+                               .arg(Grid->Row())
+                               .arg(combo->Text())
+                               .arg(combo->SelStart())
+                               .arg(combo->SelLength())
+                               .arg(m.Caret);
+    }
+    Key(VK_RETURN);
+    Pump();
+    if (Grid->Cells(2, 2) != u"gamma"_qs) failures << name + QStringLiteral(": Enter stored \"%1\"").arg(Grid->Cells(2, 2));
+    if (Grid->EditMode()) {
+      Key(VK_ESCAPE);
+      Pump();
+    }
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// A program's OnKeyPress picks an item for a typed character ("+" the next
+// item, "-" none): the combo shows it, the grid's combo events tell of it
+// (with the item's object, none for no item), and Enter stores the item
+// last picked (beta: not the item a list shows for an empty cell, which
+// stands for the cell's own text).
+TEST_F(GridComboKeysWalk, AnItemPickedByTheProgramsKeyPressIsToldAndStored) {
+  QStringList failures;
+  for (const TEditorType kind : {edComboEdit, edComboList})
+    for (const QString& start : kComboStarts) {
+      const QString name = Describe(kind, start);
+      if (!OpenOn(kind, kProfiles[0], start)) {
+        failures << name + u": F2 opened no editor"_qs;
+        continue;
+      }
+      TGridCombo* combo = Grid->Combobox();
+      QStringList told;
+      Grid->OnKeyPress = [combo](TObject* Sender, QChar& Key) {
+        if (Sender != combo) return;
+        if (Key == u'+') combo->SetItemIndex((combo->ItemIndex() + 1) % combo->Items()->Count());
+        else if (Key == u'-') combo->SetItemIndex(-1);
+        else return;
+        Key = QChar();
+      };
+      Grid->OnComboChange = [&told](TObject*, int ACol, int ARow, int Index, const QString& Text) {
+        told << QStringLiteral("change %1,%2 %3 \"%4\"").arg(ACol).arg(ARow).arg(Index).arg(Text);
+      };
+      Grid->OnComboObjectChange = [&told](TObject*, int, int, int Index, const QString&, TObject* Object) {
+        told << QStringLiteral("object %1 %2").arg(Index).arg(Object ? u"some"_qs : u"none"_qs);
+      };
+      const int first = (std::max(combo->ItemIndex(), -1) + 1) % 3;
+      const QString item = combo->Items()->Strings(first);
+      for (const auto& [typed, index, text] :
+           {std::tuple{u"+"_qs, first, item}, std::tuple{u"-"_qs, -1, QString()}, std::tuple{u"+"_qs, 0, u"alpha"_qs},
+            std::tuple{u"+"_qs, 1, u"beta"_qs}}) {
+        told.clear();
+        Typed(typed);
+        const QStringList want{QStringLiteral("change 2,2 %1 \"%2\"").arg(index).arg(text),
+                               QStringLiteral("object %1 none").arg(index)};
+        if (combo->ItemIndex() != index || combo->Text() != text || told != want)
+          failures << name + QStringLiteral(", typed %1: item %2 \"%3\", told [%4], want item %5 \"%6\", told [%7]")
+                                 .arg(typed)
+                                 .arg(combo->ItemIndex())
+                                 .arg(combo->Text(), told.join(u", "_qs))
+                                 .arg(index)
+                                 .arg(text, want.join(u", "_qs));
+      }
+      Key(VK_RETURN);
+      Pump();
+      if (Grid->Cells(2, 2) != u"beta"_qs)
+        failures << name + QStringLiteral(": Enter stored \"%1\", want \"beta\"").arg(Grid->Cells(2, 2));
+      Grid->OnKeyPress = nullptr;
+      if (Grid->EditMode()) {
+        Key(VK_ESCAPE);
+        Pump();
+      }
+    }
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// A program that opens the combo's list as Tab or Down comes (the form
+// sees the keys first): Tab closes the list, stores the value and goes on;
+// Down stays in the cell with the list open, where a person picks.
+TEST_F(GridComboKeysWalk, KeysThatComeWithTheListOpenedByTheProgram) {
+  QStringList failures;
+  for (const TEditorType kind : {edComboEdit, edComboList})
+    for (const QString& start : kComboStarts)
+      for (const Word vk : {Word(VK_TAB), Word(VK_DOWN)})
+        for (const bool change : {false, true}) {
+          const QString name = Describe(kind, start) + (change ? u", changed"_qs : QString()) +
+                               (vk == VK_TAB ? u", Tab"_qs : u", Down"_qs);
+          // Up and Down would leave the closed combo.
+          if (!OpenOn(kind, kProfiles[4], start)) {
+            failures << name + u": F2 opened no editor"_qs;
+            continue;
+          }
+          TGridCombo* combo = Grid->Combobox();
+          if (change) ChangeTo(kind);
+          Form()->SetKeyPreview(true);
+          Form()->OnKeyDown = [combo](TObject*, Word& Key, TShiftState) {
+            if ((Key == VK_TAB || Key == VK_DOWN) && combo->Focused()) combo->SetDroppedDown(true);
+          };
+          Key(vk);
+          Pump();
+          Form()->OnKeyDown = nullptr;
+          const QString want = change ? u"gamma"_qs : start;
+          if (vk == VK_TAB) {
+            if (combo->DroppedDown() || Grid->Cells(2, 2) != want || Grid->Col() != 3)
+              failures << name + QStringLiteral(": the list %1, stored \"%2\" at column %3; want the list closed, "
+                                                "\"%4\" stored, column 3")
+                                     .arg(combo->DroppedDown() ? u"open"_qs : u"closed"_qs, Grid->Cells(2, 2))
+                                     .arg(Grid->Col())
+                                     .arg(want);
+          } else if (!combo->DroppedDown() || !Grid->EditMode() || Grid->Row() != 2 || Grid->Cells(2, 2) != start) {
+            failures << name + QStringLiteral(": the list %1, the editor %2 at row %3, the cell \"%4\"; want the "
+                                              "list open in the editor at row 2, the cell kept")
+                                   .arg(combo->DroppedDown() ? u"open"_qs : u"closed"_qs,
+                                        Grid->EditMode() ? u"open"_qs : u"closed"_qs)
+                                   .arg(Grid->Row())
+                                   .arg(Grid->Cells(2, 2));
+          }
+          for (int i = 0; i < 3 && (combo->DroppedDown() || Grid->EditMode()); ++i) {
+            Key(VK_ESCAPE);
+            Pump();
+          }
+        }
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// Typing that the items complete (the grid's lookup on) tells the combo so:
+// ItemChange is set and ItemIdx names the item.
+TEST_F(GridComboKeysWalk, TypingCompletedFromTheItemsSetsItemChange) {
+  QStringList failures;
+  for (const QString& start : kComboStarts) {
+    const QString name = Describe(edComboEdit, start);
+    if (!OpenOn(edComboEdit, kProfiles[9], start)) {
+      failures << name + u": F2 opened no editor"_qs;
+      continue;
+    }
+    TGridCombo* combo = Grid->Combobox();
+    Backspaces(7);
+    if (combo->ItemChange()) failures << name + u": ItemChange set before any completion"_qs;
+    Typed(u"be"_qs);
+    if (!combo->ItemChange() || combo->ItemIdx() != 1 || combo->Text() != u"beta"_qs || combo->SelStart() != 2 ||
+        combo->SelLength() != 2)
+      failures << name + QStringLiteral(": typed \"be\": ItemChange %1, ItemIdx %2, \"%3\" selected %4+%5; want "
+                                        "set, 1, \"beta\" 2+2")
+                             .arg(combo->ItemChange())
+                             .arg(combo->ItemIdx())
+                             .arg(combo->Text())
+                             .arg(combo->SelStart())
+                             .arg(combo->SelLength());
+    Key(VK_RETURN);
+    Pump();
+    if (Grid->Cells(2, 2) != u"beta"_qs) failures << name + QStringLiteral(": Enter stored \"%1\"").arg(Grid->Cells(2, 2));
+    if (Grid->EditMode()) {
+      Key(VK_ESCAPE);
+      Pump();
+    }
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
 // ---------------------------------------------------------------------------
 // The same controls without a grid, and the spin and button edits' settings
 
@@ -1105,6 +1382,39 @@ TEST_F(ControlKeysWalk, GridEditorsWithoutAGridAreControlsOfTheirKind) {
         failures << QStringLiteral("date and time picker: typed 5/6/2023 holds %1").arg(DateToStr(both->DateTime()));
       Keys({move});
       if (both->DroppedDown()) Keys({{VK_ESCAPE, {}}});
+    }
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// The grid's combo made without a grid, whose program picks an item as a
+// character is typed ("+" the next item, "-" none): it shows the item, with
+// no grid to tell of it.
+TEST_F(ControlKeysWalk, GridComboWithoutAGridShowsTheItemItsKeyPressPicks) {
+  QStringList failures;
+  for (const QString& start : {QString(), u"zeta"_qs, u"alpha"_qs}) {
+    auto combo = Own<TGridCombo>();
+    combo->Items()->SetCommaText(QStringLiteral("alpha,beta,gamma"));
+    combo->SetText(start);
+    combo->SelectAll();
+    TGridCombo* c = combo.get();
+    combo->OnKeyPress = [c](TObject*, QChar& Key) {
+      if (Key == u'+') c->SetItemIndex((c->ItemIndex() + 1) % c->Items()->Count());
+      else if (Key == u'-') c->SetItemIndex(-1);
+      else return;
+      Key = QChar();
+    };
+    const int first = (std::max(combo->ItemIndex(), -1) + 1) % 3;
+    for (const auto& [typed, index, text] : {std::tuple{u"+"_qs, first, combo->Items()->Strings(first)},
+                                             std::tuple{u"-"_qs, -1, QString()}, std::tuple{u"+"_qs, 0, u"alpha"_qs}}) {
+      Typed(typed);
+      if (combo->ItemIndex() != index || combo->Text() != text)
+        failures << QStringLiteral("on \"%1\", typed %2: item %3 \"%4\", want %5 \"%6\"")
+                        .arg(start, typed)
+                        .arg(combo->ItemIndex())
+                        .arg(combo->Text())
+                        .arg(index)
+                        .arg(text);
     }
   }
   EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();

@@ -410,6 +410,47 @@ TEST_F(GridEditorTest, ArrowsInTheEditorMoveTheGridAndStoreTheText) {
   EXPECT_EQ(Grid->InplaceEditor()->BoundsRect(), Grid->CellRect(1, 2));
 }
 
+// Ctrl+Home and Ctrl+End in an editor that always shows take the grid to
+// its first or last cell wherever the caret stands (the text typed stays in
+// its cell); an editor that does not always show keeps them.
+TEST_F(GridEditorTest, CtrlHomeAndCtrlEndTakeTheGridToItsEndsFromAnywhereInTheText) {
+  const struct {
+    const char* Name;
+    int Caret, Length;
+  } carets[] = {{"caret at the start", 0, 0}, {"caret inside", 2, 0}, {"caret at the end", 4, 0}, {"all selected", 0, 4}};
+  for (const bool always : {true, false})
+    for (const auto& [vk, keyName] : {std::pair{Word(VK_HOME), "Ctrl+Home"}, std::pair{Word(VK_END), "Ctrl+End"}})
+      for (const auto& c : carets) {
+        SCOPED_TRACE(testing::Message() << keyName << ", " << c.Name << (always ? ", always showing" : ""));
+        Grid->HideEditor();
+        Grid->SetOptions(always ? Grid->Options() + TGridOptions{goAlwaysShowEditor}
+                                : Grid->Options() - TGridOptions{goAlwaysShowEditor});
+        Grid->SetCells(2, 2, QStringLiteral("abc"));
+        Grid->FocusCell(2, 2, true);
+        Pump();
+        if (!Grid->EditorMode()) Key(VK_F2);
+        TInplaceEdit* editor = Grid->InplaceEditor();
+        ASSERT_TRUE(editor && editor->Visible());
+        editor->SetSelStart(3);
+        editor->SetSelLength(0);
+        Type(QStringLiteral("!"));
+        editor->SetSelStart(c.Caret);
+        editor->SetSelLength(c.Length);
+        Key(vk, TShiftState{ssCtrl});
+        EXPECT_EQ(Grid->Cells(2, 2), QStringLiteral("abc!"));
+        if (always) {
+          const TPoint want = vk == VK_HOME ? TPoint(1, 1) : TPoint(9, 9);
+          EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), want);
+          EXPECT_TRUE(editor->Visible());
+          EXPECT_EQ(editor->BoundsRect(), Grid->CellRect(want.X, want.Y));
+        } else {
+          EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(2, 2));
+          EXPECT_TRUE(Grid->EditorMode());
+          EXPECT_EQ(editor->Text(), QStringLiteral("abc!"));
+        }
+      }
+}
+
 TEST_F(GridEditorTest, TheLimitTheTextHookAndRowSelectionShapeTheEditor) {
   Grid->EditLimit = 4;
   Grid->OnGetEditText = [](TObject*, int, int, QString& Value) { Value = Value.toUpper(); };
