@@ -127,6 +127,8 @@ TFamily TouchFamilyOfTheGrid() {
   };
   f.GesturesPerEvent = TFamily::kEveryGesture;
   f.ActOnLastFiring = true;
+  // The grid's questions are asked per painted cell.
+  f.CountsQuestionsAlone = true;
   return f;
 }
 
@@ -147,8 +149,8 @@ TEST_P(LifetimeGridTouches, EveryEventATouchFiresSurvivesHandlersThatFreeOrRebui
   // addresses, in a later case's painting of a themed button (a call
   // through a null pointer inside the painter's end): memory an earlier
   // question case damaged, not found yet. (The count of a tap's check-box
-  // text question on its last firing is right since the sweep counts it
-  // with its handler alone.)
+  // text question on its last firing is right since the family counts its
+  // questions alone: TFamily::CountsQuestionsAlone.)
   f.QuestionsHeldBack = QStringLiteral(
       "the run crashes after the question cases (in the leak check at the end, or painting a themed button)");
   if (SanitizedBuild()) {

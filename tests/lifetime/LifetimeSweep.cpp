@@ -525,28 +525,21 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
         // asks again, or less, than with the answer the probe left as given.
         // Its last firing is the one the gesture makes with that answer,
         // counted by a run of its own (a counting handler that answers).
-        // A question left as given is counted by a run of its own too, with
-        // its handler alone as the acting case has it: the probe's handlers
-        // on every other event make the control ask some questions more
-        // often (the string grid asks a cell's text for each cell it paints:
-        // the paste and cut keys ask OnGetDisplText 1622 times under the
-        // probe, 900 with its handler alone), and the probe's count would
-        // name a last firing the acting case never reaches.
+        // In a family that counts its questions alone
+        // (TFamily::CountsQuestionsAlone) a question left as given is
+        // counted by a run of its own too, and every such run starts and
+        // ends as the acting cases do.
+        const bool countAlone = question && Family.CountsQuestionsAlone;
         QMap<THandlerAnswer, int> answeredTimes;
         auto lastFiring = [&](THandlerAnswer Answer) {
-          if ((Answer == thaAsGiven && !question) || countOnly) return times;
+          if ((Answer == thaAsGiven && !countAlone) || countOnly) return times;
           if (answeredTimes.contains(Answer)) return answeredTimes.value(Answer);
           int count = 0;
-          // The run starts and ends as the acting cases do, each after an
-          // earlier case's follow-up (the pointer left on the other form,
-          // its hint shown): a question asked per painted cell depends on
-          // it (header clicks sorting a grouped grid by an index ask
-          // OnGetDisplText 1112 times after a follow-up, 1111 after a run
-          // without one), and the count must be the one the acting case
-          // after this run meets.
-          witness.Use();
-          clock.Advance(1000);
-          Pump();
+          if (countAlone) {
+            witness.Use();
+            clock.Advance(1000);
+            Pump();
+          }
           chooseMillimetres();
           TCase c(cls, clock, Family.Make);
           current = &c;
@@ -560,9 +553,11 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
                 else if (e.AttachAnswering) e.AttachAnswering(c.Subject(), [&count](TObject*) { ++count; }, Answer);
               }
               gesture.Run(c);
-              const int counted = count;
-              FollowUp(c, witness);
-              count = counted;
+              if (countAlone) {
+                const int counted = count;
+                FollowUp(c, witness);
+                count = counted;
+              }
             }
           } catch (const Exception&) {
             // (The acting case reports what the gesture raises.)
