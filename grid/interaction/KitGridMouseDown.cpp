@@ -343,8 +343,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     return;
   }
 
-  // 16. A fixed cell hides the editor.
+  // 16. A fixed cell hides the editor. (The program's answer whether the
+  // cell is fixed may free the grid.)
   const bool isFixed = IsFixed(ACol, ARow);
+  if (!alive) return;
   if (fixedClick || isFixed) HideInplaceEdit();
   if (!alive) return;
   const bool userFixed = isFixed && ACol >= FixedCols() && ARow >= FixedRows();

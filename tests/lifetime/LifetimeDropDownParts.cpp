@@ -290,6 +290,19 @@ std::vector<TPartCase> PartCases() {
          return h;
        },
        [](TControl* h, const std::function<bool()>&) { KeyOnHost(h, VK_RETURN); }, PaletteStyle},
+      {QStringLiteral("Enter on the closed list picker whose pop-up the program freed"),
+       Host<TKitColorPickerDropDown>, false, QStringLiteral("OnSelect"),
+       [](TControl* h, TActNow Act) -> TComponent* {
+         ColourPickerOf(h)->OnSelect = TAnyHandler{Act};
+         return h;
+       },
+       [](TControl* h, const std::function<bool()>&) {
+         // (The list goes with the pop-up: the closed picker steps over its
+         // colours itself.)
+         delete ColourPickerOf(h)->Popup();
+         vcltest::Pump();
+         KeyOnHost(h, VK_RETURN);
+       }},
       {QStringLiteral("a detail clicked in the open list (the list's handler)"), Host<TKitDetailDropDown>, true,
        QStringLiteral("OnItemSelect"),
        [](TControl* h, TActNow Act) -> TComponent* {

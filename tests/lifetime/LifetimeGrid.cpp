@@ -468,6 +468,9 @@ TFamily GridFamily() {
   TFamily f = GridFamilyBase();
   f.Name = QStringLiteral("string grids");
   f.Gestures = GridGestures();
+  // Its questions are asked per painted cell (swept with
+  // LIFETIME_SWEEP_QUESTIONS=1 while they are held back).
+  f.CountsQuestionsAlone = true;
   // Events no gesture of the family reaches, with the reason.
   const auto unswept = [&f](std::initializer_list<const char*> Events, const QString& Reason) {
     for (const char* e : Events) f.Unswept.insert(QString::fromLatin1(e), Reason);
@@ -577,6 +580,8 @@ TFamily GridPanelFamily() {
   f.GesturesPerEvent = SanitizedBuild() || reach::Measuring() ? TFamily::kEveryGesture : 1;
   f.SampledGesturesPerEvent = 1;
   f.LastFiringsSampledOneIn = reach::Measuring() ? 1 : 3;
+  // Its questions are asked per painted cell.
+  f.CountsQuestionsAlone = true;
   return f;
 }
 

@@ -3,7 +3,8 @@
 // row's border and the row dragged, a cell right-clicked, a key released,
 // a hint, a link and a balloon hovered, a check box, a cell button and an
 // edit button pressed, the thumb dragged with scroll hints, the search
-// footer typed in, rows added, inserted and deleted by keys. The drop-down
+// footer typed in, rows added, inserted and deleted by keys, a column
+// inserted by Enter from the last cell's editor. The drop-down
 // hands each of those grid events on as its own OnGrid... event, whose
 // handler frees the grid in the pop-up (the event's sender), the drop-down
 // or the form, while the grid is still in the middle of the gesture.
@@ -243,6 +244,7 @@ QList<TGesture> PopupGridGestures() {
            c.Settle(20);
          }
          if (!(g = OpenDropGrid(c))) return;
+         g->SetDefaultEditor(edCheckBox);
          g->SetRow(g->RowCount() - 1);
          c.Settle(20);
          if (OpenDropGrid(c)) Key(VK_DOWN);
@@ -272,6 +274,33 @@ QList<TGesture> PopupGridGestures() {
          DblClick(g, p.X, p.Y);
          c.Settle(50);
          for (const WORD k : {WORD('5'), WORD(VK_RETURN)}) {
+           if (!OpenDropGrid(c)) return;
+           Key(k);
+           c.Settle(20);
+         }
+       })},
+      {QStringLiteral("the last cell's check box editor of the open grid opened by Space, Enter inserting a column"),
+       OnPopupGridDrop([](TCustomKitGridDropDown* d) {
+         d->SetGridEditable(true);
+         d->SetRowSelect(false);
+         // Enter advances down the column, and from the last cell inserts
+         // a column.
+         d->Navigation()->SetAdvanceOnEnter(true);
+         d->Navigation()->SetAdvanceInsert(true);
+         d->Navigation()->SetAdvanceDirection(adTopBottom);
+       }),
+       InPopupGrid([](TCase& c, TKitStringGrid* g) {
+         // The pop-up grid takes Enter in its own cell editor as the choice
+         // of the row (the drop-down closes): the advance is the check box
+         // editor's, which the program gives the grid's cells.
+         g->SetDefaultEditor(edCheckBox);
+         g->SetRow(g->RowCount() - 1);
+         c.Settle(20);
+         if (!(g = OpenDropGrid(c))) return;
+         const TPoint p = PopupCellCentre(g, g->ColCount() - 1, g->RowCount() - 1);
+         Click(g, p.X, p.Y);
+         c.Settle(50);
+         for (const WORD k : {WORD(VK_SPACE), WORD(VK_RETURN)}) {
            if (!OpenDropGrid(c)) return;
            Key(k);
            c.Settle(20);
@@ -319,7 +348,7 @@ TFamily GridDropDownPopupFamily() {
         "OnGridButtonClick", "OnGridCellBalloon", "OnGridCheckBoxClick", "OnGridClickSort", "OnGridColumnMove",
         "OnGridColumnMoved", "OnGridColumnMoving", "OnGridColumnSize", "OnGridColumnSizing", "OnGridDeleteRow",
         "OnGridEllipsClick", "OnGridEndColumnSize", "OnGridEndRowSize", "OnGridGetEditorProp", "OnGridHint",
-        "OnGridInsertRow", "OnGridOfficeHint", "OnGridRightClickCell", "OnGridRowMove", "OnGridRowMoved",
+        "OnGridInsertCol", "OnGridInsertRow", "OnGridOfficeHint", "OnGridRightClickCell", "OnGridRowMove", "OnGridRowMoved",
         "OnGridRowMoving", "OnGridRowSize", "OnGridRowSizing", "OnGridScrollHint", "OnGridSearchEditChange",
         "OnGridTopLeftChanged"})
     f.MustFire << QLatin1String(e);

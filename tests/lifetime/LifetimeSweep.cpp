@@ -525,11 +525,21 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
         // asks again, or less, than with the answer the probe left as given.
         // Its last firing is the one the gesture makes with that answer,
         // counted by a run of its own (a counting handler that answers).
+        // In a family that counts its questions alone
+        // (TFamily::CountsQuestionsAlone) a question left as given is
+        // counted by a run of its own too, and every such run starts and
+        // ends as the acting cases do.
+        const bool countAlone = question && Family.CountsQuestionsAlone;
         QMap<THandlerAnswer, int> answeredTimes;
         auto lastFiring = [&](THandlerAnswer Answer) {
-          if (Answer == thaAsGiven || countOnly) return times;
+          if ((Answer == thaAsGiven && !countAlone) || countOnly) return times;
           if (answeredTimes.contains(Answer)) return answeredTimes.value(Answer);
           int count = 0;
+          if (countAlone) {
+            witness.Use();
+            clock.Advance(1000);
+            Pump();
+          }
           chooseMillimetres();
           TCase c(cls, clock, Family.Make);
           current = &c;
@@ -537,10 +547,17 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
             if (Family.Prepare) Family.Prepare(c);
             if (gesture.Setup) gesture.Setup(c);
             if (c.Show()) {
-              for (const TSweptEvent& e : EventsOf(c.Subject(), Family))
-                if (e.Name == eventName && e.AttachAnswering)
-                  e.AttachAnswering(c.Subject(), [&count](TObject*) { ++count; }, Answer);
+              for (const TSweptEvent& e : EventsOf(c.Subject(), Family)) {
+                if (e.Name != eventName) continue;
+                if (Answer == thaAsGiven) e.Attach(c.Subject(), [&count](TObject*) { ++count; });
+                else if (e.AttachAnswering) e.AttachAnswering(c.Subject(), [&count](TObject*) { ++count; }, Answer);
+              }
               gesture.Run(c);
+              if (countAlone) {
+                const int counted = count;
+                FollowUp(c, witness);
+                count = counted;
+              }
             }
           } catch (const Exception&) {
             // (The acting case reports what the gesture raises.)

@@ -151,6 +151,18 @@ struct TFamily {
   // that free (empty: they are swept): calls after their answers that are
   // not guarded yet. LIFETIME_SWEEP_QUESTIONS=1 sweeps them all the same.
   QString QuestionsHeldBack;
+  // Whether the last firing of a question is counted as the acting case
+  // meets it: by a run with the question's handler alone (not the probe's
+  // count, taken with counting handlers on every event) that starts and
+  // ends as the acting cases do, each after an earlier case's follow-up.
+  // A control that asks a question per cell it paints asks it a different
+  // number of times otherwise: the string grid's paste and cut keys ask
+  // OnGetDisplText 1622 times under the probe and 900 with its handler
+  // alone; header clicks sorting a grouped grid by an index ask it 1112
+  // times after a follow-up, 1111 after a run without one. (One gesture
+  // run more for each question and gesture: for the families whose
+  // questions need it.)
+  bool CountsQuestionsAlone = false;
   // Only the events it accepts are probed and swept (empty: every event of
   // the family's classes), for a family that sweeps one kind of step.
   std::function<bool(const QString& Event)> Sweeps;

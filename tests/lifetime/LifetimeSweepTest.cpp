@@ -94,16 +94,16 @@ void SweepShard(const TShardedFamily& S, int Shard) {
 const TShardedFamily kDropDowns{[] { return DropDownHalf(true); }, 4, 10};
 const TShardedFamily kDropDownLists{[] { return DropDownHalf(false); }, 6, 5};
 const TShardedFamily kPickers{PickerFamily, 3, 4};
-// The string grid's own families still hold their questions back. The calls
-// after the answers whether a cell is fixed or shows hovering and after the
-// check-box texts are guarded; left: the plain grid's first shard ends in a
-// key release sent on to a freed control (TWinControl::DoKeyUp), memory an
-// earlier question case damaged, and in a grouped sort by an index
-// OnGetDisplText fires once fewer when its handler frees the grid on its
-// last firing than when it counts.
+// The string grid's own families still hold their questions back. The
+// calls after the answers whether a cell is fixed or shows hovering and
+// after the check-box texts are guarded; left: the plain grid's first shard
+// ends in a key release sent on to a freed control (TWinControl::DoKeyUp),
+// memory an earlier question case damaged; the headers and panels pass in
+// the plain build (their last firings counted alone), but a shard of theirs
+// still crashes in the unoptimised reach build.
 const QString kGridQuestionsHeldBack = QStringLiteral(
-    "a key release sent on to a freed control after the question cases, and one firing fewer of OnGetDisplText "
-    "in a grouped sort by an index");
+    "a key release sent on to a freed control after the question cases; a headers and panels shard crashes in "
+    "the unoptimised reach build");
 TFamily HoldingQuestionsBack(TFamily F) {
   F.QuestionsHeldBack = kGridQuestionsHeldBack;
   return F;
