@@ -129,6 +129,9 @@ TEST_F(GridPickerKeysWalk, TimeEditorStoresTheTimeTypedInEveryTimeShape) {
             failures << QStringLiteral("%1 %2: F2 opened no time editor").arg(shapeName, startText);
             continue;
           }
+          // (An empty cell's editor shows the time of day: a typed time the
+          // editor showed already changes nothing, and the cell stays empty.)
+          const QString opened = Grid->DateTimePicker()->DisplayText();
           const QString typed = TimeToStr(target);
           KeyScript(typed);
           const QString shown = Grid->DateTimePicker()->DisplayText();
@@ -137,7 +140,8 @@ TEST_F(GridPickerKeysWalk, TimeEditorStoresTheTimeTypedInEveryTimeShape) {
           const QString stored = Grid->Cells(1, row);
           TDateTime held = 0;
           const bool read = TryStrToTime(stored, held);
-          if (!read || !PickerWalkSameSecond(held, target) || Grid->EditMode())
+          const bool keptEmpty = start == tsEmpty && shown == opened;
+          if ((keptEmpty ? !stored.isEmpty() : !read || !PickerWalkSameSecond(held, target)) || Grid->EditMode())
             failures << QStringLiteral("%1 from %2 \"%3\": F2, %4 (shown \"%5\"), Enter stores \"%6\"%7; want %8")
                             .arg(shapeName, QString::fromLatin1(kTimeStartNames[start]), startText, typed, shown, stored,
                                  Grid->EditMode() ? u", the editor open"_qs : QString(), PickerWalkClock(target));
@@ -193,6 +197,7 @@ TEST_F(GridPickerKeysWalk, DateAndTimeEditorsTakeTheLastFieldOfTheProgramsFormat
       const QString start = !fromValue ? QString() : f.Time ? u"3:15:00"_qs : u"5/20/2004"_qs;
       Open(1, start);
       ++cases;
+      const QString opened = Grid->DateTimePicker()->DisplayText();
       const QString keys = QString::fromLatin1(f.Keys);
       KeyScript(keys);
       const TDateTime held = Grid->DateTimePicker()->DateTime();
@@ -211,7 +216,12 @@ TEST_F(GridPickerKeysWalk, DateAndTimeEditorsTakeTheLastFieldOfTheProgramsFormat
       // in the locale's shape.
       const QString stored = Grid->Cells(1, 1);
       TDateTime read = 0;
-      if (f.Time ? stored != shown
+      // An empty cell's editor shows the current date and time: a value
+      // typed that the editor showed already changes nothing, and the cell
+      // stays empty (the hour of "tt h" typed in its own hour).
+      if (!fromValue && shown == opened) {
+        if (!stored.isEmpty()) wrong << QStringLiteral("Enter stores \"%1\" over an unchanged value").arg(stored);
+      } else if (f.Time ? stored != shown
                  : !TryStrToDate(stored, read) || (DecodeDate(read, y, m, d), y != f.Y || m != f.M))
         wrong << QStringLiteral("Enter stores \"%1\"").arg(stored);
       if (!wrong.isEmpty())
