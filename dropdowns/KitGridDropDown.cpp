@@ -1021,10 +1021,10 @@ void TCustomKitGridDropDown::PreparePopup() {
     const bool typedEntry = FLookupMethod == lmNarrowDown && FStyle == dsDropDown && FLookupColumn >= 0 &&
                             !FLookupEntry.trimmed().isEmpty() && g->IsNarrowDown();
     if (typedEntry) {
-      // The row's text runs OnChange, which may free the drop-down.
+      // The row's text runs OnChange, the row's move the grid's handlers:
+      // either may free the drop-down or its grid.
       FInitializing = false;
-      ShowNarrowedRow();
-      if (!alive) return;
+      if (!ShowNarrowedRow()) return;
       FInitializing = true;
     } else {
       const bool isFound = FindLookupText(Text(), found, index);
@@ -1058,7 +1058,7 @@ void TCustomKitGridDropDown::PreparePopup() {
   // grid selects, as it does while typing into the open grid.
   if (g && FUseItems && FLookupMethod == lmNarrowDown && FStyle == dsDropDown && FLookupColumn >= 0 &&
       !FLookupEntry.trimmed().isEmpty() && !ShowNarrowedRow())
-    return;  // its OnChange freed the drop-down
+    return;  // a handler freed the drop-down or its grid
   // The rows as they now stand (refilled, narrowed, sorted).
   if (g && FUseItems) UpdateWordWrapRowHeights();
   FOldItemIndex = FItemIndex;
@@ -1320,12 +1320,13 @@ bool TCustomKitGridDropDown::ShowNarrowedRow() {
     item = FUseItems ? RowToItem(fixed) : g->RealRowIndex(fixed) - fixed;
     if (g->Row() != fixed) {
       // The move tells the program (the grid's row change), whose handler
-      // may free the drop-down.
+      // may free the drop-down, or the grid (its sender).
       const TComponentGuard alive(this);
       FInitializing = true;
       g->SetRow(fixed);
       if (!alive) return false;
       FInitializing = false;
+      if (FKitColGrid != g) return false;
     }
     FSelRow = fixed;
   }

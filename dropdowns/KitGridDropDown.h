@@ -440,7 +440,7 @@ class TCustomKitGridDropDown : public TKitCustomDropDown, public dropdowncolumns
   void SelectText(int From);
   // Narrowing down as the edit types: the edit shows the row the narrowed
   // grid selects, its first (see the .cpp), and the item is that row's.
-  // False when OnChange freed the drop-down on the way.
+  // False when a handler freed the drop-down (or the grid, its row moved) on the way.
   bool ShowNarrowedRow();
   // Without items: OnBeforeDropDown once, before the first lookup or
   // narrowing, so that the program fills its rows first.

@@ -1887,6 +1887,73 @@ TEST_F(GridDropDownTest, AHandlerOfTheGridsRowThatFreesTheDropDownEndsTheGesture
   }
 }
 
+// The same moves of the grid's row, with a handler of the grid's that frees
+// the grid itself (its sender): the drop-down stays, without its grid, and
+// touches nothing of the freed one. Each call frees it in turn.
+TEST_F(GridDropDownTest, AHandlerOfTheGridsRowThatFreesTheGridLeavesTheDropDownWithoutIt) {
+  struct TCase {
+    const char* Name;
+    std::function<TKitGridDropDown*()> Prepare;
+    std::function<void(TKitGridDropDown*)> Run;
+  };
+  const auto openOnAnItem = [this](TLookupMethod Method, TGridSorting Sorting) {
+    return [this, Method, Sorting]() -> TKitGridDropDown* {
+      TKitGridDropDown* d = Make();
+      d->SetLookupMethod(Method);
+      d->SetSorting(Sorting);
+      d->SetItemIndex(2);
+      Focus(d);
+      d->ShowDropDown();
+      Pump();
+      if (!d->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
+      return d;
+    };
+  };
+  const TCase cases[] = {
+      {"letters narrowing the open grid", openOnAnItem(lmNarrowDown, gsNone),
+       [](TKitGridDropDown*) { Type(u"ma"_qs); }},
+      {"a header click sorting the open grid", openOnAnItem(lmLookup, gsSingleColumn),
+       [](TKitGridDropDown* D) {
+         const TPoint p = CellCentre(D, 0, 0);
+         Click(D->GetGrid(), p.X, p.Y);
+       }},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& k : cases) {
+    int total = 0;
+    {
+      TKitGridDropDown* d = k.Prepare();
+      d->GetGrid()->OnRowChanged = [&total](TObject*, int, int) { ++total; };
+      k.Run(d);
+      Pump();
+      delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
+    EXPECT_GE(total, 1) << k.Name << ": the grid's row moved no time";
+    for (int n = 1; n <= total; ++n) {
+      SCOPED_TRACE(
+          QStringLiteral("%1, the grid freed at call %2 of %3").arg(QLatin1String(k.Name)).arg(n).arg(total).toStdString());
+      TKitGridDropDown* d = k.Prepare();
+      const TComponentGuard alive(d);
+      const TComponentGuard gridAlive(d->GetGrid());
+      int calls = 0;
+      d->GetGrid()->OnRowChanged = [&calls, n](TObject* Sender, int, int) {
+        if (++calls == n) delete Sender;
+      };
+      k.Run(d);
+      Pump();
+      EXPECT_EQ(calls, n);
+      EXPECT_FALSE(gridAlive);
+      ASSERT_TRUE(alive);
+      EXPECT_EQ(d->GetGrid(), nullptr);
+      delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
+  }
+}
+
 // In the open grid a person moves to a row (the wheel, the arrows, the
 // page keys, typing a lookup letter) and chooses it (a click, Enter) or
 // cancels (Escape): OnChange and OnSelect may free the drop-down, and the
