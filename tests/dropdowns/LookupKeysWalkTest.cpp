@@ -507,6 +507,7 @@ struct TEdgeCase {
   int Item;  // -2: not checked
   bool Open;
   int Rows = -1;  // the data rows the list shows (-1: not checked)
+  int Editing = -1;  // whether the list's cell is still being edited (-1: not checked)
 };
 
 void PressEdgeKey(TWinControl* D, const TProbe& P, const QString& Name) {
@@ -579,6 +580,8 @@ QString EdgeRun(TManualClock* Clock, TDropT* D, const TProbe& P, const TEdgeCase
     if (rows != C.Rows) wrong << QStringLiteral("the list shows %1 rows, not %2").arg(rows).arg(C.Rows);
   }
   if (D->DroppedDown() != C.Open) wrong << (C.Open ? u"the list is closed"_qs : u"the list is open"_qs);
+  if (C.Editing >= 0 && P.GridEditsCell() != (C.Editing == 1))
+    wrong << (C.Editing == 1 ? u"the cell's editing ended"_qs : u"the cell is still being edited"_qs);
   if (wrong.isEmpty()) return {};
   return QStringLiteral("%1; keys %2: %3\n    %4")
       .arg(QString::fromLatin1(C.Name), done.join(u", "_qs), wrong.join(u"; "_qs), seen.join(u"\n    "_qs));
@@ -673,6 +676,17 @@ TEST_F(LookupKeysWalk, GridDropDownKeysAtTheLookupsEdges) {
          D->GetGrid()->OnCellValidate = [](TObject*, int, int, QString& Value, bool& Valid) { Valid = !Value.endsWith(u'y'); };
        },
        {"F4", "Right", "F2", "y", "Shift+Enter"}, "Amsterdam", -1, -1, 0, true},
+      // A cell editor with a button tells the grid the release of Enter too:
+      // with the value refused the editing goes on, and Enter let go with
+      // Shift held leaves the cell in its editing and the list open.
+      {"an editable list whose cells edit with a button and the program validates: a value refused, Shift+Enter",
+       [](TDrop* D) {
+         D->SetGridEditable(true);
+         D->SetRowSelect(false);
+         D->OnGridGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edEditBtn; };
+         D->GetGrid()->OnCellValidate = [](TObject*, int, int, QString& Value, bool& Valid) { Valid = !Value.endsWith(u'y'); };
+       },
+       {"F4", "Right", "F2", "y", "Shift+Enter"}, "Amsterdam", -1, -1, 0, true, -1, 1},
       {"opening on the first character, and the program opening the list as the text changes",
        [](TDrop* D) {
          D->SetAutoShowDropDown(true);
