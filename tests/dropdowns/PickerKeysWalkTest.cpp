@@ -21,6 +21,7 @@
 #include "dropdowns/KitItemSelector.h"
 #include "dropdowns/KitTimePickerDropDown.h"
 #include "dropdowns/KitWatch.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrlsBase.h"
@@ -1030,6 +1031,71 @@ TEST_F(PickerKeysWalk, KeysInAListWhosePanelWasFreed) {
     }
   }
   EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// The program's OnSelect frees the picker's pop-up (and the list in it) as a
+// key in the open list chooses a colour: the key ends with the colour
+// chosen, told once, and the picker goes on closed, without a pop-up (its
+// keys step over the colours).
+TEST_F(PickerKeysWalk, AnOnSelectThatFreesThePopupEndsTheKeyInTheOpenList) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitColorPickerDropDown*)> Run;
+    int Chosen;  // the item the key chooses, from item 2
+  };
+  const TCase cases[] = {
+      {"Down", [](TKitColorPickerDropDown*) { Key(VK_DOWN); }, 3},
+      {"End", [](TKitColorPickerDropDown*) { Key(VK_END); }, 15},
+      {"Page Down", [](TKitColorPickerDropDown*) { Key(VK_NEXT); }, -2},
+      {"a letter", [](TKitColorPickerDropDown*) { Key('R'); }, 9},
+      {"Enter on the item under the pointer",
+       [](TKitColorPickerDropDown* P) {
+         TCustomItemSelector* panel = P->ListSelector()->ItemSelectorPanel();
+         const TRect r = panel->Items()->Items(6)->ItemRect;
+         MouseMove(panel, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+         Pump();
+         ASSERT_EQ(P->ListSelector()->ItemHot(), 6);
+         Key(VK_RETURN);
+       },
+       6},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* p = new TKitColorPickerDropDown(Form.get());
+    p->SetParent(Form.get());
+    p->SetBounds(80, 100, 200, 21);
+    p->SetTabStop(true);
+    p->AddDefaultColors();
+    p->SetItemIndex(2);
+    p->SetFocus();
+    Pump();
+    Clock->Advance(1000);
+    p->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(p->DroppedDown());
+    const TComponentGuard picker(p), popup(p->Popup());
+    int told = 0;
+    p->OnSelect = [&told](TObject* Sender) {
+      if (told++ == 0) delete static_cast<TKitColorPickerDropDown*>(Sender)->Popup();
+    };
+    c.Run(p);
+    Pump();
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(popup);
+    EXPECT_EQ(told, 1) << "the choice was told " << told << " times";
+    if (c.Chosen >= 0) EXPECT_EQ(p->ItemIndex(), c.Chosen);
+    else EXPECT_GT(p->ItemIndex(), 2);
+    EXPECT_FALSE(p->DroppedDown());
+    // Closed, its keys step on from the colour chosen.
+    p->OnSelect = nullptr;
+    const int chosen = p->ItemIndex();
+    Key(VK_UP);
+    Pump();
+    EXPECT_EQ(p->ItemIndex(), chosen - 1);
+    delete p;
+    Pump();
+  }
 }
 
 }  // namespace pickerkeyswalk
