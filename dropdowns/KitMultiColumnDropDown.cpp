@@ -565,8 +565,10 @@ void TKitMultiColumnDropDown::Assign(TPersistent* Source) {
   FHeaderFont->Assign(s->FHeaderFont.get());
   SetLookupColumn(s->FLookupColumn);
   FSelectionTextColor = s->FSelectionTextColor;
-  FItems->Assign(s->FItems.get());
+  // The index first (the field only): the items taken then never lie
+  // under it, and the text stays as it is.
   FItemIndex = s->FItemIndex;
+  FItems->Assign(s->FItems.get());
   // The lookup column was copied before the items: the copy completes from
   // its own items at once.
   BuildLookupList();

@@ -310,10 +310,13 @@ void TGridEditorLink::WalkOut(bool Forward, bool ValidateFirst, const QString& T
   // editor again on its way and hide it with the focus on neither, the
   // next keys lost, and the next walk out from that state would carry the
   // text to the neighbour instead of its own cell.
+  // (Closing runs the program's handlers, which may free this editor:
+  // nothing of it is read after.)
   const TComponentGuard alive(grid);
   grid->HideInplaceEdit();
   if (!alive) return;
-  FocusGrid();
+  if (grid->CanFocus()) grid->SetFocus();
+  if (!alive) return;
   const TAdvanceDirection direction = nav->AdvanceDirection();
   if (!Forward || direction == adTopBottom || direction == adTopBottomInCol) nav->SetAdvanceDirection(adLeftRight);
   grid->AdvanceCell(grid->Col(), grid->Row(), false, false, Forward, false, true);

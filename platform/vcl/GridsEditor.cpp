@@ -143,18 +143,18 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
     // Always showing, the editor hands these on to the grid at the matching
-    // side of the text, and Home and End with Ctrl held wherever the caret
-    // stands (the grid's first or last cell).
+    // side of the text, and with Ctrl held wherever the caret stands (the
+    // grid's first or last cell, a page of columns to the side).
     case VK_LEFT:
     case VK_HOME:
-      if (forwardMovement && ((Key == VK_HOME && Shift.Contains(ssCtrl)) || leftSide)) {
+      if (forwardMovement && (Shift.Contains(ssCtrl) || leftSide)) {
         SendToParent(Key, Shift);
         return;
       }
       break;
     case VK_RIGHT:
     case VK_END:
-      if (forwardMovement && ((Key == VK_END && Shift.Contains(ssCtrl)) || rightSide)) {
+      if (forwardMovement && (Shift.Contains(ssCtrl) || rightSide)) {
         SendToParent(Key, Shift);
         return;
       }

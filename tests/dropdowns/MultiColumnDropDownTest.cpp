@@ -959,3 +959,25 @@ TEST_F(MultiColumnTest, ItemsTakenAwayUnderTheChosenItemLeaveNoIndexPastThem) {
     delete d;
   }
 }
+
+// Assign copies the items and the index as they are and leaves the text
+// alone, also where the edit's own index lay past the items it takes.
+TEST_F(MultiColumnTest, AssignOfFewerItemsLeavesTheTextAlone) {
+  TKitMultiColumnDropDown* source = Make({{u"Madrid"_qs, u"Spain"_qs}, {u"Oslo"_qs, u"Norway"_qs}});
+  source->SetItemIndex(1);
+  for (const int start : {4, 1, -1}) {
+    SCOPED_TRACE(start);
+    TKitMultiColumnDropDown* copy = Cities();
+    copy->SetItemIndex(start);
+    const QString text = copy->Text();
+    int changes = 0;
+    copy->OnChange = [&changes](TObject*) { ++changes; };
+    copy->Assign(source);
+    EXPECT_EQ(copy->Items()->Count(), 2);
+    EXPECT_EQ(copy->ItemIndex(), 1);
+    EXPECT_EQ(copy->Text(), text);
+    EXPECT_EQ(changes, 0);
+    delete copy;
+  }
+  delete source;
+}

@@ -2581,3 +2581,37 @@ TEST_F(GridCellEditors, TheEditorsTextStepsNameTheShownCellAndTellEachTextOnce) 
     }
   }
 }
+
+// Walking out of an editor with the caret closes it, and the program's
+// OnEditingDone may free the editor there: the walk goes on with the grid
+// alone (the text in its cell, the next column current), touching nothing
+// of the freed editor (a memory checker's run sees no read of it).
+TEST_F(GridCellEditors, WalkingOutGoesOnWhenOnEditingDoneFreesTheEditor) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    std::function<TWinControl*(TKitStringGrid&)> Editor;
+  } cases[] = {
+      {"combo", edComboEdit, [](TKitStringGrid& G) -> TWinControl* { return G.Combobox(); }},
+      {"edit with button", edEditBtn, [](TKitStringGrid& G) -> TWinControl* { return G.BtnEdit(); }},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(tc.Kind, u"beta"_qs);
+    Grid->Navigation()->SetCursorWalkEditor(true);
+    int freed = 0;
+    Grid->OnEditingDone = [this, &tc, &freed](TObject*) {
+      if (freed++ == 0) delete tc.Editor(*Grid);
+    };
+    Key(VK_F2);
+    Key(VK_END);
+    Type(u"x"_qs);
+    vcltest::Pump();
+    Key(VK_RIGHT);
+    vcltest::Pump();
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(Grid->Cells(1, 1), u"betax"_qs);
+    EXPECT_EQ(Grid->Col(), 2);
+    EXPECT_EQ(Grid->Row(), 1);
+  }
+}

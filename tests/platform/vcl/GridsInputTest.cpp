@@ -411,15 +411,17 @@ TEST_F(GridEditorTest, ArrowsInTheEditorMoveTheGridAndStoreTheText) {
 }
 
 // Ctrl+Home and Ctrl+End in an editor that always shows take the grid to
-// its first or last cell wherever the caret stands (the text typed stays in
-// its cell); an editor that does not always show keeps them.
+// its first or last cell wherever the caret stands, Ctrl+Left and
+// Ctrl+Right a page of columns to the side (the text typed stays in its
+// cell); an editor that does not always show keeps them.
 TEST_F(GridEditorTest, CtrlHomeAndCtrlEndTakeTheGridToItsEndsFromAnywhereInTheText) {
   const struct {
     const char* Name;
     int Caret, Length;
   } carets[] = {{"caret at the start", 0, 0}, {"caret inside", 2, 0}, {"caret at the end", 4, 0}, {"all selected", 0, 4}};
   for (const bool always : {true, false})
-    for (const auto& [vk, keyName] : {std::pair{Word(VK_HOME), "Ctrl+Home"}, std::pair{Word(VK_END), "Ctrl+End"}})
+    for (const auto& [vk, keyName] : {std::pair{Word(VK_HOME), "Ctrl+Home"}, std::pair{Word(VK_END), "Ctrl+End"},
+                                      std::pair{Word(VK_LEFT), "Ctrl+Left"}, std::pair{Word(VK_RIGHT), "Ctrl+Right"}})
       for (const auto& c : carets) {
         SCOPED_TRACE(testing::Message() << keyName << ", " << c.Name << (always ? ", always showing" : ""));
         Grid->HideEditor();
@@ -438,7 +440,14 @@ TEST_F(GridEditorTest, CtrlHomeAndCtrlEndTakeTheGridToItsEndsFromAnywhereInTheTe
         editor->SetSelLength(c.Length);
         Key(vk, TShiftState{ssCtrl});
         EXPECT_EQ(Grid->Cells(2, 2), QStringLiteral("abc!"));
-        if (always) {
+        if (always && (vk == VK_LEFT || vk == VK_RIGHT)) {
+          // Left from the second column reaches the first; Right goes on
+          // past the current one, in the same row.
+          EXPECT_TRUE(vk == VK_LEFT ? Grid->Col() == 1 : Grid->Col() > 2) << "column " << Grid->Col();
+          EXPECT_EQ(Grid->Row(), 2);
+          EXPECT_TRUE(editor->Visible());
+          EXPECT_EQ(editor->BoundsRect(), Grid->CellRect(Grid->Col(), Grid->Row()));
+        } else if (always) {
           const TPoint want = vk == VK_HOME ? TPoint(1, 1) : TPoint(9, 9);
           EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), want);
           EXPECT_TRUE(editor->Visible());
