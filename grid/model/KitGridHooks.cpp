@@ -73,7 +73,10 @@ void TKitStringGrid::ComboDropDown(int ARow, int ACol) {
 void TKitStringGrid::GetCellCursor(int ACol, int ARow, int X, int Y) {
   if (!OnGetCellCursor) return;
   TCursor cursor = Screen ? Screen->Cursor() : crDefault;
+  // The handler may free the grid (or its form): no cursor of it is read.
+  const TComponentGuard alive(this);
   OnGetCellCursor(this, ACol, ARow, X, Y, cursor);
+  if (!alive) return;
   // A different cursor shows at once; the grid's Cursor stays as it is.
   if (cursor != Cursor() && Screen) Screen->SetCursor(cursor);
 }

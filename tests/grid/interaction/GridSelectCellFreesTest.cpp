@@ -264,6 +264,34 @@ class GridSelectCellFrees : public ::testing::Test {
   std::unique_ptr<TComponentGuard> FForm, FGrid, FOther;
 };
 
+// The pointer moved over a cell asks the program for the cell's cursor: a
+// handler that frees the grid or its form ends the move there (the grid's
+// own cursor is not read after it).
+TEST_F(GridSelectCellFrees, ACellsCursorWhoseHandlerFreesEndsThere) {
+  for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
+    SCOPED_TRACE(what == TSelectFreesWhat::Grid ? "frees the grid" : "frees the form");
+    Build(false);
+    ASSERT_TRUE(ShowOn(2, 3));
+    int asked = 0;
+    Grid()->OnGetCellCursor = [this, what, &asked](TObject* Sender, int, int, int, int, TCursor&) {
+      if (asked++ > 0) return;
+      if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
+      else delete Form();
+    };
+    const TRect r = Grid()->CellRect(2, 2);
+    vcltest::MouseMove(Grid(), r.Left + 5, r.Top + 5);
+    Pump();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Grid(), nullptr);
+    delete Form();
+    Pump();
+    EXPECT_FALSE(SelectFreesWrittenAfterFree()) << "the freed grid was written";
+    for (void* block : SelectFreesQuarantine()) std::free(block);
+    SelectFreesQuarantine().clear();
+  }
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
 // The floating footer adds the grid's last row or takes it away when it is
 // shown, hidden or restyled: a handler of the row count that frees the grid
 // (and the footer with it) or its form ends the setting there.
