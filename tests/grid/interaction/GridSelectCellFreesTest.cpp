@@ -278,7 +278,9 @@ TEST_F(GridSelectCellFrees, ACellsCursorWhoseHandlerFreesEndsThere) {
       if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
       else delete Form();
     };
-    const TRect r = Grid()->CellRect(2, 2);
+    // (Another cell each time: a move to where the pointer already is
+    // moves nothing.)
+    const TRect r = Grid()->CellRect(what == TSelectFreesWhat::Grid ? 2 : 3, 2);
     vcltest::MouseMove(Grid(), r.Left + 5, r.Top + 5);
     Pump();
     EXPECT_EQ(asked, 1);
