@@ -447,7 +447,10 @@ void TKitStringGrid::EmptyScratchRows(int FromRow, int Count) {
 
 int TKitStringGrid::SortOrder(bool Indexed, int ACol, int Index, int A, int B) {
   if (Indexed) return CompareRowsIndexed(Index, A, B);
-  return CompareRows(ACol, A, B) == FSortDir ? 1 : 0;
+  // (The comparison asks the program, whose handler may free the grid: the
+  // direction is read before.)
+  const int direction = FSortDir;
+  return CompareRows(ACol, A, B) == direction ? 1 : 0;
 }
 
 // The partition's steps on the grid's rows: the pivot is copied into the

@@ -206,7 +206,11 @@ void TControlCombo::WMFormControlDone(TMessage&) {
 TRect TKitStringGrid::FormControlRect(int ACol, int ARow, const QString& AID, QString* AType, QString* AValue) {
   if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount() || AID.isEmpty()) return TRect();
   const int rc = RealColIndex(ACol);
+  // (The cell's text and look are the program's answers, whose handlers may
+  // free the grid: no control is anywhere then.)
+  const TComponentGuard alive(this);
   const QString text = GetCellEx(rc, ARow);
+  if (!alive) return TRect();
   TRect r = CellRect(ACol, ARow);
   if (r.IsEmpty()) return TRect();
   // The cell's text sits where the painter and the click test put it.
@@ -219,9 +223,6 @@ TRect TKitStringGrid::FormControlRect(int ACol, int ARow, const QString& AID, QS
   auto font = std::make_unique<TFont>();
   font->Assign(Font());
   TBrush brush;
-  // (The cell's look is the program's answers, whose handlers may free the
-  // grid: no control is anywhere then.)
-  const TComponentGuard alive(this);
   GetFontProperties(ACol, rc, ARow, state, font.get(), &brush);
   if (!alive) return TRect();
   canvas->Font()->Assign(font.get());
@@ -252,7 +253,11 @@ TRect TKitStringGrid::FormControlRect(int ACol, int ARow, const QString& AID, QS
 
 void TKitStringGrid::StartNextFormControl(int ACol, int ARow, const QString& AfterID) {
   if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount()) return;
+  // (The cell's text and each control's place are the program's answers,
+  // whose handlers may free the grid: the walk ends there.)
+  const TComponentGuard alive(this);
   const QString text = GetCellEx(RealColIndex(ACol), ARow);
+  if (!alive) return;
   // A control the layout does not place (no width) is passed over; the walk
   // is bounded by the number of tags, so that repeated IDs cannot loop.
   const qsizetype tags = text.count(QStringLiteral("<CONTROL"), Qt::CaseInsensitive);
@@ -260,7 +265,7 @@ void TKitStringGrid::StartNextFormControl(int ACol, int ARow, const QString& Aft
   for (qsizetype i = 0; i <= tags; ++i) {
     const QString id = NextHtmlControlID(text, after);
     if (id.isEmpty() || id == after) break;
-    if (StartFormControl(ACol, ARow, id)) return;
+    if (StartFormControl(ACol, ARow, id) || !alive) return;
     after = id;
   }
   if (CanFocus()) SetFocus();
@@ -289,6 +294,7 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
   // A tag only the shown text holds gives what the editor starts from.
   QString text = StoredCellText(rc, ARow);
   if (QString found; !GetHtmlControlValue(text, AID, found)) text = GetCellEx(rc, ARow);
+  if (!alive) return;
   FCtrlXY = TPoint(rc, ARow);
   FCtrlID = AID;
   FCtrlType = type;

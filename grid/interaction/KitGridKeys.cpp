@@ -163,14 +163,21 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     const bool rangeEdit = FMouseActions->RangeSelectAndEdit();
     FMouseActions->SetRangeSelectAndEdit(true);
     const bool editable = IsEditable(realCol, Row());
+    if (!alive) return;
     FMouseActions->SetRangeSelectAndEdit(rangeEdit);
     if (editable) SetOptions(Options() + TGridOptions{goEditing});
     if (!alive) return;
   }
-  if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) && enterOrF2 &&
-      !IsEditable(realCol, Row())) {
-    consume();
-    return;
+  // (Whether the cell is editable is the program's answer, whose handler
+  // may free the grid: each answer is read only once the grid is known to
+  // be there.)
+  if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) && enterOrF2) {
+    const bool editable = IsEditable(realCol, Row());
+    if (!alive) return;
+    if (!editable) {
+      consume();
+      return;
+    }
   }
   // 4. Ctrl+F to the search footer.
   if (key == 'F' && shift.Contains(ssCtrl) && FSearchFooter->Visible() && FSearchPanel && FSearchPanel->Edit() &&
@@ -181,9 +188,13 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   // 5. Enter and F2 on a cell that cannot be edited end here (OnKeyDown
   // hears them first, also on a cell whose text holds form controls); on an
   // editable cell whose form controls take the keys they end unheard.
-  if (enterOrF2 && Options().Contains(goEditing) && !IsEditable(realCol, Row())) {
-    consume();
-    return;
+  if (enterOrF2 && Options().Contains(goEditing)) {
+    const bool editable = IsEditable(realCol, Row());
+    if (!alive) return;
+    if (!editable) {
+      consume();
+      return;
+    }
   }
   if (enterOrF2 && FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
     Message.Result = 1;
@@ -192,7 +203,9 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   // 6. Enter on a cell that cannot be edited is the grid's: a form that
   // previews keys sees it through the framework's handling, else it ends
   // here (OnKeyDown still hears it).
-  if (key == VK_RETURN && !IsEditable(realCol, Row())) {
+  const bool editableOnEnter = key == VK_RETURN && IsEditable(realCol, Row());
+  if (!alive) return;
+  if (key == VK_RETURN && !editableOnEnter) {
     TCustomForm* form = GetParentForm(this);
     if (form && form->KeyPreview()) TWinControl::WMKeyDown(Message);
     else consume();
@@ -203,6 +216,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   if ((key == VK_RETURN || key == VK_SPACE) && HasClickableControl(realCol, Row())) {
     bool canEdit = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
     IsCellEditable(realCol, Row(), canEdit);
+    if (!alive) return;
     if (key == VK_SPACE && HasCheckBox(realCol, Row()) && (canEdit || FControlLook->CheckAlwaysActive())) {
       ToggleCellCheckBox(realCol, Row(), false);
       if (!alive) return;
@@ -936,8 +950,10 @@ void TKitStringGrid::WMChar(TMessage& Message) {
   {
     const int realCol = DisplToRealCol(Col());
     const char16_t c = ch.unicode();
-    if (FMouseActions->RangeSelectAndEdit() && !ctrl && c != 9 && c != 27 && !HasClickableControl(realCol, Row()) &&
-        IsEditable(realCol, Row())) {
+    const bool typedEdit = FMouseActions->RangeSelectAndEdit() && !ctrl && c != 9 && c != 27 &&
+                           !HasClickableControl(realCol, Row()) && IsEditable(realCol, Row());
+    if (!alive) return;
+    if (typedEdit) {
       // OnKeyPress hears the character once: here, and the editor it
       // opens gets the character as OnKeyPress left it (dropped: no edit);
       // Enter it hears in the framework's key press below.
@@ -1048,7 +1064,9 @@ void TKitStringGrid::KeyPress(QChar& Key) {
   if (k == 13) {
     const bool editorOpen = FEditMode;
     // 2.
-    if (!editorOpen && !FNavigation->AdvanceOnEnter() && !IsEditable(DisplToRealCol(Col()), Row())) {
+    const bool refused = !editorOpen && !FNavigation->AdvanceOnEnter() && !IsEditable(DisplToRealCol(Col()), Row());
+    if (!alive) return;
+    if (refused) {
       if (OnKeyPress) OnKeyPress(this, Key);
       if (!alive) return;
       Key = QChar();
@@ -1214,6 +1232,7 @@ void TKitStringGrid::KeyUp(Word& Key, TShiftState Shift) {
       ((Key >= VK_LEFT && Key <= VK_DOWN) || (Key == VK_TAB && Options().Contains(goTabs)))) {
     bool canEdit = true;
     IsCellEditable(DisplToRealCol(Col()), Row(), canEdit);
+    if (!alive) return;
     if (canEdit && !HasClickableControl(DisplToRealCol(Col()), Row())) ShowInplaceEdit();
     if (!alive) return;
   }

@@ -442,6 +442,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (runTime && IsRadio(rc, ARow)) {
     bool editable = true;
     IsCellEditable(rc, ARow, editable);
+    if (!alive) return;
     if (editable || FControlLook->RadioAlwaysActive()) {
       HideInplaceEdit();
       if (!alive) return;
@@ -1114,6 +1115,7 @@ void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, cons
   // (The program is asked about the cell by its real column, as for every
   // other edit of it.)
   if (!CtrlID.isEmpty()) CanEditCell(rc, ARow, editable);
+  if (!alive) return;
   if (!CtrlID.isEmpty() && editable) {
     // A form control still being edited is stored first.
     if (FCtrlEditing) DoneFormControlEdit();

@@ -865,6 +865,7 @@ void TKitStringGrid::WMSetFocus(TMessage& Message) {
     const int realCol = RealColIndex(Col());
     bool canEdit = true;
     IsCellEditable(realCol, Row(), canEdit);
+    if (!alive) return;
     const bool visible = Col() >= LeftCol() && Col() < LeftCol() + VisibleColCount() && Row() >= TopRow() &&
                          Row() < TopRow() + VisibleRowCount();
     const bool moving = GridState() == gsRowMoving || GridState() == gsColMoving;

@@ -253,8 +253,8 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
             if (OnAutoAddRow) OnAutoAddRow(this, ARow);
             if (!alive) return;
             bool any = false;
-            for (int c = firstCol; c <= lastDataCol && !any; ++c) any = IsEditable(DisplToRealCol(c), ARow);
-            if (!any) return;
+            for (int c = firstCol; c <= lastDataCol && !any && alive; ++c) any = IsEditable(DisplToRealCol(c), ARow);
+            if (!alive || !any) return;
             skipForward = false;
           }
         } else if (loop) {
@@ -394,6 +394,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
     if (auto* control = dynamic_cast<TWinControl*>(CellControls(rc, Row()))) {
       bool canEdit = true;
       IsCellEditable(rc, Row(), canEdit);
+      if (!alive) return;
       if (canEdit && control->CanFocus()) {
         control->SetFocus();
         return;
@@ -638,6 +639,7 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
     }
     // 9. Read-only cells are passed over while editing is on.
     if (!again && Options().Contains(goEditing) && !IsEditable(DisplToRealCol(Col()), Row())) again = true;
+    if (!alive) return true;
     if (!again) break;
     // The next step would start where this one did (no progress), or the
     // walk came round to its start: stop.

@@ -631,9 +631,11 @@ bool TKitStringGrid::ToggleCellRadio(int ACol, int ARow, bool CheckEditable) {
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (g == nullptr || g->CellType() != ctRadioButton) return false;
   if (CheckEditable && !FControlLook->RadioAlwaysActive()) {
+    // (The program's answer may free the grid, and the cell's button with it.)
+    const TComponentGuard alive(this);
     bool canEdit = true;
     IsCellEditable(ACol, ARow, canEdit);
-    if (!canEdit) return false;
+    if (!alive || !canEdit) return false;
   }
   if (!g->CellBoolean()) {
     g->SetCellBoolean(true);
@@ -727,9 +729,11 @@ void TKitStringGrid::NextRadioIdx(int ACol, int ARow, bool CheckEditable) {
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (g == nullptr || g->CellType() != ctRadio) return;
   if (CheckEditable && !FControlLook->RadioAlwaysActive()) {
+    // (The program's answer may free the grid, and the cell's group with it.)
+    const TComponentGuard alive(this);
     bool canEdit = true;
     IsCellEditable(ACol, ARow, canEdit);
-    if (!canEdit) return;
+    if (!alive || !canEdit) return;
   }
   auto* choices = dynamic_cast<TStrings*>(g->CellBitmap());
   const int count = choices ? choices->Count() : 0;

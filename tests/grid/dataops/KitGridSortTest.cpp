@@ -425,11 +425,13 @@ TEST(GridSortRows, RowChangedAfterASortNamesTheRowsBeforeAndAfter) {
 }
 
 TEST(GridSortRows, AComparisonThatFreesTheGridFreesEachRecordOnce) {
-  // A program's comparison frees the grid part-way through a sort, at each
-  // comparison in turn. The sort's scratch rows hold the pivot row's
-  // records too (a copy of the row, sharing them): the grid, freed in the
-  // middle, frees each record once. Both runs of the partition: the whole
-  // grid's sort and a range's.
+  // A program's comparison, or its answer to the column's format asked for
+  // each comparison, frees the grid part-way through a sort, at each call
+  // in turn. The sort's scratch rows hold the pivot row's records too (a
+  // copy of the row, sharing them): the grid, freed in the middle, frees
+  // each record once, and nothing of it is read after the call (the
+  // sanitizers see that). Both runs of the partition: the whole grid's
+  // sort and a range's.
   const QStringList texts{"e", "b", "g", "a", "f", "c", "h", "d"};
   const auto make = [&] {
     auto g = GridOf({texts, texts});
@@ -440,39 +442,45 @@ TEST(GridSortRows, AComparisonThatFreesTheGridFreesEachRecordOnce) {
     return g;
   };
   const auto order = [](const QString& a, const QString& b) { return a < b ? -1 : (b < a ? 1 : 0); };
-  for (const bool range : {false, true}) {
-    const auto sort = [range](TKitStringGrid& g) {
-      if (range) g.QuickSort(0, 1, g.RowCount() - 1);
-      else g.Sort(0, sdAscending);
+  // The comparison always orders; Call runs at the call that frees.
+  const auto hook = [order](TKitStringGrid* g, bool ByFormat, std::function<void()> Call) {
+    g->OnCustomCompare = [order, ByFormat, Call](TObject*, const QString& a, const QString& b, int& res) {
+      res = order(a, b);
+      if (!ByFormat) Call();
     };
-    int comparisons = 0;
-    {
-      auto g = make();
-      g->OnCustomCompare = [&](TObject*, const QString& a, const QString& b, int& res) {
-        res = order(a, b);
-        ++comparisons;
+    if (ByFormat) g->OnGetFormat = [Call](TObject*, int, TSortStyle&, QString&, QString&) { Call(); };
+  };
+  for (const bool byFormat : {false, true})
+    for (const bool range : {false, true}) {
+      const char* const what = byFormat ? "format question " : "comparison ";
+      const auto sort = [range](TKitStringGrid& g) {
+        if (range) g.QuickSort(0, 1, g.RowCount() - 1);
+        else g.Sort(0, sdAscending);
       };
-      sort(*g);
-      ASSERT_EQ(DataColumn(*g, 0), (QStringList{"a", "b", "c", "d", "e", "f", "g", "h"})) << range;
+      int calls = 0;
+      {
+        auto g = make();
+        hook(g.get(), byFormat, [&calls] { ++calls; });
+        sort(*g);
+        ASSERT_EQ(DataColumn(*g, 0), (QStringList{"a", "b", "c", "d", "e", "f", "g", "h"})) << what << range;
+      }
+      ASSERT_GT(calls, 8) << what << range;
+      for (int at = 1; at <= calls; ++at) {
+        TKitStringGrid* g = make().release();
+        const TComponentGuard alive(g);
+        int seen = 0;
+        bool freed = false;
+        hook(g, byFormat, [&seen, &freed, at, g] {
+          if (++seen != at) return;
+          freed = true;
+          delete g;
+        });
+        sort(*g);
+        EXPECT_TRUE(freed) << what << at << (range ? " of a range's sort" : " of the grid's sort");
+        EXPECT_FALSE(alive);
+        if (alive) delete g;
+      }
     }
-    ASSERT_GT(comparisons, 8) << range;
-    for (int at = 1; at <= comparisons; ++at) {
-      TKitStringGrid* g = make().release();
-      const TComponentGuard alive(g);
-      int seen = 0;
-      bool freed = false;
-      g->OnCustomCompare = [&seen, &freed, at, order, g](TObject*, const QString& a, const QString& b, int& res) {
-        res = order(a, b);
-        if (++seen != at) return;
-        freed = true;
-        delete g;
-      };
-      sort(*g);
-      EXPECT_TRUE(freed) << "comparison " << at << (range ? " of a range's sort" : " of the grid's sort");
-      EXPECT_FALSE(alive);
-      if (alive) delete g;
-    }
-  }
 }
 
 TEST(GridSortRows, LargeOrderedAndReversedInputsSortWithBoundedStack) {

@@ -336,13 +336,14 @@ TEST_F(GridSelectCellFrees, AFooterSettingWhoseRowCountHandlerFreesTheGridEndsTh
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
 
-// A click or a double click asks the program whether a cell may be edited
-// (OnCanEditCell), some of them more than once: a handler that frees the
-// grid or its form at any of those questions ends the gesture there (no
-// editor, no options set on the freed grid, no button released). Each
-// gesture is first counted, then run once for each question it asks (the
-// paintings after it, which ask as well, are left out).
-TEST_F(GridSelectCellFrees, AClicksEditQuestionWhoseHandlerFreesEndsThere) {
+// A click, a double click or a key asks the program whether a cell may be
+// edited (OnCanEditCell), some of them more than once: a handler that frees
+// the grid or its form at any of those questions ends the gesture there (no
+// editor, no options set on the freed grid, no button released, no key
+// handler of the freed grid called). Each gesture is first counted, then
+// run once for each question it asks (the paintings after it, which ask as
+// well, are left out).
+TEST_F(GridSelectCellFrees, AGesturesEditQuestionWhoseHandlerFreesEndsThere) {
   struct TCase {
     const char* Name;
     std::function<void(TKitStringGrid*)> Setup;
@@ -376,6 +377,103 @@ TEST_F(GridSelectCellFrees, AClicksEditQuestionWhoseHandlerFreesEndsThere) {
        [](TKitStringGrid* G) {
          const TPoint p = SelectFreesCellCentre(G, 3, 5);
          vcltest::Click(G, p.X, p.Y);
+       }},
+      {"a click on a check box control in a cell's text",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->SetColWidths(3, 160);
+         G->SetCells(3, 5, u"<CONTROL TYPE=\"CHECK\" ID=\"c1\" VALUE=\"FALSE\" WIDTH=\"40\">"_qs);
+       },
+       [](TKitStringGrid* G) {
+         const TRect r = G->FormControlRect(3, 5, u"c1"_qs);
+         vcltest::Click(G, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+       }},
+      {"Enter, edit on a double click only",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() - TGridOptions{goEditing});
+         G->MouseActions()->SetEditOnDblClickOnly(true);
+       },
+       SelectFreesKey(VK_RETURN)},
+      {"F2, range select and edit",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() - TGridOptions{goEditing});
+         G->MouseActions()->SetRangeSelectAndEdit(true);
+       },
+       SelectFreesKey(VK_F2)},
+      {"Enter on an editing grid", SelectFreesOptions({goEditing}), SelectFreesKey(VK_RETURN)},
+      {"F2 on an editing grid", SelectFreesOptions({goEditing}), SelectFreesKey(VK_F2)},
+      {"Space on a check box",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->AddCheckBox(2, 3, false, false);
+       },
+       SelectFreesKey(VK_SPACE)},
+      {"a click on a radio group",
+       [](TKitStringGrid* G) {
+         // (The group's entries are the program's: they outlive the grid.)
+         static TStringList entries;
+         if (entries.Count() == 0) entries.SetCommaText(u"one,two"_qs);
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->AddRadio(3, 5, 0, -1, &entries);
+       },
+       [](TKitStringGrid* G) {
+         const TRect r = G->CellRect(3, 5);
+         vcltest::Click(G, r.Left + 8, (r.Top + r.Bottom) / 2);
+       }},
+      {"a click on a radio button",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->AddRadioButton(3, 5, false);
+       },
+       [](TKitStringGrid* G) {
+         const TPoint p = SelectFreesCellCentre(G, 3, 5);
+         vcltest::Click(G, p.X, p.Y);
+       }},
+      {"a typed character, range select and edit",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() - TGridOptions{goEditing});
+         G->MouseActions()->SetRangeSelectAndEdit(true);
+       },
+       [](TKitStringGrid*) { vcltest::Type(u"7"_qs); }},
+      {"Tab over the editable cells", SelectFreesOptions({goEditing, goTabs}), SelectFreesKey(VK_TAB)},
+      {"Down, always editing",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->Navigation()->SetAlwaysEdit(true);
+       },
+       SelectFreesKey(VK_DOWN)},
+      {"the focus coming back, always editing",
+       [this](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->Navigation()->SetAlwaysEdit(true);
+         Other()->SetFocus();
+       },
+       [](TKitStringGrid* G) { G->SetFocus(); }},
+      {"Enter advancing onto a cell that holds a control",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->Navigation()->SetAdvanceOnEnter(true);
+         auto* edit = new TEdit(G->Owner());
+         edit->SetParent(G);
+         G->SetCellControls(3, 3, edit);
+       },
+       [](TKitStringGrid*) {
+         Key(VK_F2);
+         Pump();
+         Key(VK_RETURN);
+       }},
+      {"Enter on the last cell that appends a row",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->Navigation()->SetAdvanceOnEnter(true);
+         G->Navigation()->SetAdvanceInsert(true);
+         G->SetCol(G->ColCount() - 1);
+         G->SetRow(G->RowCount() - 1);
+       },
+       [](TKitStringGrid*) {
+         Key(VK_F2);
+         Pump();
+         Key(VK_RETURN);
        }},
   };
   for (const TCase& c : cases) {
@@ -427,6 +525,40 @@ TEST_F(GridSelectCellFrees, AClicksEditQuestionWhoseHandlerFreesEndsThere) {
         for (void* block : SelectFreesQuarantine()) std::free(block);
         SelectFreesQuarantine().clear();
       }
+  }
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// A program asks where a form control of a cell is: the cell's text is
+// the program's answer (OnGetDisplText), whose handler may free the grid or
+// its form. The control is then nowhere (an empty rectangle), and nothing of
+// the freed grid is read for it.
+TEST_F(GridSelectCellFrees, AControlsPlaceAskedOfAGridItsTextHandlerFreesIsNowhere) {
+  for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
+    SCOPED_TRACE(what == TSelectFreesWhat::Grid ? "frees the grid" : "frees the form");
+    Build(false);
+    ASSERT_TRUE(ShowOn(2, 3));
+    TKitStringGrid* grid = Grid();
+    grid->SetColWidths(3, 160);
+    grid->SetCells(3, 5, u"<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"one\" WIDTH=\"60\">"_qs);
+    ASSERT_FALSE(grid->FormControlRect(3, 5, u"e"_qs).IsEmpty());
+    int asked = 0;
+    grid->OnGetDisplText = [this, what, &asked](TObject* Sender, int, int, QString&) {
+      if (asked++ > 0) return;
+      if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
+      else delete Form();
+    };
+    QString type, value;
+    const TRect r = grid->FormControlRect(3, 5, u"e"_qs, &type, &value);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Grid(), nullptr);
+    EXPECT_TRUE(r.IsEmpty());
+    EXPECT_TRUE(type.isEmpty());
+    delete Form();
+    Pump();
+    EXPECT_FALSE(SelectFreesWrittenAfterFree()) << "the freed grid was written";
+    for (void* block : SelectFreesQuarantine()) std::free(block);
+    SelectFreesQuarantine().clear();
   }
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
