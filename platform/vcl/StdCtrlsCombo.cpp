@@ -70,6 +70,15 @@ class TComboHost : public THostWidget<QComboBox> {
   }
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     QAbstractItemView* list = view();
+    // A key the open list has no use for is the combo's own key, as on the
+    // closed combo: the form's key preview, the control's key-down and its
+    // default handling (an editable combo's caret moves on Left and Right).
+    const bool pressOrRelease = Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease;
+    if (list && Watched == list && pressOrRelease && Control && list->isVisible() &&
+        ListLeavesKey(static_cast<QKeyEvent*>(Event))) {
+      RouteToControl(static_cast<QKeyEvent*>(Event));
+      return true;
+    }
     // (Qt's list takes Enter as early as the shortcut check.)
     const bool key = Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride;
     if (list && Watched == list && key) {
@@ -123,6 +132,71 @@ class TComboHost : public THostWidget<QComboBox> {
   }
 
  private:
+  // The keys the open list takes are its moves (Up, Down, Page Up, Page
+  // Down, Home, End), Enter, Escape, F4, Alt+Up and Alt+Down and the typed
+  // characters of its search; the others are the combo's.
+  static bool ListLeavesKey(const QKeyEvent* Key) {
+    switch (Key->key()) {
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_Delete:
+      case Qt::Key_Backspace:
+      case Qt::Key_Insert: return true;
+      case Qt::Key_F4: return false;
+      default: return Key->key() >= Qt::Key_F1 && Key->key() <= Qt::Key_F35;
+    }
+  }
+  // A key pressed with the list open after a move in it: the row moved to
+  // is the combo's item first (a pick, told as one), as the list's moves
+  // change the item at once; then the key goes to the control. When its
+  // handling took the focus elsewhere or hid the combo (Tab to the next
+  // control, a grid's editor put away), the list closes. A handler may
+  // free the control (or its form): the widget stays until this returns.
+  void RouteToControl(QKeyEvent* Event) {
+    const TWidgetInUse inUse(this);
+    if (Event->type() == QEvent::KeyPress) TakeRowMovedTo();
+    if (!Control) {
+      QComboBox::hidePopup();
+      return;
+    }
+    HostWidgetEvent(this, Event);
+    QAbstractItemView* list = view();
+    if (!list || !list->isVisible()) return;
+    if (!Control) {
+      QComboBox::hidePopup();
+      return;
+    }
+    if (!isVisible() || FocusLeft()) hidePopup();
+  }
+  void TakeRowMovedTo() {
+    QAbstractItemView* list = view();
+    if (!list || !list->selectionModel()) return;
+    const QModelIndex current = list->currentIndex();
+    const bool moved = FMoved || current.row() != FRowAtOpening;
+    if (!moved || !current.isValid() || !list->selectionModel()->isSelected(current)) return;
+    const int row = current.row();
+    setCurrentIndex(row);
+    if (isEditable()) setEditText(itemText(row));
+    // Enter on this row, unmoved, closes the list as it stands now.
+    FRowAtOpening = list->currentIndex().row();
+    FMoved = false;
+    // The control's pick (OnChange, OnSelect, OnClick) may free it.
+    emit activated(row);
+  }
+  // The focus is neither on the combo nor in its list.
+  bool FocusLeft() const {
+    QAbstractItemView* list = view();
+    auto here = [&](const QWidget* W) {
+      return W == this || (lineEdit() && W == lineEdit()) || W == list || (list && W == list->window()) ||
+             (list && list->isAncestorOf(W));
+    };
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && !here(focus)) return true;
+    const QWidget* child = window()->focusWidget();
+    return child && !here(child);
+  }
   // The list's search restarts on an empty search (which moves the list's
   // own current row, put back here; the combo's item stays as it is).
   void ForgetTypedSearch() {

@@ -370,6 +370,39 @@ TEST_F(EditorsGridDesktop, EnterInTheComboEditorsListNobodyMovedInChangesNothing
   Shot("combos-kept");
 }
 
+// The keys the combo editor's open list leaves to the editor, with real
+// keys: the list combo's list dropped with Alt+Down, a row moved to (Down),
+// then Tab stores that row and makes the next cell current, the list gone;
+// the editable combo's list dropped there, then Right stores its text as it
+// stands and moves the grid one cell on, the list gone as well.
+TEST_F(EditorsGridDesktop, TabAndRightFromTheComboEditorsOpenListStoreAndMoveOn) {
+  auto dropped = [](const QJsonObject& s) { return EditorOf(s).value(QStringLiteral("comboDropped")).toBool(); };
+  ASSERT_NO_FATAL_FAILURE(OpenKind(2, 1, QStringLiteral("TGridCombo")));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("alt+Down")));
+  ASSERT_TRUE(WaitFor(dropped)) << "Alt+Down did not open the list";
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Down")));
+  Shot("list-moved");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Tab")));
+  EXPECT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return TextOf(s, 2, 1) == QStringLiteral("Lyon") && GridInt(s, "col") == 3 && GridInt(s, "row") == 1 &&
+           !dropped(s) && !GridOf(s).value(QStringLiteral("popup")).toBool();
+  })) << "cell 2,1 holds " << TextOf(State(), 2, 1).toStdString() << ", at " << GridInt(State(), "col") << ","
+      << GridInt(State(), "row") << ", the list " << (dropped(State()) ? "open" : "closed");
+  Shot("after-tab");
+  ASSERT_NO_FATAL_FAILURE(OpenKind(3, 1, QStringLiteral("TGridCombo")));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("alt+Down")));
+  ASSERT_TRUE(WaitFor(dropped)) << "Alt+Down did not open the list";
+  Shot("combo-dropped");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Right")));
+  EXPECT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return TextOf(s, 3, 1) == QStringLiteral("Lyon") && GridInt(s, "col") == 4 && GridInt(s, "row") == 1 &&
+           !dropped(s) && !GridOf(s).value(QStringLiteral("popup")).toBool() &&
+           EditorClass(s) != QStringLiteral("TGridCombo");
+  })) << "cell 3,1 holds " << TextOf(State(), 3, 1).toStdString() << ", at " << GridInt(State(), "col") << ","
+      << GridInt(State(), "row") << ", the list " << (dropped(State()) ? "open" : "closed");
+  Shot("after-right");
+}
+
 // The list combo picks by the letters typed, and each visit starts a new
 // search: a letter typed on the next row's cell right after the last
 // visit's pick picks its own item, not the one the two letters together

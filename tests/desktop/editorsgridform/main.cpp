@@ -20,6 +20,7 @@
 // show and a date editor's calendar ends the edit as it closes; the date
 // editors' changes and closed calendars are reported.
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <memory>
@@ -272,6 +273,8 @@ int main(int argc, char** argv) {
     QJsonObject editor = desktopstate::GridEditor(grid);
     if (grid->EditCheckBox()->Visible()) editor["checked"] = grid->EditCheckBox()->Checked();
     editor["comboDropped"] = grid->Combobox()->Visible() && grid->Combobox()->DroppedDown();
+    // A pop-up list left open over the form (whatever its control).
+    g["popup"] = QApplication::activePopupWidget() != nullptr;
     if (grid->Combobox()->Visible()) {
       editor["comboIndex"] = grid->Combobox()->ItemIndex();
       editor["comboText"] = grid->Combobox()->Text();

@@ -2,7 +2,8 @@
 // every kind of control (edit, password, mask, editable and list-only
 // combo, check box, radio button), changed by a person (typed, picked,
 // clicked; the combo's keys also while the mouse button that opens it is
-// still down, before its list drops; Shift+Escape, which cancels nothing) and left unchanged (Enter without
+// still down, before its list drops, and the keys its open list leaves to
+// it; Shift+Escape, which cancels nothing) and left unchanged (Enter without
 // typing, Escape, a click that leaves the value, a check box clicked
 // twice), in a cell shown as it is,
 // under a display hook that decorates the shown text, and with a hidden
@@ -218,6 +219,25 @@ TEST_F(FormControlStoredText, OnlyTheControlsValueChanges) {
        keysIn(u"t"_qs, {VK_DOWN, VK_DOWN, VK_RETURN}, false),
        {{u"t"_qs, u"Nantes"_qs}}},
       {u"list-only combo, Escape"_qs, combo, u"t"_qs, keysIn(u"t"_qs, {VK_ESCAPE}, false), {}},
+      // The keys the open list leaves to the combo: Tab ends the edit with
+      // the row moved to in the list; Left and Right move the caret of the
+      // editable combo, the list kept open, and Enter closes it as it stands.
+      {u"combo, list open, Tab"_qs, combo, u"t"_qs, keysIn(u"t"_qs, {VK_TAB}, true), {}},
+      {u"combo, list open, moved, Tab"_qs,
+       combo,
+       u"t"_qs,
+       keysIn(u"t"_qs, {VK_DOWN, VK_TAB}, true),
+       {{u"t"_qs, u"Lyon"_qs}}},
+      {u"list-only combo, list open, moved twice, Tab"_qs,
+       combo,
+       u"t"_qs,
+       keysIn(u"t"_qs, {VK_DOWN, VK_DOWN, VK_TAB}, false),
+       {{u"t"_qs, u"Nantes"_qs}}},
+      {u"combo, list open, moved, Left, Delete, Enter"_qs,
+       combo,
+       u"t"_qs,
+       keysIn(u"t"_qs, {VK_DOWN, VK_LEFT, VK_DELETE, VK_RETURN}, true),
+       {{u"t"_qs, u"Lyo"_qs}}},
       {u"combo, keys with the button down, Escape"_qs, combo, u"t"_qs, closedCombo(u"t"_qs, {{VK_ESCAPE, {}}}), {}},
       {u"combo, keys with the button down, Shift+Escape, Enter"_qs,
        combo,

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <algorithm>
@@ -1238,6 +1241,100 @@ TEST_F(GridComboKeysWalk, KeysThatComeWithTheListOpenedByTheProgram) {
           }
         }
   EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// The keys the open list leaves to the combo editor: a person opens the
+// list with Alt+Down (the value left as it was, changed first, or a row
+// moved to in the list) and presses Tab, Shift+Tab, Left or Right. The value
+// is stored (the row moved to, as the list's moves change the combo's item
+// at once), the grid moves on (Tab to the next cell, Shift+Tab back; Left
+// and Right as the grid's own keys, or, with read-only cells skipped, on to
+// the next cell that is not read-only, backwards with Shift; Tab skips it
+// as well), and the list is closed. The keys come as a person's do, to the open list.
+TEST_F(GridComboKeysWalk, KeysTheOpenListLeavesStoreTheValueAndMoveOn) {
+  struct TMove {
+    const char* Name;
+    Word Vk;
+    TShiftState Shift;
+    int Col, SkippingCol;  // the column after the key, and with column 3 read-only and skipped
+  };
+  const TMove moves[] = {{"Tab", VK_TAB, {}, 3, 4},          {"Shift+Tab", VK_TAB, {ssShift}, 1, 1},
+                         {"Right", VK_RIGHT, {}, 3, 4},      {"Left", VK_LEFT, {}, 1, 4},
+                         {"Shift+Right", VK_RIGHT, {ssShift}, -1, 1}};
+  enum TChange { cNone, cTyped, cMovedInList };
+  QStringList failures;
+  int runs = 0;
+  for (const TEditorType kind : {edComboEdit, edComboList})
+    for (const bool skip : {false, true})
+      for (const QString& start : kComboStarts)
+        for (const TChange change : {cNone, cTyped, cMovedInList})
+          for (const TMove& m : moves) {
+            const int wantCol = skip ? m.SkippingCol : m.Col;
+            if (wantCol < 0) continue;
+            const QString name = QStringLiteral("%1%2%3, %4")
+                                     .arg(Describe(kind, start), skip ? u", read-only skipped"_qs : QString(),
+                                          change == cTyped         ? u", changed"_qs
+                                          : change == cMovedInList ? u", moved in the list"_qs
+                                                                   : QString(),
+                                          QLatin1String(m.Name));
+            TProfile profile = kProfiles[0];
+            profile.SkipReadOnly = skip;
+            if (!OpenOn(kind, profile, start)) {
+              failures << name + u": F2 opened no editor"_qs;
+              continue;
+            }
+            ++runs;
+            Grid->OnCanEditCell = [skip](TObject*, int, int ACol, bool& CanEdit) {
+              if (skip && ACol == 3) CanEdit = false;
+            };
+            TGridCombo* combo = Grid->Combobox();
+            if (change == cTyped) ChangeTo(kind);
+            const QString before = combo->Text();
+            Key(VK_DOWN, {ssAlt});
+            Pump();
+            if (!combo->DroppedDown()) {
+              failures << name + u": Alt+Down opened no list"_qs;
+              continue;
+            }
+            QString want = change == cTyped ? u"gamma"_qs : start;
+            if (change == cMovedInList) {
+              Key(VK_DOWN);
+              Pump();
+              auto* qt = qobject_cast<QComboBox*>(combo->Widget());
+              const int row = qt && qt->view() ? qt->view()->currentIndex().row() : -1;
+              if (row < 0) {
+                failures << name + u": no row moved to"_qs;
+                continue;
+              }
+              want = combo->Items()->Strings(row);
+              // Moving shows nothing in the combo until the key comes.
+              if (combo->Text() != before)
+                failures << name + QStringLiteral(": the move showed \"%1\"").arg(combo->Text());
+            }
+            Key(m.Vk, m.Shift);
+            Pump();
+            const QString stored = Grid->Cells(2, 2);
+            QString wrong;
+            if (combo->DroppedDown() || QApplication::activePopupWidget())
+              wrong = u"the list still open"_qs;
+            else if (stored != want)
+              wrong = QStringLiteral("stored \"%1\", want \"%2\"").arg(stored, want);
+            else if (Grid->Col() != wantCol || Grid->Row() != 2)
+              wrong = QStringLiteral("at %1,%2, want %3,2").arg(Grid->Col()).arg(Grid->Row()).arg(wantCol);
+            else if (Grid->Col() != 2 && Grid->Col() <= 3 && Grid->Cells(Grid->Col(), 2) != start)
+              wrong = QStringLiteral("the cell moved to holds \"%1\"").arg(Grid->Cells(Grid->Col(), 2));
+            else if (Grid->EditMode() && combo->Visible() && combo->Focused() && Grid->Col() == 2)
+              wrong = u"the editor still open in its cell"_qs;
+            if (!wrong.isEmpty()) failures << name + u": "_qs + wrong;
+            Grid->OnCanEditCell = nullptr;
+            for (int i = 0; i < 3 && (combo->DroppedDown() || Grid->EditMode()); ++i) {
+              Key(VK_ESCAPE);
+              Pump();
+            }
+          }
+  EXPECT_GT(runs, 100);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << runs << " wrong:\n"
+                                  << failures.mid(0, 40).join(u'\n').toStdString();
 }
 
 // Typing that the items complete (the grid's lookup on) tells the combo so:

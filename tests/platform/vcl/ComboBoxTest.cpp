@@ -3,6 +3,7 @@
 // items and painting through the WM_PAINT DC.
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -478,4 +479,205 @@ TEST_F(ComboBoxTest, AHandlerInsideTheListMayRebuildOrFreeTheComboBox) {
     delete combo;
     Pump();
   }
+}
+
+// --- keys while the list is open -----------------------------------------------
+
+// The keys the open list has no use for are the combo's own, as on the closed
+// combo: its OnKeyDown and OnKeyUp hear them, the form's key preview sees
+// them, an editable combo's caret moves on Left and Right, and the list stays
+// open as long as the combo keeps the focus. The list's own keys still move
+// in it, pick and close it, and the control hears none of them.
+TEST_F(ComboBoxTest, KeysTheOpenListLeavesGoToTheCombo) {
+  struct TRow {
+    const char* Name;
+    TComboBoxStyle Style;
+    WORD Vk;
+    TShiftState Shift;
+    int Caret;  // after the key (editable: the caret starts at 2), -1: none
+  };
+  const TRow rows[] = {
+      {"editable, Left", csDropDown, VK_LEFT, {}, 1},
+      {"editable, Right", csDropDown, VK_RIGHT, {}, 3},
+      {"editable, Shift+Left", csDropDown, VK_LEFT, {ssShift}, 1},
+      {"editable, Delete", csDropDown, VK_DELETE, {}, 2},
+      {"editable, F2", csDropDown, VK_F2, {}, 2},
+      {"list, Left", csDropDownList, VK_LEFT, {}, -1},
+      {"list, Right", csDropDownList, VK_RIGHT, {}, -1},
+      {"list, Insert", csDropDownList, VK_INSERT, {}, -1},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TComboBox* combo = MakeCombo(row.Style);
+    combo->SetItemIndex(1);
+    QStringList heard;
+    combo->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { heard << QStringLiteral("down %1").arg(Key); };
+    combo->OnKeyUp = [&](TObject*, Word& Key, TShiftState) { heard << QStringLiteral("up %1").arg(Key); };
+    combo->SetFocus();
+    Pump();
+    if (row.Style == csDropDown) combo->SetSelStart(2);
+    Key(VK_DOWN, {ssAlt});
+    ASSERT_TRUE(combo->DroppedDown());
+    heard.clear();
+    Key(row.Vk, row.Shift);
+    Pump();
+    EXPECT_TRUE(heard.contains(QStringLiteral("down %1").arg(row.Vk))) << heard.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(heard.contains(QStringLiteral("up %1").arg(row.Vk))) << heard.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    if (row.Caret >= 0) {
+      EXPECT_EQ(combo->SelStart(), row.Caret);
+      EXPECT_EQ(combo->SelLength(), row.Shift.Contains(ssShift) ? 1 : 0);
+    }
+    // The list's own keys: a move in it and Enter pick the row moved to;
+    // the control hears neither.
+    heard.clear();
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    EXPECT_EQ(combo->Text(), QStringLiteral("gamma"));
+    EXPECT_FALSE(heard.contains(QStringLiteral("down %1").arg(VK_DOWN))) << heard.join(QStringLiteral(", ")).toStdString();
+    // Escape closes the list as it stands.
+    Key(VK_F4);
+    ASSERT_TRUE(combo->DroppedDown());
+    heard.clear();
+    Key(VK_UP);
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    // (Escape's release comes to the combo, the list closed.)
+    EXPECT_TRUE(heard.filter(QStringLiteral("down")).isEmpty()) << heard.join(QStringLiteral(", ")).toStdString();
+    delete combo;
+    Pump();
+  }
+}
+
+// Tab with the list open is the combo's key as on the closed combo: it comes
+// to the control (CN_KEYDOWN) and, the combo wanting no Tab, the form moves
+// the focus on with it (Shift+Tab back); the list closes behind it. A combo
+// that wants Tab hears it in OnKeyDown and keeps its list open. A row the
+// person moved to in the list is the combo's item by then, told as a pick
+// before the key, as the list's moves change the item at once: Tab keeps
+// what was moved to.
+TEST_F(ComboBoxTest, TabFromTheOpenListTakesTheRowMovedTo) {
+  for (const TComboBoxStyle style : {csDropDown, csDropDownList})
+    for (const bool wantsTab : {false, true})
+      for (const bool move : {false, true})
+        for (const bool back : {false, true}) {
+          SCOPED_TRACE(QStringLiteral("%1%2%3%4")
+                           .arg(style == csDropDown ? QStringLiteral("editable") : QStringLiteral("list"),
+                                wantsTab ? QStringLiteral(", wants Tab") : QString(),
+                                move ? QStringLiteral(", moved") : QString(),
+                                back ? QStringLiteral(", Shift+Tab") : QString())
+                           .toStdString());
+          auto* before = Make<TEdit>(10, 60, 100, 24);
+          TComboBox* combo = MakeCombo(style);
+          auto* after = Make<TEdit>(10, 100, 100, 24);
+          if (wantsTab) {
+            const TWndMethod previous = combo->WindowProc();
+            combo->SetWindowProc([previous](TMessage& M) {
+              previous(M);
+              if (M.Msg == WM_GETDLGCODE) M.Result |= DLGC_WANTTAB;
+            });
+          }
+          combo->SetItemIndex(0);
+          combo->SetFocus();
+          Pump();
+          QStringList heard;
+          combo->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+            heard << QStringLiteral("down %1 item %2").arg(Key).arg(combo->ItemIndex());
+          };
+          Key(VK_DOWN, {ssAlt});
+          ASSERT_TRUE(combo->DroppedDown());
+          TMessageLog log;
+          log.Attach(combo, "combo");
+          Events.clear();
+          heard.clear();
+          if (move) Key(VK_DOWN);
+          Key(VK_TAB, back ? TShiftState{ssShift} : TShiftState());
+          Pump();
+          const int item = move ? 1 : 0;
+          const QString selchange = QStringLiteral("combo CN_COMMAND %1").arg(uint(CBN_SELCHANGE) << 16);
+          const QString tab = QStringLiteral("combo CN_KEYDOWN %1").arg(VK_TAB);
+          const QStringList lines = log.Lines({CN_KEYDOWN, CN_COMMAND});
+          ASSERT_TRUE(lines.contains(tab)) << lines.join(QStringLiteral(", ")).toStdString();
+          EXPECT_EQ(lines.contains(selchange), move) << lines.join(QStringLiteral(", ")).toStdString();
+          if (move) EXPECT_LT(lines.indexOf(selchange), lines.indexOf(tab));
+          EXPECT_EQ(combo->ItemIndex(), item);
+          EXPECT_EQ(combo->Text(), combo->Items()->Strings(item));
+          QStringList told;
+          if (move) told << QStringLiteral("click 1");
+          if (wantsTab) {
+            EXPECT_EQ(heard, QStringList{QStringLiteral("down %1 item %2").arg(VK_TAB).arg(item)});
+            EXPECT_TRUE(combo->DroppedDown());
+            EXPECT_FALSE(before->Focused() || after->Focused());
+            Key(VK_ESCAPE);
+            EXPECT_FALSE(combo->DroppedDown());
+            EXPECT_TRUE(combo->Focused());
+          } else {
+            EXPECT_TRUE(heard.isEmpty()) << heard.join(QStringLiteral(", ")).toStdString();
+            EXPECT_FALSE(combo->DroppedDown());
+            EXPECT_TRUE((back ? before : after)->Focused());
+          }
+          told << QStringLiteral("closeup");
+          EXPECT_EQ(Events, told);
+          EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+          delete before;
+          delete combo;
+          delete after;
+          Pump();
+        }
+}
+
+// A handler that frees the combo (or its form) while a key of the open list
+// runs through the control (its key-down, its exit as Tab moves the focus
+// on, the pick of the row moved to before the key): the key ends there, and
+// the list goes with the combo.
+TEST_F(ComboBoxTest, AHandlerFreeingTheComboWhileAKeyOfItsOpenListRuns) {
+  enum THandler { hKeyDown, hExit, hClick };
+  struct TRow {
+    const char* Name;
+    THandler Handler;
+    WORD Vk;
+  };
+  const TRow rows[] = {{"OnKeyDown, Left", hKeyDown, VK_LEFT},
+                       {"OnKeyDown, Delete", hKeyDown, VK_DELETE},
+                       {"OnExit, Tab", hExit, VK_TAB},
+                       {"OnClick of the row moved to, Right", hClick, VK_RIGHT},
+                       {"OnClick of the row moved to, Tab", hClick, VK_TAB}};
+  for (const bool form : {false, true})
+    for (const TRow& row : rows) {
+      SCOPED_TRACE(QStringLiteral("%1 frees the %2").arg(QLatin1String(row.Name), form ? QStringLiteral("form") : QStringLiteral("combo")).toStdString());
+      if (!Form) SetUp();
+      auto* next = Make<TEdit>(10, 100, 100, 24);
+      (void)next;
+      TComboBox* combo = MakeCombo(csDropDown);
+      const TComponentGuard alive(combo);
+      combo->SetFocus();
+      Pump();
+      Key(VK_F4);
+      ASSERT_TRUE(combo->DroppedDown());
+      if (row.Handler == hClick) Key(VK_DOWN);
+      int runs = 0;
+      TNotifyEvent free = [&](TObject*) {
+        if (runs++ > 0) return;
+        if (form) Form.reset();
+        else delete combo;
+      };
+      switch (row.Handler) {
+        case hKeyDown: combo->OnKeyDown = [free](TObject* Sender, Word&, TShiftState) { free(Sender); }; break;
+        case hExit: combo->OnExit = free; break;
+        case hClick: combo->OnClick = free; break;
+      }
+      Key(row.Vk);
+      Pump();
+      EXPECT_EQ(runs, 1);
+      EXPECT_FALSE(alive);
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+      if (!form) delete next;
+      Pump();
+    }
 }
