@@ -468,8 +468,7 @@ TFamily GridFamily() {
   TFamily f = GridFamilyBase();
   f.Name = QStringLiteral("string grids");
   f.Gestures = GridGestures();
-  // Its questions are asked per painted cell (swept with
-  // LIFETIME_SWEEP_QUESTIONS=1 while they are held back).
+  // Its questions are asked per painted cell.
   f.CountsQuestionsAlone = true;
   // Events no gesture of the family reaches, with the reason.
   const auto unswept = [&f](std::initializer_list<const char*> Events, const QString& Reason) {

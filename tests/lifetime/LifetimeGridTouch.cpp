@@ -144,15 +144,6 @@ TEST_P(LifetimeGridTouches, EveryEventATouchFiresSurvivesHandlersThatFreeOrRebui
     GTEST_SKIP() << "the plain build sweeps the touches whole in its first shard";
   QStringList failures, swept, classes;
   TFamily f = TouchFamilyOfTheGrid();
-  // Its questions are held back as the string grid family's are: with
-  // them the run crashes, at the end (in the leak check) or, with other
-  // addresses, in a later case's painting of a themed button (a call
-  // through a null pointer inside the painter's end): memory an earlier
-  // question case damaged, not found yet. (The count of a tap's check-box
-  // text question on its last firing is right since the family counts its
-  // questions alone: TFamily::CountsQuestionsAlone.)
-  f.QuestionsHeldBack = QStringLiteral(
-      "the run crashes after the question cases (in the leak check at the end, or painting a themed button)");
   if (SanitizedBuild()) {
     f.Shard = GetParam();
     f.Shards = kTouchShards;

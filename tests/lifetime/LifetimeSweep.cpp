@@ -267,9 +267,7 @@ bool LeftOutOfTheSweeps(const TClassInfo* Class) { return Class->ClassName() == 
 // in one gesture, and answer. A program may answer and free the control or
 // its form there (the families' rebuilding actions are left out), so they get
 // the acting handlers that free, answering each way when the question is
-// yes or no; the control must ask nothing of itself afterwards (a family
-// whose questions still find unguarded calls holds them back with its
-// reason, TFamily::QuestionsHeldBack). Events
+// yes or no; the control must ask nothing of itself afterwards. Events
 // that let the program paint (OnDraw..., OnBeforeDraw..., OnCustomCellDraw,
 // OnPaint..., OnPainted) are no questions: a program's painting handler may
 // free or rebuild the control as any other, and the control paints on only
@@ -383,10 +381,6 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
   const bool firstShard = Family.Shard == 0;
   const bool runKnown = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_KNOWN");
   const bool countOnly = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_COUNT");
-  // The questions' acting cases, unless the family holds them back until
-  // the unguarded calls they find are mended (the knob runs them anyway).
-  const bool questionsAct =
-      Family.QuestionsHeldBack.isEmpty() || !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_QUESTIONS");
 
   for (const TClassInfo* cls : GetClassList()) {
     if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>()) || LeftOutOfTheSweeps(cls)) continue;
@@ -499,7 +493,6 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
       // A question's handler frees (the families' other actions are no
       // answers) and answers yes and no when the question asks that.
       const bool question = IsQuestion(eventName) && !Family.Acting.contains(eventName);
-      if (question && !questionsAct) continue;
       const QList<THandlerAnswer> answers = question && asksYesOrNo.contains(eventName)
                                                 ? QList<THandlerAnswer>{thaYes, thaNo}
                                                 : QList<THandlerAnswer>{thaAsGiven};
@@ -597,67 +590,77 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
             if (verbose) std::cout << "  #" << cases << " (known, not run) " << where.toStdString() << std::endl;
             continue;
           }
-          chooseMillimetres();
-          if (verbose) std::cout << "  #" << cases << " " << where.toStdString() << std::endl;
-          const qsizetype failuresBefore = Failures.size();
-          TCase c(cls, clock, Family.Make);
-          current = &c;
-          struct TArm {
-            int Fired = 0;
-            int ArmedFirings = 0;  // while the gesture runs
-            int ActOn = 1;
-            bool Armed = false;
-            bool Done = false;
-          } arm;
-          arm.ActOn = firing;
-          try {
-            if (Family.Prepare) Family.Prepare(c);
-            if (gesture.Setup) gesture.Setup(c);
-            if (!c.Show()) continue;
-            for (const TSweptEvent& e : EventsOf(c.Subject(), Family)) {
-              if (e.Name != eventName) continue;
-              TArm* state = &arm;
-              TCase* theCase = &c;
-              const TAction* act = &action;
-              // The handler may free itself with its control: it keeps its
-              // state outside and reads nothing of its own after acting.
-              // (It answers on every firing, a program's answer.)
-              std::function<void(TObject*)> handler = [state, theCase, act](TObject* Sender) {
-                TArm* s = state;
-                ++s->Fired;
-                if (!s->Armed || s->Done) return;
-                if (++s->ArmedFirings < s->ActOn) {
-                  reach::Fired(false);
-                  return;
-                }
-                s->Done = true;
-                reach::Fired(true);
-                act->Run(*theCase, Sender);
-              };
-              if (answer != thaAsGiven) e.AttachAnswering(c.Subject(), std::move(handler), answer);
-              else e.Attach(c.Subject(), std::move(handler));
+          // A question asked per painted cell may be asked a time less than
+          // its own run counted (the paintings vary with timing, under the
+          // sanitizers most): a gesture that asked it fewer times runs once
+          // more, acting on the last time it did ask.
+          for (int attempt = 0, actAt = firing; attempt < 2; ++attempt) {
+            chooseMillimetres();
+            if (verbose) std::cout << "  #" << cases << " " << where.toStdString() << std::endl;
+            const qsizetype failuresBefore = Failures.size();
+            TCase c(cls, clock, Family.Make);
+            current = &c;
+            struct TArm {
+              int Fired = 0;
+              int ArmedFirings = 0;  // while the gesture runs
+              int ActOn = 1;
+              bool Armed = false;
+              bool Done = false;
+            } arm;
+            arm.ActOn = actAt;
+            try {
+              if (Family.Prepare) Family.Prepare(c);
+              if (gesture.Setup) gesture.Setup(c);
+              if (!c.Show()) break;
+              for (const TSweptEvent& e : EventsOf(c.Subject(), Family)) {
+                if (e.Name != eventName) continue;
+                TArm* state = &arm;
+                TCase* theCase = &c;
+                const TAction* act = &action;
+                // The handler may free itself with its control: it keeps its
+                // state outside and reads nothing of its own after acting.
+                // (It answers on every firing, a program's answer.)
+                std::function<void(TObject*)> handler = [state, theCase, act](TObject* Sender) {
+                  TArm* s = state;
+                  ++s->Fired;
+                  if (!s->Armed || s->Done) return;
+                  if (++s->ArmedFirings < s->ActOn) {
+                    reach::Fired(false);
+                    return;
+                  }
+                  s->Done = true;
+                  reach::Fired(true);
+                  act->Run(*theCase, Sender);
+                };
+                if (answer != thaAsGiven) e.AttachAnswering(c.Subject(), std::move(handler), answer);
+                else e.Attach(c.Subject(), std::move(handler));
+              }
+              arm.Armed = true;
+              reach::Armed(c.Subject(), eventName);
+              gesture.Run(c);
+              arm.Armed = false;
+              reach::Disarmed();
+              FollowUp(c, witness);
+            } catch (const Exception& e) {
+              Failures << where + QStringLiteral(": ") + e.Message();
             }
-            arm.Armed = true;
-            reach::Armed(c.Subject(), eventName);
-            gesture.Run(c);
-            arm.Armed = false;
             reach::Disarmed();
-            FollowUp(c, witness);
-          } catch (const Exception& e) {
-            Failures << where + QStringLiteral(": ") + e.Message();
+            for (const QString& ex : c.Exceptions) Failures << where + QStringLiteral(": ") + ex;
+            current = nullptr;
+            if (arm.Fired == 0) Failures << where + QStringLiteral(": the gesture did not fire the event this time");
+            else if (arm.ActOn > 1 && arm.ArmedFirings < arm.ActOn && countAlone && attempt == 0 && arm.ArmedFirings > 1) {
+              actAt = arm.ArmedFirings;
+              continue;
+            } else if (arm.ActOn > 1 && arm.ArmedFirings < arm.ActOn)
+              Failures << where +
+                              QStringLiteral(": the gesture fired the event %1 times this time").arg(arm.ArmedFirings);
+            // A verbose run shows each failure as it happens (a later crash
+            // would otherwise take the list with it).
+            if (verbose)
+              for (qsizetype i = failuresBefore; i < Failures.size(); ++i)
+                std::cout << "  failed: " << Failures[i].toStdString() << std::endl;
+            break;
           }
-          reach::Disarmed();
-          for (const QString& ex : c.Exceptions) Failures << where + QStringLiteral(": ") + ex;
-          current = nullptr;
-          if (arm.Fired == 0) Failures << where + QStringLiteral(": the gesture did not fire the event this time");
-          else if (arm.ActOn > 1 && arm.ArmedFirings < arm.ActOn)
-            Failures << where +
-                            QStringLiteral(": the gesture fired the event %1 times this time").arg(arm.ArmedFirings);
-          // A verbose run shows each failure as it happens (a later crash
-          // would otherwise take the list with it).
-          if (verbose)
-            for (qsizetype i = failuresBefore; i < Failures.size(); ++i)
-              std::cout << "  failed: " << Failures[i].toStdString() << std::endl;
         }
       }
     }

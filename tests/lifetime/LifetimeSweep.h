@@ -26,10 +26,7 @@
 // the form (not the families' other actions): a program may answer and then
 // free what asked, and the control must ask nothing of itself after the
 // answer. A yes-or-no question (a bool the event takes by reference, a bool
-// result) is swept answered each way, yes and no. A family whose
-// questions still find unguarded calls holds them back (probed only, its
-// reason given: TFamily::QuestionsHeldBack) until those are mended;
-// LIFETIME_SWEEP_QUESTIONS=1 sweeps its questions too.
+// result) is swept answered each way, yes and no.
 // Events that let the program paint (OnDraw..., OnBeforeDraw...,
 // OnCustomCellDraw, OnPainted, ...) get acting handlers like any other.
 //
@@ -147,10 +144,6 @@ struct TFamily {
   // where a program sets things up rather than answers, and that get every
   // action of the family (not only the frees), answered as the caller gave.
   QSet<QString> Acting;
-  // Why the family's questions are probed only, not swept with handlers
-  // that free (empty: they are swept): calls after their answers that are
-  // not guarded yet. LIFETIME_SWEEP_QUESTIONS=1 sweeps them all the same.
-  QString QuestionsHeldBack;
   // Whether the last firing of a question is counted as the acting case
   // meets it: by a run with the question's handler alone (not the probe's
   // count, taken with counting handlers on every event) that starts and

@@ -17,11 +17,6 @@
 //   LIFETIME_SWEEP_KNOWN=1         the known faults too (LifetimeKnownFaults.cpp);
 //   LIFETIME_SWEEP_COUNT=1         the probe alone: the cases are counted, not
 //                                  run (to size a family's shards);
-//   LIFETIME_SWEEP_QUESTIONS=1     the questions' handlers free the sender
-//                                  or the form, answering yes and no, also
-//                                  in the families that hold them back
-//                                  (TFamily::QuestionsHeldBack; the others
-//                                  sweep their questions in every run).
 
 #include <gtest/gtest.h>
 
@@ -94,24 +89,10 @@ void SweepShard(const TShardedFamily& S, int Shard) {
 const TShardedFamily kDropDowns{[] { return DropDownHalf(true); }, 4, 10};
 const TShardedFamily kDropDownLists{[] { return DropDownHalf(false); }, 6, 5};
 const TShardedFamily kPickers{PickerFamily, 3, 4};
-// The string grid's own families still hold their questions back. The
-// calls after the answers whether a cell is fixed or shows hovering and
-// after the check-box texts are guarded; left: the plain grid's first shard
-// ends in a key release sent on to a freed control (TWinControl::DoKeyUp),
-// memory an earlier question case damaged; the headers and panels pass in
-// the plain build (their last firings counted alone), but a shard of theirs
-// still crashes in the unoptimised reach build.
-const QString kGridQuestionsHeldBack = QStringLiteral(
-    "a key release sent on to a freed control after the question cases; a headers and panels shard crashes in "
-    "the unoptimised reach build");
-TFamily HoldingQuestionsBack(TFamily F) {
-  F.QuestionsHeldBack = kGridQuestionsHeldBack;
-  return F;
-}
 // The plain build runs the string grid family in two shards: every event of
 // the grid is swept now, too many cases for one entry on a loaded machine.
-const TShardedFamily kGrids{[] { return HoldingQuestionsBack(GridFamily()); }, 4, 1, true, false, 2};
-const TShardedFamily kGridPanels{[] { return HoldingQuestionsBack(GridPanelFamily()); }, 32, 1, false, true, 3};
+const TShardedFamily kGrids{GridFamily, 4, 1, true, false, 2};
+const TShardedFamily kGridPanels{GridPanelFamily, 32, 1, false, true, 3};
 const TShardedFamily kGridEditorSteps{GridEditorStepFamily, 18, 1, true};
 const TShardedFamily kGridDropDownEditors{GridDropDownEditorFamily, 3, 9};
 const TShardedFamily kClipboard{ClipboardFamily, 6, 30};
