@@ -384,7 +384,11 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   TEditorType editor = FDefaultEditor;
   GetCellEditorType(rc, ARow, editor);
   if (!alive) return;
-  if (runTime && FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(rc, ARow, editor) && LX > R.Right - 18) {
+  // (Whether the cell shows spin buttons is the program's answer, whose
+  // handler may free the grid.)
+  const bool spinButtons = runTime && FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(rc, ARow, editor);
+  if (!alive) return;
+  if (spinButtons && LX > R.Right - 18) {
     if (Y > (R.Top + R.Bottom) / 2) FSpinDnClick = true;
     else FSpinUpClick = true;
   }
@@ -788,8 +792,12 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   }
 
   // 38. An always-visible edit button.
-  if (!fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasEditBtn(rc, ARow, editor) &&
-      pressLX >= R.Right - FControlLook->DropDownButtonWidth() - 2 && pressLX <= R.Right - 2) {
+  // (Whether the cell shows an edit button is the program's answer, whose
+  // handler may free the grid.)
+  const bool editButton =
+      !fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasEditBtn(rc, ARow, editor);
+  if (!alive) return;
+  if (editButton && pressLX >= R.Right - FControlLook->DropDownButtonWidth() - 2 && pressLX <= R.Right - 2) {
     HideInplaceEdit();
     if (!alive) return;
     TCustomGrid::SetSelection(TGridRect{ACol, ARow, ACol, ARow});

@@ -872,6 +872,7 @@ void TKitStringGrid::WMSetFocus(TMessage& Message) {
     if (TKitInplaceEdit* edit = NormalEdit()) {
       TEditorType kind = FDefaultEditor;
       GetCellEditorType(realCol, Row(), kind);
+      if (!alive) return;
       const bool textKind = kind == edNormal || kind == edCapital || kind == edMixedCase || kind == edLowerCase ||
                             kind == edUpperCase || kind == edValidChars;
       const bool fromEditor = edit->HandleAllocated() && HWND(Message.WParam) == edit->Handle();

@@ -661,6 +661,160 @@ TEST_F(GridSelectCellFrees, AHeaderGlyphsQuestionWhoseHandlerFreesEndsThere) {
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
 
+// The questions of the cell's editor kind and buttons (OnGetEditorType,
+// OnHasSpinEdit, OnHasEditBtn, OnHasComboBox) and of whether a cell may be
+// edited, asked by a press on a cell's always-shown button, the focus
+// coming back to an always-editing grid, a column fitted to its texts and a
+// program's question whether a cell takes values: a handler that frees the
+// grid or its form at any of them ends the gesture or the call there
+// (nothing of the freed grid read or written). Each is first counted, then
+// run once for each question it asks.
+TEST_F(GridSelectCellFrees, AnEditorKindQuestionWhoseHandlerFreesEndsThere) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitStringGrid*)> Setup;
+    // Puts Asked on the question's event (nothing: takes it away).
+    std::function<void(TKitStringGrid*, std::function<void(TObject*)>)> Hook;
+    std::function<void(TKitStringGrid*)> Run;
+  };
+  const auto editorKind = [](TEditorType Kind) {
+    return [Kind](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+      G->OnGetEditorType = Asked ? TGetEditorTypeEvent([Asked, Kind](TObject* S, int, int, TEditorType& E) {
+        E = Kind;
+        Asked(S);
+      })
+                                 : TGetEditorTypeEvent();
+    };
+  };
+  const auto pressRightEdge = [](TKitStringGrid* G) {
+    const TRect r = G->CellRect(3, 5);
+    vcltest::Click(G, r.Right - 6, r.Top + 4);
+  };
+  const TCase cases[] = {
+      {"a press on a cell's always-shown spin buttons",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->ControlLook()->SetSpinButtonsAlwaysVisible(true);
+       },
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnHasSpinEdit = Asked ? THasSpinEditEvent([Asked](TObject* S, int, int, bool& Has) {
+           Has = true;
+           Asked(S);
+         })
+                                  : THasSpinEditEvent();
+       },
+       pressRightEdge},
+      {"a press on a cell's always-shown edit button",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->ControlLook()->SetDropDownAlwaysVisible(true);
+       },
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnHasEditBtn = Asked ? THasEditBtnEvent([Asked](TObject* S, int, int, bool& Has) {
+           Has = true;
+           Asked(S);
+         })
+                                 : THasEditBtnEvent();
+       },
+       pressRightEdge},
+      {"the focus coming back to a grid whose editor was open, always editing",
+       [this](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         Key(VK_F2);
+         Pump();
+         Key(VK_ESCAPE);
+         Pump();
+         G->Navigation()->SetAlwaysEdit(true);
+         Other()->SetFocus();
+       },
+       editorKind(edNormal), [](TKitStringGrid* G) { G->SetFocus(); }},
+      {"a column fitted to its texts, drop-down buttons always shown",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         G->ControlLook()->SetDropDownAlwaysVisible(true);
+       },
+       editorKind(edComboList), [](TKitStringGrid* G) { G->AutoSizeCol(3, 4); }},
+      {"a column fitted to its texts, the program giving the texts",
+       [](TKitStringGrid* G) { G->SetRowCount(5); },
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
+                                   : TGetDisplTextEvent();
+       },
+       [](TKitStringGrid* G) { G->AutoSizeCol(3, 4); }},
+      {"a column fitted to its texts, the program naming the combo boxes",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         G->ControlLook()->SetDropDownAlwaysVisible(true);
+       },
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnHasComboBox = Asked ? THasComboEvent([Asked](TObject* S, int, int, bool& Has) {
+           Has = true;
+           Asked(S);
+         })
+                                  : THasComboEvent();
+       },
+       [](TKitStringGrid* G) { G->AutoSizeCol(3, 4); }},
+      {"whether a cell takes values, asked by the program",
+       [](TKitStringGrid* G) { G->SetOptions(G->Options() + TGridOptions{goEditing}); },
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnCanEditCell = Asked ? TCanEditCellEvent([Asked](TObject* S, int, int, bool&) { Asked(S); })
+                                  : TCanEditCellEvent();
+       },
+       [](TKitStringGrid* G) { G->IsCellEditableBase(3, 5); }},
+  };
+  for (const TCase& c : cases) {
+    // How many questions the gesture asks.
+    int asks = 0;
+    {
+      Build(false);
+      ASSERT_TRUE(ShowOn(2, 3));
+      c.Setup(Grid());
+      Pump();
+      c.Hook(Grid(), [&asks](TObject*) { ++asks; });
+      c.Run(Grid());
+      // (The paintings that follow ask too: not the gesture's questions.)
+      c.Hook(Grid(), nullptr);
+      Pump();
+      delete Form();
+      Pump();
+    }
+    EXPECT_GE(asks, 1) << c.Name << " asks the question";
+    for (int at = 1; at <= asks; ++at)
+      for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
+        SCOPED_TRACE(std::string(c.Name) + ", question " + std::to_string(at) +
+                     (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form"));
+        Build(false);
+        ASSERT_TRUE(ShowOn(2, 3));
+        c.Setup(Grid());
+        Pump();
+        int asked = 0;
+        c.Hook(Grid(), [this, what, at, &asked](TObject* Sender) {
+          if (++asked != at) return;
+          if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
+          else delete Form();
+        });
+        c.Run(Grid());
+        if (TKitStringGrid* g = Grid()) c.Hook(g, nullptr);
+        Pump();
+        EXPECT_EQ(asked, at);
+        EXPECT_EQ(Grid(), nullptr);
+        if (TEdit* other = Other(); other && other->CanFocus()) {
+          other->SetFocus();
+          Pump();
+          vcltest::Type(QStringLiteral("ok"));
+          Pump();
+          EXPECT_EQ(other->Text(), QStringLiteral("ok"));
+        }
+        delete Form();
+        Pump();
+        EXPECT_FALSE(SelectFreesWrittenAfterFree()) << "the freed grid was written";
+        for (void* block : SelectFreesQuarantine()) std::free(block);
+        SelectFreesQuarantine().clear();
+      }
+  }
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
 // One gesture, with rows or cells selected, and the handler freeing the
 // grid or the form.
 struct TSelectFreesCase {
