@@ -661,6 +661,73 @@ TEST_F(GridSelectCellFrees, AHeaderGlyphsQuestionWhoseHandlerFreesEndsThere) {
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
 
+// A question of the grid's (the handler given by Hook), asked while a
+// gesture or a program's call (Run) goes on: the gesture is first run with
+// the questions counted, then once for each question, the handler freeing
+// the grid or its form there. Nothing of the freed grid may be read or
+// written after it, and the form's other control still takes keys.
+class GridQuestionFrees : public GridSelectCellFrees {
+ protected:
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitStringGrid*)> Setup;
+    // Puts Asked on the question's event (nothing: takes it away).
+    std::function<void(TKitStringGrid*, std::function<void(TObject*)>)> Hook;
+    std::function<void(TKitStringGrid*)> Run;
+  };
+
+  void FreeAtEachQuestion(const TCase& c) {
+    // How many questions the gesture asks.
+    int asks = 0;
+    {
+      Build(false);
+      ASSERT_TRUE(ShowOn(2, 3));
+      c.Setup(Grid());
+      Pump();
+      c.Hook(Grid(), [&asks](TObject*) { ++asks; });
+      c.Run(Grid());
+      // (The paintings that follow ask too: not the gesture's questions.)
+      c.Hook(Grid(), nullptr);
+      Pump();
+      delete Form();
+      Pump();
+    }
+    EXPECT_GE(asks, 1) << c.Name << " asks the question";
+    for (int at = 1; at <= asks; ++at)
+      for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
+        SCOPED_TRACE(std::string(c.Name) + ", question " + std::to_string(at) +
+                     (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form"));
+        Build(false);
+        ASSERT_TRUE(ShowOn(2, 3));
+        c.Setup(Grid());
+        Pump();
+        int asked = 0;
+        c.Hook(Grid(), [this, what, at, &asked](TObject* Sender) {
+          if (++asked != at) return;
+          if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
+          else delete Form();
+        });
+        c.Run(Grid());
+        if (TKitStringGrid* g = Grid()) c.Hook(g, nullptr);
+        Pump();
+        EXPECT_EQ(asked, at);
+        EXPECT_EQ(Grid(), nullptr);
+        if (TEdit* other = Other(); other && other->CanFocus()) {
+          other->SetFocus();
+          Pump();
+          vcltest::Type(QStringLiteral("ok"));
+          Pump();
+          EXPECT_EQ(other->Text(), QStringLiteral("ok"));
+        }
+        delete Form();
+        Pump();
+        EXPECT_FALSE(SelectFreesWrittenAfterFree()) << "the freed grid was written";
+        for (void* block : SelectFreesQuarantine()) std::free(block);
+        SelectFreesQuarantine().clear();
+      }
+  }
+};
+
 // The questions of the cell's editor kind and buttons (OnGetEditorType,
 // OnHasSpinEdit, OnHasEditBtn, OnHasComboBox) and of whether a cell may be
 // edited, asked by a press on a cell's always-shown button, the focus
@@ -669,14 +736,7 @@ TEST_F(GridSelectCellFrees, AHeaderGlyphsQuestionWhoseHandlerFreesEndsThere) {
 // grid or its form at any of them ends the gesture or the call there
 // (nothing of the freed grid read or written). Each is first counted, then
 // run once for each question it asks.
-TEST_F(GridSelectCellFrees, AnEditorKindQuestionWhoseHandlerFreesEndsThere) {
-  struct TCase {
-    const char* Name;
-    std::function<void(TKitStringGrid*)> Setup;
-    // Puts Asked on the question's event (nothing: takes it away).
-    std::function<void(TKitStringGrid*, std::function<void(TObject*)>)> Hook;
-    std::function<void(TKitStringGrid*)> Run;
-  };
+TEST_F(GridQuestionFrees, AnEditorKindQuestionWhoseHandlerFreesEndsThere) {
   const auto editorKind = [](TEditorType Kind) {
     return [Kind](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
       G->OnGetEditorType = Asked ? TGetEditorTypeEvent([Asked, Kind](TObject* S, int, int, TEditorType& E) {
@@ -762,56 +822,37 @@ TEST_F(GridSelectCellFrees, AnEditorKindQuestionWhoseHandlerFreesEndsThere) {
        },
        [](TKitStringGrid* G) { G->IsCellEditableBase(3, 5); }},
   };
-  for (const TCase& c : cases) {
-    // How many questions the gesture asks.
-    int asks = 0;
-    {
-      Build(false);
-      ASSERT_TRUE(ShowOn(2, 3));
-      c.Setup(Grid());
-      Pump();
-      c.Hook(Grid(), [&asks](TObject*) { ++asks; });
-      c.Run(Grid());
-      // (The paintings that follow ask too: not the gesture's questions.)
-      c.Hook(Grid(), nullptr);
-      Pump();
-      delete Form();
-      Pump();
-    }
-    EXPECT_GE(asks, 1) << c.Name << " asks the question";
-    for (int at = 1; at <= asks; ++at)
-      for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
-        SCOPED_TRACE(std::string(c.Name) + ", question " + std::to_string(at) +
-                     (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form"));
-        Build(false);
-        ASSERT_TRUE(ShowOn(2, 3));
-        c.Setup(Grid());
-        Pump();
-        int asked = 0;
-        c.Hook(Grid(), [this, what, at, &asked](TObject* Sender) {
-          if (++asked != at) return;
-          if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
-          else delete Form();
-        });
-        c.Run(Grid());
-        if (TKitStringGrid* g = Grid()) c.Hook(g, nullptr);
-        Pump();
-        EXPECT_EQ(asked, at);
-        EXPECT_EQ(Grid(), nullptr);
-        if (TEdit* other = Other(); other && other->CanFocus()) {
-          other->SetFocus();
-          Pump();
-          vcltest::Type(QStringLiteral("ok"));
-          Pump();
-          EXPECT_EQ(other->Text(), QStringLiteral("ok"));
-        }
-        delete Form();
-        Pump();
-        EXPECT_FALSE(SelectFreesWrittenAfterFree()) << "the freed grid was written";
-        for (void* block : SelectFreesQuarantine()) std::free(block);
-        SelectFreesQuarantine().clear();
-      }
-  }
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// The cell's shown text is the program's answer (OnGetDisplText), asked by
+// Space on a data check box or a radio group (and by the painting of the
+// cell it changed): a handler that frees the grid or its form at any of
+// them ends the key or the painting there.
+TEST_F(GridQuestionFrees, ADisplayTextQuestionWhoseHandlerFreesEndsThere) {
+  const auto displText = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
+                              : TGetDisplTextEvent();
+  };
+  const TCase cases[] = {
+      {"Space on a data check box",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->AddCheckBox(2, 3, false, true);
+       },
+       displText, SelectFreesKey(VK_SPACE)},
+      {"Space on a radio group without a chosen entry",
+       [](TKitStringGrid* G) {
+         // (The group's entries are the program's: they outlive the grid.)
+         static TStringList entries;
+         if (entries.Count() == 0) entries.SetCommaText(u"one,two"_qs);
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->AddRadio(2, 3, 0, -1, &entries);
+       },
+       displText, SelectFreesKey(VK_SPACE)},
+  };
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
 
