@@ -659,6 +659,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
         if (FURLShow && ContainsUrl(text)) anchor = text.trimmed();
       } else {
         AnchorAt(ACol, ARow, pressX, pressY, anchor, title, ctrlId, ctrlType, ctrlValue);
+        if (!alive) return;
       }
       if (anchor.isEmpty()) {
         if (kind == 1 && text.contains(QLatin1String("<CONTROL"), Qt::CaseInsensitive)) {
@@ -1055,7 +1056,11 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   CtrlType.clear();
   CtrlValue.clear();
   const int rc = ShownRealCol(ACol, ARow);
+  // (The cell's text, look and wrapping are the program's answers, whose
+  // handlers may free the grid: no link is anywhere then.)
+  const TComponentGuard alive(this);
   const QString text = GetCellEx(rc, ARow);
+  if (!alive) return false;
   if (GetCellTextKind(text, FEnableHTML) != 1) return false;
   TRect r = CellRect(ACol, ARow);
   if (r.IsEmpty()) return false;
@@ -1076,6 +1081,7 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   font->Assign(Font());
   TBrush brush;
   GetFontProperties(ACol, rc, ARow, state, font.get(), &brush);
+  if (!alive) return false;
   canvas->Font()->Assign(font.get());
   TMiniHtmlDrawParams params;
   params.HitTestOnly = true;
@@ -1088,6 +1094,7 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   bool ww = FWordWrapEx;
   // (Asked by real column, as the painting asks it.)
   GetWordWrap(rc, ARow, ww);
+  if (!alive) return false;
   params.WordWrap = ww;
   TMiniHtmlDrawResult result;
   // The text laid out as the cell paints it, so the client point finds the
@@ -1312,6 +1319,7 @@ void TKitStringGrid::RadioGroupClick(int ACol, int ARow, int XOfs, int YOfs) {
   // The items are measured in the font the cell is painted with: the colour
   // hook names the real column.
   GetCellColor(base.X, base.Y, state, &brush, &font);
+  if (!alive) return;
   canvas->Font()->Assign(&font);
   const int glyph = FControlLook->ControlStyle() >= TControlLook::csWinXP ? 16 : FControlLook->RadioSize();
   int chosen = -1;

@@ -487,6 +487,7 @@ void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
   QString anchor, title, id, type, value;
   int link = -1;
   AnchorAt(ACol, ARow, X, Y, anchor, title, id, type, value, &link);
+  if (!alive) return;
   if (FURLUnderlineOnHover) {
     // The cells whose underlined link changes are painted again.
     const bool onLink = !anchor.isEmpty() && link > 0;
@@ -994,7 +995,9 @@ void TKitStringGrid::GetCellHintText(QString& HintStr, THintInfo& HintInfo) {
   bool anchorHint = false;
   if (kind == 1 && FAnchorHint) {
     QString anchor, title, id, type, value;
-    if (AnchorAt(ACol, ARow, mouse.X, mouse.Y, anchor, title, id, type, value) && !anchor.isEmpty()) {
+    const bool onAnchor = AnchorAt(ACol, ARow, mouse.X, mouse.Y, anchor, title, id, type, value);
+    if (!alive) return;
+    if (onAnchor && !anchor.isEmpty()) {
       QString h = title.isEmpty() ? anchor : title;
       if (OnAnchorHint) OnAnchorHint(this, ARow, ACol, h);
       if (!alive) return;

@@ -856,6 +856,51 @@ TEST_F(GridQuestionFrees, ADisplayTextQuestionWhoseHandlerFreesEndsThere) {
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
 
+// A cell's colours and font are the program's answer (OnGetCellColor),
+// asked when a press on a radio group measures its entries and when a press
+// on a cell's text finds the link under the pointer: a handler that frees
+// the grid or its form there ends the press.
+TEST_F(GridQuestionFrees, ACellColourQuestionWhoseHandlerFreesEndsThere) {
+  const auto cellColour = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnGetCellColor = Asked ? TGridColorEvent([Asked](TObject* S, int, int, TGridDrawState, TBrush*, TFont*) {
+      Asked(S);
+    })
+                              : TGridColorEvent();
+  };
+  const TCase cases[] = {
+      {"a press on a radio group",
+       [](TKitStringGrid* G) {
+         // (The group's entries are the program's: they outlive the grid.)
+         static TStringList entries;
+         if (entries.Count() == 0) entries.SetCommaText(u"one,two"_qs);
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->AddRadio(3, 5, 0, -1, &entries);
+       },
+       cellColour,
+       [](TKitStringGrid* G) {
+         const TRect r = G->CellRect(3, 5);
+         vcltest::Click(G, r.Left + 8, (r.Top + r.Bottom) / 2);
+       }},
+      {"a press on a link in a cell's text",
+       [](TKitStringGrid* G) {
+         G->SetColWidths(3, 160);
+         G->SetCells(3, 5, u"<A href=\"x\">link</A>"_qs);
+       },
+       cellColour,
+       [](TKitStringGrid* G) {
+         // (The pointer comes from another cell each time: its move onto
+         // the link asks as well.)
+         const TPoint away = SelectFreesCellCentre(G, 1, 1);
+         vcltest::MouseMove(G, away.X, away.Y);
+         const TComponentGuard alive(G);
+         const TRect r = G->CellRect(3, 5);
+         if (alive) vcltest::Click(G, r.Left + 12, (r.Top + r.Bottom) / 2);
+       }},
+  };
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
 // One gesture, with rows or cells selected, and the handler freeing the
 // grid or the form.
 struct TSelectFreesCase {
