@@ -100,9 +100,14 @@ TRect TKitStringGrid::SelectionResizerRect() {
     // (The editor kind is asked by real column, as painting asks it.)
     const int realCol = RealColIndex(sel.Right);
     TEditorType editor = FDefaultEditor;
+    // (The editor kind is the program's answer, whose handler may free the
+    // grid: no handle is anywhere then.)
+    const TComponentGuard alive(this);
     GetCellEditorType(realCol, sel.Bottom, editor);
-    if (HasComboBox(realCol, sel.Bottom, editor))
-      r.Right -= int(Round(FControlLook->DropDownButtonWidth() * FDPIScale));
+    if (!alive) return TRect();
+    const bool combo = HasComboBox(realCol, sel.Bottom, editor);
+    if (!alive) return TRect();
+    if (combo) r.Right -= int(Round(FControlLook->DropDownButtonWidth() * FDPIScale));
   }
   const int s = int(Round(6 * FDPIScale));
   return TRect(r.Right - s, r.Bottom - s, r.Right, r.Bottom);
@@ -169,6 +174,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 3. The selection resize handle.
   if (ACol >= 0 && ARow >= 0) {
     const TRect handle = SelectionResizerRect();
+    if (!alive) return;
     if (!handle.IsEmpty() && handle.Contains(TPoint(LX, Y))) {
       const bool skip = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
       PressSelectionResizer(Message, X, Y, true, skip);

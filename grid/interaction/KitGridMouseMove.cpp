@@ -268,6 +268,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
 
   // 12. The selection resize handle.
   const TRect handle = SelectionResizerRect();
+  if (!alive) return;
   const bool overHandle = !handle.IsEmpty() && handle.Contains(TPoint(LX, Y));
 
   // 13. A press inside the selection starts a drag of it once the mouse has

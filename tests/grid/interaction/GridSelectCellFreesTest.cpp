@@ -788,6 +788,29 @@ TEST_F(GridQuestionFrees, AnEditorKindQuestionWhoseHandlerFreesEndsThere) {
          Other()->SetFocus();
        },
        editorKind(edNormal), [](TKitStringGrid* G) { G->SetFocus(); }},
+      {"a press with the selection's resize handle, drop-down buttons always shown",
+       [](TKitStringGrid* G) {
+         G->SetSelectionRectangle(true);
+         G->SetSelectionResizer(true);
+         G->ControlLook()->SetDropDownAlwaysVisible(true);
+       },
+       // (Asked of the selected cell only: the painting asks of every cell.)
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnGetEditorType = Asked ? TGetEditorTypeEvent([Asked](TObject* S, int ACol, int ARow, TEditorType& E) {
+           E = edComboList;
+           if (ACol == 2 && ARow == 3) Asked(S);
+         })
+                                    : TGetEditorTypeEvent();
+       },
+       [](TKitStringGrid* G) {
+         // (The pointer comes from another cell each time: its move asks
+         // as well.)
+         const TPoint away = SelectFreesCellCentre(G, 1, 1);
+         const TPoint p = SelectFreesCellCentre(G, 3, 5);
+         const TComponentGuard alive(G);
+         vcltest::MouseMove(G, away.X, away.Y);
+         if (alive) vcltest::Click(G, p.X, p.Y);
+       }},
       {"a column fitted to its texts, drop-down buttons always shown",
        [](TKitStringGrid* G) {
          G->SetRowCount(5);
@@ -891,9 +914,9 @@ TEST_F(GridQuestionFrees, ACellColourQuestionWhoseHandlerFreesEndsThere) {
          // (The pointer comes from another cell each time: its move onto
          // the link asks as well.)
          const TPoint away = SelectFreesCellCentre(G, 1, 1);
-         vcltest::MouseMove(G, away.X, away.Y);
-         const TComponentGuard alive(G);
          const TRect r = G->CellRect(3, 5);
+         const TComponentGuard alive(G);
+         vcltest::MouseMove(G, away.X, away.Y);
          if (alive) vcltest::Click(G, r.Left + 12, (r.Top + r.Bottom) / 2);
        }},
   };
