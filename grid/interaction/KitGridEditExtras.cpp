@@ -248,8 +248,11 @@ void TKitStringGrid::HideCellEdit() {
 
 bool TKitStringGrid::IsCellEditableBase(int ACol, int ARow) {
   const TPoint base = BaseCell(ACol, ARow);
+  // (The program's answer may free the grid: the cell then takes nothing.)
+  const TComponentGuard alive(this);
   bool can = true;
   IsCellEditable(base.X, base.Y, can);
+  if (!alive) return false;
   bool fixed = false;
   IsFixedCell(base.X, base.Y, fixed);
   return can && !fixed;

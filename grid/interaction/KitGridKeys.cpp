@@ -231,6 +231,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
       if (!alive) return;
     } else if (key == VK_SPACE && IsRadio(realCol, Row()) && (canEdit || FControlLook->RadioAlwaysActive())) {
       NextRadioIdx(realCol, Row(), false);
+      if (!alive) return;
       int idx = -1;
       GetRadioIdx(realCol, Row(), idx);
       if (OnRadioClick) OnRadioClick(this, realCol, Row(), idx);

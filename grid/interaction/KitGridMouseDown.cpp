@@ -100,9 +100,14 @@ TRect TKitStringGrid::SelectionResizerRect() {
     // (The editor kind is asked by real column, as painting asks it.)
     const int realCol = RealColIndex(sel.Right);
     TEditorType editor = FDefaultEditor;
+    // (The editor kind is the program's answer, whose handler may free the
+    // grid: no handle is anywhere then.)
+    const TComponentGuard alive(this);
     GetCellEditorType(realCol, sel.Bottom, editor);
-    if (HasComboBox(realCol, sel.Bottom, editor))
-      r.Right -= int(Round(FControlLook->DropDownButtonWidth() * FDPIScale));
+    if (!alive) return TRect();
+    const bool combo = HasComboBox(realCol, sel.Bottom, editor);
+    if (!alive) return TRect();
+    if (combo) r.Right -= int(Round(FControlLook->DropDownButtonWidth() * FDPIScale));
   }
   const int s = int(Round(6 * FDPIScale));
   return TRect(r.Right - s, r.Bottom - s, r.Right, r.Bottom);
@@ -169,6 +174,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 3. The selection resize handle.
   if (ACol >= 0 && ARow >= 0) {
     const TRect handle = SelectionResizerRect();
+    if (!alive) return;
     if (!handle.IsEmpty() && handle.Contains(TPoint(LX, Y))) {
       const bool skip = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
       PressSelectionResizer(Message, X, Y, true, skip);
@@ -384,7 +390,11 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   TEditorType editor = FDefaultEditor;
   GetCellEditorType(rc, ARow, editor);
   if (!alive) return;
-  if (runTime && FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(rc, ARow, editor) && LX > R.Right - 18) {
+  // (Whether the cell shows spin buttons is the program's answer, whose
+  // handler may free the grid.)
+  const bool spinButtons = runTime && FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(rc, ARow, editor);
+  if (!alive) return;
+  if (spinButtons && LX > R.Right - 18) {
     if (Y > (R.Top + R.Bottom) / 2) FSpinDnClick = true;
     else FSpinUpClick = true;
   }
@@ -655,6 +665,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
         if (FURLShow && ContainsUrl(text)) anchor = text.trimmed();
       } else {
         AnchorAt(ACol, ARow, pressX, pressY, anchor, title, ctrlId, ctrlType, ctrlValue);
+        if (!alive) return;
       }
       if (anchor.isEmpty()) {
         if (kind == 1 && text.contains(QLatin1String("<CONTROL"), Qt::CaseInsensitive)) {
@@ -788,8 +799,12 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   }
 
   // 38. An always-visible edit button.
-  if (!fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasEditBtn(rc, ARow, editor) &&
-      pressLX >= R.Right - FControlLook->DropDownButtonWidth() - 2 && pressLX <= R.Right - 2) {
+  // (Whether the cell shows an edit button is the program's answer, whose
+  // handler may free the grid.)
+  const bool editButton =
+      !fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasEditBtn(rc, ARow, editor);
+  if (!alive) return;
+  if (editButton && pressLX >= R.Right - FControlLook->DropDownButtonWidth() - 2 && pressLX <= R.Right - 2) {
     HideInplaceEdit();
     if (!alive) return;
     TCustomGrid::SetSelection(TGridRect{ACol, ARow, ACol, ARow});
@@ -1047,7 +1062,11 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   CtrlType.clear();
   CtrlValue.clear();
   const int rc = ShownRealCol(ACol, ARow);
+  // (The cell's text, look and wrapping are the program's answers, whose
+  // handlers may free the grid: no link is anywhere then.)
+  const TComponentGuard alive(this);
   const QString text = GetCellEx(rc, ARow);
+  if (!alive) return false;
   if (GetCellTextKind(text, FEnableHTML) != 1) return false;
   TRect r = CellRect(ACol, ARow);
   if (r.IsEmpty()) return false;
@@ -1068,6 +1087,7 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   font->Assign(Font());
   TBrush brush;
   GetFontProperties(ACol, rc, ARow, state, font.get(), &brush);
+  if (!alive) return false;
   canvas->Font()->Assign(font.get());
   TMiniHtmlDrawParams params;
   params.HitTestOnly = true;
@@ -1080,6 +1100,7 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   bool ww = FWordWrapEx;
   // (Asked by real column, as the painting asks it.)
   GetWordWrap(rc, ARow, ww);
+  if (!alive) return false;
   params.WordWrap = ww;
   TMiniHtmlDrawResult result;
   // The text laid out as the cell paints it, so the client point finds the
@@ -1304,6 +1325,7 @@ void TKitStringGrid::RadioGroupClick(int ACol, int ARow, int XOfs, int YOfs) {
   // The items are measured in the font the cell is painted with: the colour
   // hook names the real column.
   GetCellColor(base.X, base.Y, state, &brush, &font);
+  if (!alive) return;
   canvas->Font()->Assign(&font);
   const int glyph = FControlLook->ControlStyle() >= TControlLook::csWinXP ? 16 : FControlLook->RadioSize();
   int chosen = -1;

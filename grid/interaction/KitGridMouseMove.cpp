@@ -268,6 +268,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
 
   // 12. The selection resize handle.
   const TRect handle = SelectionResizerRect();
+  if (!alive) return;
   const bool overHandle = !handle.IsEmpty() && handle.Contains(TPoint(LX, Y));
 
   // 13. A press inside the selection starts a drag of it once the mouse has
@@ -487,6 +488,7 @@ void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
   QString anchor, title, id, type, value;
   int link = -1;
   AnchorAt(ACol, ARow, X, Y, anchor, title, id, type, value, &link);
+  if (!alive) return;
   if (FURLUnderlineOnHover) {
     // The cells whose underlined link changes are painted again.
     const bool onLink = !anchor.isEmpty() && link > 0;
@@ -872,6 +874,7 @@ void TKitStringGrid::WMSetFocus(TMessage& Message) {
     if (TKitInplaceEdit* edit = NormalEdit()) {
       TEditorType kind = FDefaultEditor;
       GetCellEditorType(realCol, Row(), kind);
+      if (!alive) return;
       const bool textKind = kind == edNormal || kind == edCapital || kind == edMixedCase || kind == edLowerCase ||
                             kind == edUpperCase || kind == edValidChars;
       const bool fromEditor = edit->HandleAllocated() && HWND(Message.WParam) == edit->Handle();
@@ -993,7 +996,9 @@ void TKitStringGrid::GetCellHintText(QString& HintStr, THintInfo& HintInfo) {
   bool anchorHint = false;
   if (kind == 1 && FAnchorHint) {
     QString anchor, title, id, type, value;
-    if (AnchorAt(ACol, ARow, mouse.X, mouse.Y, anchor, title, id, type, value) && !anchor.isEmpty()) {
+    const bool onAnchor = AnchorAt(ACol, ARow, mouse.X, mouse.Y, anchor, title, id, type, value);
+    if (!alive) return;
+    if (onAnchor && !anchor.isEmpty()) {
       QString h = title.isEmpty() ? anchor : title;
       if (OnAnchorHint) OnAnchorHint(this, ARow, ACol, h);
       if (!alive) return;

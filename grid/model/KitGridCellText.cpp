@@ -486,13 +486,18 @@ TSize TKitStringGrid::GetCellTextSize(int ACol, int ARow, bool VS, bool SB) {
 void TKitStringGrid::MeasureCellText(int ACol, int RCol, TSize& Size, bool SB, bool VS, bool FreeWidth, int ARow) {
   Size = TSize(0, 0);
   TCanvas* canvas = Canvas();
+  // (The cell's text, look and editor kind are the program's answers, whose
+  // handlers may free the grid: nothing is measured then.)
+  const TComponentGuard alive(this);
   // 1, 2.
   const bool editing = EditorMode() && ACol == Col() && ARow == Row();
   QString text = editing && InplaceEditor() != nullptr ? InplaceEditor()->Text() : GetFormattedCell(RCol, ARow);
+  if (!alive) return;
   int kind = GetCellTextKind(text, FEnableHTML);
   // 3. Font.
   TGridDrawState state;
   GetFontProperties(ACol, RCol, ARow, state, canvas->Font(), canvas->Brush());
+  if (!alive) return;
   if ((ARow < RawFixedRows() || ACol < RawFixedCols()) && FActiveCellShow &&
       FActiveCellFont->Style().Contains(fsBold))
     canvas->Font()->SetStyle(canvas->Font()->Style() + TFontStyles{fsBold});
@@ -503,6 +508,7 @@ void TKitStringGrid::MeasureCellText(int ACol, int RCol, TSize& Size, bool SB, b
   // 4.
   if (kind == 3) {
     text = GetCellValue(RCol, ARow);
+    if (!alive) return;
     kind = GetCellTextKind(text, FEnableHTML);
   }
   // 5. Rectangle.
@@ -517,6 +523,7 @@ void TKitStringGrid::MeasureCellText(int ACol, int RCol, TSize& Size, bool SB, b
   if (FControlLook->DropDownAlwaysVisible() || FControlLook->SpinButtonsAlwaysVisible()) {
     TEditorType editor = FDefaultEditor;
     GetCellEditorType(RCol, ARow, editor);
+    if (!alive) return;
     const bool dropDown = editor == edComboEdit || editor == edComboList || editor == edEditBtn ||
                           (editor >= edTrackbarDropDown && editor <= edKitGridDropDown);
     const bool spin = editor == edSpinEdit || editor == edFloatSpinEdit;

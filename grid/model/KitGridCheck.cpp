@@ -388,6 +388,7 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
     case ctTriStateCheckBox: state = g->CellCheckBoxState() == cbChecked; break;
     default: state = g->CellBoolean(); break;
   }
+  if (!alive) return false;  // (a data box's text is the program's answer)
   bool allow = true;
   if (OnCheckBoxCanToggle) OnCheckBoxCanToggle(this, ACol, ARow, state, allow);
   if (!alive || !allow) return false;
@@ -417,6 +418,7 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
     case ctDataCheckBox:
     case ctVirtCheckBox:
       newState = GetCellEx(ACol, ARow) != checkTrue;
+      if (!alive) return false;
       SetCellEx(ACol, ARow, newState ? checkTrue : checkFalse);
       break;
     case ctRowCheckBox:
@@ -728,9 +730,10 @@ bool TKitStringGrid::IsRadio(int ACol, int ARow) { return HasCellType(ACol, ARow
 void TKitStringGrid::NextRadioIdx(int ACol, int ARow, bool CheckEditable) {
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (g == nullptr || g->CellType() != ctRadio) return;
+  // (The program's answers, whether the cell is editable and its shown text,
+  // may free the grid, and the cell's group with it.)
+  const TComponentGuard alive(this);
   if (CheckEditable && !FControlLook->RadioAlwaysActive()) {
-    // (The program's answer may free the grid, and the cell's group with it.)
-    const TComponentGuard alive(this);
     bool canEdit = true;
     IsCellEditable(ACol, ARow, canEdit);
     if (!alive || !canEdit) return;
@@ -741,6 +744,7 @@ void TKitStringGrid::NextRadioIdx(int ACol, int ARow, bool CheckEditable) {
   const int selected = g->CellIndex();
   int next = selected + 1;
   if (selected < 0) next = choices->IndexOf(GetCellEx(ACol, ARow)) + 1;
+  if (!alive) return;
   if (next >= count) next = 0;
   if (selected >= -1) g->SetCellIndex(next);
   g->SetCellVar(next);

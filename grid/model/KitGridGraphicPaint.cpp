@@ -380,7 +380,11 @@ void TKitStringGrid::DrawRadioButton(TCanvas* Canvas, const TRect& ARect, bool R
   if (Style == TControlLook::csTheme && !IsThemeActive()) Style = TControlLook::csClassic;
   const int size = Style > TControlLook::csFlat ? 16 : FControlLook->RadioSize();
   const int pitch = std::max(size, Canvas->TextHeight(QStringLiteral("gh")));
+  // (The cell's shown text is the program's answer, whose handler may free
+  // the grid: nothing is drawn then.)
+  const TComponentGuard alive(this);
   const QString cellText = ACol >= 0 && ARow >= 0 ? GetCellEx(ACol, ARow) : QString();
+  if (!alive) return;
   if (Selected && IsSelectionVisible() && FSelectionTextColor != clNone) Canvas->Font()->SetColor(FSelectionTextColor);
   ::SetBkMode(Canvas->Handle(), TRANSPARENT);
 
@@ -594,7 +598,9 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
         QString checkTrue;
         GetCheckTrue(rc, row, checkTrue);
         if (!alive) return;
-        DrawCheckBox(canvas, box, GetCellEx(rc, row) == checkTrue, cbUnchecked, false, style, false, editable);
+        const bool checked = GetCellEx(rc, row) == checkTrue;
+        if (!alive) return;
+        DrawCheckBox(canvas, box, checked, cbUnchecked, false, style, false, editable);
       } else {
         DrawCheckBox(canvas, box, g->CellBoolean(), cbUnchecked, false, style, g->CellAngle() > 0, editable);
       }
@@ -608,6 +614,7 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
       if (!alive) return;
       DrawRadioButton(canvas, r, false, dpi, style, row, rc, selected, items, !editable, g->CellBoolean(),
                       g->CellIndex(), count);
+      if (!alive) return;
       break;
     }
     case ctRotated:

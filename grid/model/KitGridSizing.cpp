@@ -416,7 +416,10 @@ void TKitStringGrid::SizeColumnToContents(int Index, bool GrowOnly) {
       if (FControlLook->DropDownAlwaysVisible()) {
         TEditorType editor = FDefaultEditor;
         GetCellEditorType(rc, r, editor);
-        if (HasComboBox(rc, r, editor)) w += dropDown;
+        if (!alive) return;
+        const bool combo = HasComboBox(rc, r, editor);
+        if (!alive) return;
+        if (combo) w += dropDown;
       }
       if (FFilterDropDownAuto && r == FFilterDropDownRow && BuildFilterList(rc, true, false)) w += 16;
       if (!alive) return;

@@ -661,6 +661,269 @@ TEST_F(GridSelectCellFrees, AHeaderGlyphsQuestionWhoseHandlerFreesEndsThere) {
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
 
+// A question of the grid's (the handler given by Hook), asked while a
+// gesture or a program's call (Run) goes on: the gesture is first run with
+// the questions counted, then once for each question, the handler freeing
+// the grid or its form there. Nothing of the freed grid may be read or
+// written after it, and the form's other control still takes keys.
+class GridQuestionFrees : public GridSelectCellFrees {
+ protected:
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitStringGrid*)> Setup;
+    // Puts Asked on the question's event (nothing: takes it away).
+    std::function<void(TKitStringGrid*, std::function<void(TObject*)>)> Hook;
+    std::function<void(TKitStringGrid*)> Run;
+  };
+
+  void FreeAtEachQuestion(const TCase& c) {
+    // How many questions the gesture asks.
+    int asks = 0;
+    {
+      Build(false);
+      ASSERT_TRUE(ShowOn(2, 3));
+      c.Setup(Grid());
+      Pump();
+      c.Hook(Grid(), [&asks](TObject*) { ++asks; });
+      c.Run(Grid());
+      // (The paintings that follow ask too: not the gesture's questions.)
+      c.Hook(Grid(), nullptr);
+      Pump();
+      delete Form();
+      Pump();
+    }
+    EXPECT_GE(asks, 1) << c.Name << " asks the question";
+    for (int at = 1; at <= asks; ++at)
+      for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
+        SCOPED_TRACE(std::string(c.Name) + ", question " + std::to_string(at) +
+                     (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form"));
+        Build(false);
+        ASSERT_TRUE(ShowOn(2, 3));
+        c.Setup(Grid());
+        Pump();
+        int asked = 0;
+        c.Hook(Grid(), [this, what, at, &asked](TObject* Sender) {
+          if (++asked != at) return;
+          if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
+          else delete Form();
+        });
+        c.Run(Grid());
+        if (TKitStringGrid* g = Grid()) c.Hook(g, nullptr);
+        Pump();
+        EXPECT_EQ(asked, at);
+        EXPECT_EQ(Grid(), nullptr);
+        if (TEdit* other = Other(); other && other->CanFocus()) {
+          other->SetFocus();
+          Pump();
+          vcltest::Type(QStringLiteral("ok"));
+          Pump();
+          EXPECT_EQ(other->Text(), QStringLiteral("ok"));
+        }
+        delete Form();
+        Pump();
+        EXPECT_FALSE(SelectFreesWrittenAfterFree()) << "the freed grid was written";
+        for (void* block : SelectFreesQuarantine()) std::free(block);
+        SelectFreesQuarantine().clear();
+      }
+  }
+};
+
+// The questions of the cell's editor kind and buttons (OnGetEditorType,
+// OnHasSpinEdit, OnHasEditBtn, OnHasComboBox) and of whether a cell may be
+// edited, asked by a press on a cell's always-shown button, the focus
+// coming back to an always-editing grid, a column fitted to its texts and a
+// program's question whether a cell takes values: a handler that frees the
+// grid or its form at any of them ends the gesture or the call there
+// (nothing of the freed grid read or written). Each is first counted, then
+// run once for each question it asks.
+TEST_F(GridQuestionFrees, AnEditorKindQuestionWhoseHandlerFreesEndsThere) {
+  const auto editorKind = [](TEditorType Kind) {
+    return [Kind](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+      G->OnGetEditorType = Asked ? TGetEditorTypeEvent([Asked, Kind](TObject* S, int, int, TEditorType& E) {
+        E = Kind;
+        Asked(S);
+      })
+                                 : TGetEditorTypeEvent();
+    };
+  };
+  const auto pressRightEdge = [](TKitStringGrid* G) {
+    const TRect r = G->CellRect(3, 5);
+    vcltest::Click(G, r.Right - 6, r.Top + 4);
+  };
+  const TCase cases[] = {
+      {"a press on a cell's always-shown spin buttons",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->ControlLook()->SetSpinButtonsAlwaysVisible(true);
+       },
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnHasSpinEdit = Asked ? THasSpinEditEvent([Asked](TObject* S, int, int, bool& Has) {
+           Has = true;
+           Asked(S);
+         })
+                                  : THasSpinEditEvent();
+       },
+       pressRightEdge},
+      {"a press on a cell's always-shown edit button",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->ControlLook()->SetDropDownAlwaysVisible(true);
+       },
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnHasEditBtn = Asked ? THasEditBtnEvent([Asked](TObject* S, int, int, bool& Has) {
+           Has = true;
+           Asked(S);
+         })
+                                 : THasEditBtnEvent();
+       },
+       pressRightEdge},
+      {"the focus coming back to a grid whose editor was open, always editing",
+       [this](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         Key(VK_F2);
+         Pump();
+         Key(VK_ESCAPE);
+         Pump();
+         G->Navigation()->SetAlwaysEdit(true);
+         Other()->SetFocus();
+       },
+       editorKind(edNormal), [](TKitStringGrid* G) { G->SetFocus(); }},
+      {"a press with the selection's resize handle, drop-down buttons always shown",
+       [](TKitStringGrid* G) {
+         G->SetSelectionRectangle(true);
+         G->SetSelectionResizer(true);
+         G->ControlLook()->SetDropDownAlwaysVisible(true);
+       },
+       // (Asked of the selected cell only: the painting asks of every cell.)
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnGetEditorType = Asked ? TGetEditorTypeEvent([Asked](TObject* S, int ACol, int ARow, TEditorType& E) {
+           E = edComboList;
+           if (ACol == 2 && ARow == 3) Asked(S);
+         })
+                                    : TGetEditorTypeEvent();
+       },
+       [](TKitStringGrid* G) {
+         // (The pointer comes from another cell each time: its move asks
+         // as well.)
+         const TPoint away = SelectFreesCellCentre(G, 1, 1);
+         const TPoint p = SelectFreesCellCentre(G, 3, 5);
+         const TComponentGuard alive(G);
+         vcltest::MouseMove(G, away.X, away.Y);
+         if (alive) vcltest::Click(G, p.X, p.Y);
+       }},
+      {"a column fitted to its texts, drop-down buttons always shown",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         G->ControlLook()->SetDropDownAlwaysVisible(true);
+       },
+       editorKind(edComboList), [](TKitStringGrid* G) { G->AutoSizeCol(3, 4); }},
+      {"a column fitted to its texts, the program giving the texts",
+       [](TKitStringGrid* G) { G->SetRowCount(5); },
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
+                                   : TGetDisplTextEvent();
+       },
+       [](TKitStringGrid* G) { G->AutoSizeCol(3, 4); }},
+      {"a column fitted to its texts, the program naming the combo boxes",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         G->ControlLook()->SetDropDownAlwaysVisible(true);
+       },
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnHasComboBox = Asked ? THasComboEvent([Asked](TObject* S, int, int, bool& Has) {
+           Has = true;
+           Asked(S);
+         })
+                                  : THasComboEvent();
+       },
+       [](TKitStringGrid* G) { G->AutoSizeCol(3, 4); }},
+      {"whether a cell takes values, asked by the program",
+       [](TKitStringGrid* G) { G->SetOptions(G->Options() + TGridOptions{goEditing}); },
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnCanEditCell = Asked ? TCanEditCellEvent([Asked](TObject* S, int, int, bool&) { Asked(S); })
+                                  : TCanEditCellEvent();
+       },
+       [](TKitStringGrid* G) { G->IsCellEditableBase(3, 5); }},
+  };
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// The cell's shown text is the program's answer (OnGetDisplText), asked by
+// Space on a data check box or a radio group (and by the painting of the
+// cell it changed): a handler that frees the grid or its form at any of
+// them ends the key or the painting there.
+TEST_F(GridQuestionFrees, ADisplayTextQuestionWhoseHandlerFreesEndsThere) {
+  const auto displText = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
+                              : TGetDisplTextEvent();
+  };
+  const TCase cases[] = {
+      {"Space on a data check box",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->AddCheckBox(2, 3, false, true);
+       },
+       displText, SelectFreesKey(VK_SPACE)},
+      {"Space on a radio group without a chosen entry",
+       [](TKitStringGrid* G) {
+         // (The group's entries are the program's: they outlive the grid.)
+         static TStringList entries;
+         if (entries.Count() == 0) entries.SetCommaText(u"one,two"_qs);
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->AddRadio(2, 3, 0, -1, &entries);
+       },
+       displText, SelectFreesKey(VK_SPACE)},
+  };
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// A cell's colours and font are the program's answer (OnGetCellColor),
+// asked when a press on a radio group measures its entries and when a press
+// on a cell's text finds the link under the pointer: a handler that frees
+// the grid or its form there ends the press.
+TEST_F(GridQuestionFrees, ACellColourQuestionWhoseHandlerFreesEndsThere) {
+  const auto cellColour = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnGetCellColor = Asked ? TGridColorEvent([Asked](TObject* S, int, int, TGridDrawState, TBrush*, TFont*) {
+      Asked(S);
+    })
+                              : TGridColorEvent();
+  };
+  const TCase cases[] = {
+      {"a press on a radio group",
+       [](TKitStringGrid* G) {
+         // (The group's entries are the program's: they outlive the grid.)
+         static TStringList entries;
+         if (entries.Count() == 0) entries.SetCommaText(u"one,two"_qs);
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->AddRadio(3, 5, 0, -1, &entries);
+       },
+       cellColour,
+       [](TKitStringGrid* G) {
+         const TRect r = G->CellRect(3, 5);
+         vcltest::Click(G, r.Left + 8, (r.Top + r.Bottom) / 2);
+       }},
+      {"a press on a link in a cell's text",
+       [](TKitStringGrid* G) {
+         G->SetColWidths(3, 160);
+         G->SetCells(3, 5, u"<A href=\"x\">link</A>"_qs);
+       },
+       cellColour,
+       [](TKitStringGrid* G) {
+         // (The pointer comes from another cell each time: its move onto
+         // the link asks as well.)
+         const TPoint away = SelectFreesCellCentre(G, 1, 1);
+         const TRect r = G->CellRect(3, 5);
+         const TComponentGuard alive(G);
+         vcltest::MouseMove(G, away.X, away.Y);
+         if (alive) vcltest::Click(G, r.Left + 12, (r.Top + r.Bottom) / 2);
+       }},
+  };
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
 // One gesture, with rows or cells selected, and the handler freeing the
 // grid or the form.
 struct TSelectFreesCase {
