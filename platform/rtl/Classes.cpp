@@ -6,6 +6,7 @@
 
 #include "platform/rtl/ClassesPrivate.h"
 #include "platform/rtl/ComponentGuard.h"
+#include "platform/rtl/ObjectWatch.h"
 
 using classes_detail::RaiseIndexError;
 
@@ -300,6 +301,7 @@ TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
 TCollection::TCollection(TCollectionItemClass ItemClass) : FItemClass(std::move(ItemClass)) {}
 
 TCollection::~TCollection() {
+  TObjectWatch::Gone(this);
   // No Update while the collection goes away.
   FUpdateCount = 1;
   while (!FItems.isEmpty()) {
@@ -323,6 +325,9 @@ TCollectionItem* TCollection::Add() {
   FDeferAnnounce = true;
   FUnannounced = nullptr;
   TCollectionItem* item = nullptr;
+  // The new item is told (Update, Notify), whose handlers may free the
+  // collection and the item with it: there is no item then.
+  const TObjectWatch watch(this);
   try {
     item = FItemClass(this);
   } catch (...) {
@@ -338,14 +343,16 @@ TCollectionItem* TCollection::Add() {
     item->SetCollection(this);  // a factory that left the item outside
   else if (pending == item)
     Announce(item);
-  return item;
+  return watch.Freed() ? nullptr : item;
 }
 
 TCollectionItem* TCollection::Insert(int Index) {
   if (Index < 0 || Index > Count()) RaiseIndexError<EListError>(Index);
+  const TObjectWatch watch(this);
   TCollectionItem* item = Add();
+  if (!item) return nullptr;
   item->SetIndex(Index);
-  return item;
+  return watch.Freed() ? nullptr : item;
 }
 
 void TCollection::Delete(int Index) {
@@ -432,7 +439,10 @@ void TCollection::InsertItem(TCollectionItem* Item) {
 }
 
 void TCollection::Announce(TCollectionItem* Item) {
+  // (A notification's handler may free the collection.)
+  const TObjectWatch watch(this);
   Notify(Item, cnAdded);
+  if (watch.Freed()) return;
   Changed();
 }
 

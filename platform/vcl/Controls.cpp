@@ -1327,15 +1327,21 @@ void TWinControl::ReleaseWidget() {
 
 void TWinControl::RecreateWnd() {
   if (!FHandle) return;
+  // The window's end and its new making run the program's handlers (its
+  // window procedure, a control's OnInitialized), which may free the
+  // control (or its form): the recreation ends there.
+  const TComponentGuard alive(this);
   const bool wasFocused = Focused();
   FControlState.Include(csRecreating);
   DestroyHandle();
+  if (!alive) return;
   try {
     CreateHandle();
   } catch (...) {
-    FControlState.Exclude(csRecreating);
+    if (alive) FControlState.Exclude(csRecreating);
     throw;
   }
+  if (!alive) return;
   FControlState.Exclude(csRecreating);
   if (wasFocused && FHandle) ::SetFocus(FHandle);
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/rtl/ObjectWatch.h"
 #include "platform/rtl/ComponentStreaming.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/vcl/GIFImg.h"
@@ -330,6 +331,7 @@ TF_PUBLISHED(TPicture, TPersistent) { return TPublished<TPicture>(); }
 TPicture::TPicture() = default;
 
 TPicture::~TPicture() {
+  TObjectWatch::Gone(this);
   if (FGraphic) FGraphic->OnChange = nullptr;
 }
 
@@ -397,12 +399,23 @@ void TPicture::ForceType(TGraphicClass AClass) {
 }
 
 TBitmap* TPicture::Bitmap() {
-  if (!dynamic_cast<TBitmap*>(FGraphic.get())) ForceType(TGraphicClass::Of<TBitmap>());
+  if (!dynamic_cast<TBitmap*>(FGraphic.get())) {
+    // The change is told (OnChange), whose handler may free the picture:
+    // there is no bitmap then.
+    const TObjectWatch watch(this);
+    ForceType(TGraphicClass::Of<TBitmap>());
+    if (watch.Freed()) return nullptr;
+  }
   return static_cast<TBitmap*>(FGraphic.get());
 }
 
 TIcon* TPicture::Icon() {
-  if (!dynamic_cast<TIcon*>(FGraphic.get())) ForceType(TGraphicClass::Of<TIcon>());
+  if (!dynamic_cast<TIcon*>(FGraphic.get())) {
+    // (As for the bitmap: OnChange may free the picture.)
+    const TObjectWatch watch(this);
+    ForceType(TGraphicClass::Of<TIcon>());
+    if (watch.Freed()) return nullptr;
+  }
   return static_cast<TIcon*>(FGraphic.get());
 }
 

@@ -188,3 +188,41 @@ TEST(TCollectionTest, OwnedCollectionNamesAndDisplayNames) {
 }
 
 }  // namespace
+
+// A program told of a new item (the collection's Update, or its
+// notification) may free the collection, and the item with it: Add and
+// Insert then give no item, rather than the freed one.
+TEST(ClassesCollection, AnItemWhoseAnnouncementFreesTheCollectionIsNone) {
+  class TFreeingCollection : public TCollection {
+   public:
+    TFreeingCollection() : TCollection(CollectionItemClassOf<TColItem>()) {}
+    bool FreeOnUpdate = false;
+    bool FreeOnAdded = false;
+
+   protected:
+    void Notify(TCollectionItem* Item, TCollectionNotification Action) override {
+      if (Action == cnAdded && FreeOnAdded) delete this;
+    }
+    void Update(TCollectionItem*) override {
+      if (FreeOnUpdate) delete this;
+    }
+  };
+  for (const bool onUpdate : {false, true})
+    for (const bool insert : {false, true}) {
+      SCOPED_TRACE(std::string(onUpdate ? "freed on its update" : "freed on its notification") +
+                   (insert ? ", inserted" : ", added"));
+      auto* c = new TFreeingCollection;
+      c->Add();
+      c->Add();
+      (onUpdate ? c->FreeOnUpdate : c->FreeOnAdded) = true;
+      TCollectionItem* item = insert ? c->Insert(1) : c->Add();
+      EXPECT_EQ(item, nullptr);
+    }
+  // Left alone, the collection gives the item it made.
+  TFreeingCollection kept;
+  kept.Add();
+  TCollectionItem* second = kept.Insert(0);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->Index(), 0);
+  EXPECT_EQ(kept.Count(), 2);
+}

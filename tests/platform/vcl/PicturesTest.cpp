@@ -339,6 +339,33 @@ TEST(Picture, FormatRegistryFiltersAndCustomClasses) {
   EXPECT_EQ(TPicture::FindGraphicClass("BMP"), TGraphicClass::Of<TBitmap>());
 }
 
+// Asking a picture for a bitmap or an icon it does not hold makes one, and
+// the change is told (OnChange): a handler that frees the picture leaves no
+// bitmap or icon to give, rather than the freed one.
+TEST(Picture, ATypeChangeWhoseHandlerFreesThePictureGivesNothing) {
+  for (const bool icon : {false, true}) {
+    SCOPED_TRACE(icon ? "an icon" : "a bitmap");
+    auto* picture = new TPicture;
+    if (icon) picture->Bitmap();
+    else picture->Icon();
+    int told = 0;
+    picture->OnChange = [&told](TObject* Sender) {
+      ++told;
+      delete static_cast<TPicture*>(Sender);
+    };
+    const TGraphic* made = icon ? static_cast<TGraphic*>(picture->Icon()) : picture->Bitmap();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(made, nullptr);
+  }
+  // Left alone, the picture gives the graphic it made.
+  TPicture kept;
+  int told = 0;
+  kept.OnChange = [&told](TObject*) { ++told; };
+  EXPECT_NE(kept.Icon(), nullptr);
+  EXPECT_NE(kept.Bitmap(), nullptr);
+  EXPECT_EQ(told, 2);
+}
+
 TEST(Picture, GraphicTypesAssignmentAndChanges) {
   TPicture picture;
   auto s = StreamOf(Encode(Quadrants(6, 6), "png"));
