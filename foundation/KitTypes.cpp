@@ -14,6 +14,7 @@
 #include "foundation/KitPersistence.h"
 #include "foundation/KitUtils.h"
 #include "platform/rtl/Encoding.h"
+#include "platform/rtl/ObjectWatch.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImagingGraphics.h"
 
@@ -516,52 +517,70 @@ void TKitScaledBitmap::SetScale(float Value) {
 TKitScaledBitmaps::TKitScaledBitmaps(TPersistent* AOwner) : TKitOwnedCollection<TKitScaledBitmap>(AOwner) {}
 
 TKitScaledBitmap* TKitScaledBitmaps::Add(float Scale) {
+  // The arrival and the scale are told (OnChange), whose handler may free
+  // the collection and the item with it: there is no item then.
+  const TObjectWatch watch(this);
   auto* item = static_cast<TKitScaledBitmap*>(TCollection::Add());
+  if (item == nullptr) return nullptr;
   item->SetScale(Scale);
-  return item;
+  return watch.Freed() ? nullptr : item;
 }
 
 TKitScaledBitmap* TKitScaledBitmaps::AddBitmap(TKitBitmap* Bitmap, float Scale) {
+  const TObjectWatch watch(this);
   TKitScaledBitmap* item = Add(Scale);
+  if (item == nullptr) return nullptr;
   item->SetBitmap(Bitmap);
-  return item;
+  return watch.Freed() ? nullptr : item;
 }
 
 TKitScaledBitmap* TKitScaledBitmaps::AddDrawBitmap(TGraphic* Bitmap, float Scale) {
+  const TObjectWatch watch(this);
   TKitScaledBitmap* item = Add(Scale);
+  if (item == nullptr) return nullptr;
   item->Bitmap()->Assign(Bitmap);
-  return item;
+  return watch.Freed() ? nullptr : item;
 }
 
 TKitScaledBitmap* TKitScaledBitmaps::AddBitmapFromFile(const QString& FileName, float Scale) {
+  const TObjectWatch watch(this);
   TKitScaledBitmap* item = Add(Scale);
+  if (item == nullptr) return nullptr;
   item->Bitmap()->LoadFromFile(FileName);
-  return item;
+  return watch.Freed() ? nullptr : item;
 }
 
 TKitScaledBitmap* TKitScaledBitmaps::AddBitmapFromResource(const QString& ResourceName, float Scale) {
+  const TObjectWatch watch(this);
   TKitScaledBitmap* item = Add(Scale);
+  if (item == nullptr) return nullptr;
   item->Bitmap()->LoadFromResource(ResourceName);
-  return item;
+  return watch.Freed() ? nullptr : item;
 }
 
 TKitScaledBitmap* TKitScaledBitmaps::AddBitmapFromResource(const QString& ResourceName, NativeInt AInstance,
                                                            float Scale) {
+  const TObjectWatch watch(this);
   TKitScaledBitmap* item = Add(Scale);
+  if (item == nullptr) return nullptr;
   item->Bitmap()->LoadFromResource(ResourceName, AInstance);
-  return item;
+  return watch.Freed() ? nullptr : item;
 }
 
 TKitScaledBitmap* TKitScaledBitmaps::AddBitmapName(const QString& BitmapName, float Scale) {
+  const TObjectWatch watch(this);
   TKitScaledBitmap* item = Add(Scale);
+  if (item == nullptr) return nullptr;
   item->SetBitmapName(BitmapName);
-  return item;
+  return watch.Freed() ? nullptr : item;
 }
 
 TKitScaledBitmap* TKitScaledBitmaps::Insert(int Index, float Scale) {
+  const TObjectWatch watch(this);
   auto* item = static_cast<TKitScaledBitmap*>(TCollection::Insert(Index));
+  if (item == nullptr) return nullptr;
   item->SetScale(Scale);
-  return item;
+  return watch.Freed() ? nullptr : item;
 }
 
 TKitScaledBitmap* TKitScaledBitmaps::GetItemByScale(float Scale) const {

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "foundation/KitGraphicsSVGEngine.h"
 #include "foundation/KitTypes.h"
@@ -424,4 +426,49 @@ TEST(KitScaledBitmaps, SetBitmapsAddsAnItemOnlyToAnEmptyCollection) {
   bitmaps.SetBitmaps(3.0f, nullptr);  // into the best item, no new one
   EXPECT_EQ(bitmaps.Count(), 1);
   EXPECT_TRUE(IsBitmapEmpty(bitmaps.Items(0)->Bitmap()));
+}
+
+// A program's OnChange that frees the collection while a new item is being
+// added and set up (its scale, name or picture) leaves no item to give back:
+// every adding call answers none and touches nothing after the handler.
+TEST(KitScaledBitmaps, AnAddWhoseChangeFreesTheCollectionGivesNoItem) {
+  TKitBitmap picture;
+  TBitmap raster;
+  raster.SetSize(3, 3);
+  picture.SetGraphic(&raster);
+  struct Case {
+    const char* name;
+    std::function<TKitScaledBitmap*(TKitScaledBitmaps*)> add;
+  };
+  const std::vector<Case> cases = {
+      {"Add", [](TKitScaledBitmaps* B) { return B->Add(2.0f); }},
+      {"Insert", [](TKitScaledBitmaps* B) { return B->Insert(0, 2.0f); }},
+      {"AddBitmap", [&](TKitScaledBitmaps* B) { return B->AddBitmap(&picture, 2.0f); }},
+      {"AddDrawBitmap", [&](TKitScaledBitmaps* B) { return B->AddDrawBitmap(&raster, 2.0f); }},
+      {"AddBitmapName", [](TKitScaledBitmaps* B) { return B->AddBitmapName(QStringLiteral("logo"), 2.0f); }},
+  };
+  // Freed at the first change, or at the n-th, so that each step of the
+  // adding (the arrival, the scale, the picture or name) is the one that
+  // frees it.
+  for (const Case& c : cases) {
+    for (int freeAt = 1; freeAt <= 3; ++freeAt) {
+      auto* bitmaps = new TKitScaledBitmaps(nullptr);
+      bool freed = false;
+      int changes = 0;
+      bitmaps->OnChange = [&](TObject*) {
+        if (++changes == freeAt && !freed) {
+          freed = true;
+          delete bitmaps;
+        }
+      };
+      TKitScaledBitmap* item = c.add(bitmaps);
+      if (freed) {
+        EXPECT_EQ(item, nullptr) << c.name << " freed at change " << freeAt;
+      } else {
+        ASSERT_NE(item, nullptr) << c.name;
+        EXPECT_EQ(item->Scale(), 2.0f) << c.name;
+        delete bitmaps;
+      }
+    }
+  }
 }
