@@ -134,8 +134,14 @@ class TComboHost : public THostWidget<QComboBox> {
  private:
   // The keys the open list takes are its moves (Up, Down, Page Up, Page
   // Down, Home, End), Enter, Escape, F4, Alt+Up and Alt+Down and the typed
-  // characters of its search; the others are the combo's.
-  static bool ListLeavesKey(const QKeyEvent* Key) {
+  // characters of its search; the others are the combo's. An editable
+  // combo's typed characters are its text's, as Backspace and Delete are:
+  // the list searches only a combo that cannot be typed in.
+  bool ListLeavesKey(const QKeyEvent* Key) const {
+    const QString typed = Key->text();
+    if (isEditable() && !typed.isEmpty() && typed.at(0).isPrint() &&
+        !(Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+      return true;
     switch (Key->key()) {
       case Qt::Key_Tab:
       case Qt::Key_Backtab:

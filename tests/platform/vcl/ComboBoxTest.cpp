@@ -681,3 +681,33 @@ TEST_F(ComboBoxTest, AHandlerFreeingTheComboWhileAKeyOfItsOpenListRuns) {
       Pump();
     }
 }
+
+// An editable combo's list open, the person types on: Backspace and the
+// typed characters edit the text at the caret, as on the closed combo, and
+// the control hears them (OnKeyDown, OnKeyPress); the list stays open.
+TEST_F(ComboBoxTest, TypingInAnEditableComboWithItsListOpenEditsTheText) {
+  TComboBox* combo = MakeCombo(csDropDown);
+  combo->SetItemIndex(1);
+  QStringList heard;
+  combo->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { heard << QStringLiteral("down %1").arg(Key); };
+  combo->OnKeyPress = [&](TObject*, QChar& C) { heard << QStringLiteral("press %1").arg(int(C.unicode())); };
+  combo->SetFocus();
+  Pump();
+  combo->SetSelStart(2);
+  Key(VK_DOWN, {ssAlt});
+  ASSERT_TRUE(combo->DroppedDown());
+  heard.clear();
+  Key(VK_BACK);
+  Pump();
+  EXPECT_EQ(combo->Text(), QStringLiteral("bta"));
+  EXPECT_TRUE(heard.contains(QStringLiteral("down %1").arg(VK_BACK))) << heard.join(", ").toStdString();
+  EXPECT_TRUE(combo->DroppedDown());
+  heard.clear();
+  Type(QStringLiteral("xy"));
+  Pump();
+  EXPECT_EQ(combo->Text(), QStringLiteral("bxyta"));
+  EXPECT_EQ(combo->SelStart(), 3);
+  EXPECT_TRUE(heard.contains(QStringLiteral("press %1").arg(int('x')))) << heard.join(", ").toStdString();
+  EXPECT_TRUE(heard.contains(QStringLiteral("press %1").arg(int('y')))) << heard.join(", ").toStdString();
+  EXPECT_TRUE(combo->DroppedDown());
+}
