@@ -65,6 +65,22 @@ class GridDropDownTest : public DropDownFormTest {
     Selects = 0;
     Changes = 0;
   }
+  // Makes the towns' drop-down looked up and sorted as given, focused and
+  // opened on the third item (the tables whose handlers watch the open
+  // grid's row start so).
+  std::function<TKitGridDropDown*()> OpenOnAnItem(TLookupMethod Method, TGridSorting Sorting) {
+    return [this, Method, Sorting]() -> TKitGridDropDown* {
+      TKitGridDropDown* d = Make();
+      d->SetLookupMethod(Method);
+      d->SetSorting(Sorting);
+      d->SetItemIndex(2);
+      Focus(d);
+      d->ShowDropDown();
+      Pump();
+      if (!d->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
+      return d;
+    };
+  }
   // The lookup-column texts of the grid's data rows, in display order.
   static QStringList Shown(TKitGridDropDown* d, int Column = 0) {
     QStringList out;
@@ -1848,28 +1864,14 @@ TEST_F(GridDropDownTest, AHandlerOfTheGridsRowThatFreesTheDropDownEndsTheGesture
       return d;
     };
   };
-  // The items, opened on the third.
-  const auto openOnAnItem = [this](TLookupMethod Method, TGridSorting Sorting) {
-    return [this, Method, Sorting]() -> TKitGridDropDown* {
-      TKitGridDropDown* d = Make();
-      d->SetLookupMethod(Method);
-      d->SetSorting(Sorting);
-      d->SetItemIndex(2);
-      Focus(d);
-      d->ShowDropDown();
-      Pump();
-      if (!d->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
-      return d;
-    };
-  };
   const auto typed = [](const char* Text) { return [Text](TKitGridDropDown*) { Type(QString::fromLatin1(Text)); }; };
   const TCase cases[] = {
       {"without items, a field narrowed by two letters opened", narrowedWithoutItems(dsDropDown, "ma"),
        [](TKitGridDropDown*) { Key(VK_F4); }},
       {"without items, a list narrowed by a letter opened", narrowedWithoutItems(dsDropDownList, "b"),
        [](TKitGridDropDown*) { Key(VK_F4); }},
-      {"letters narrowing the open grid", openOnAnItem(lmNarrowDown, gsNone), typed("ma")},
-      {"a header click sorting the open grid", openOnAnItem(lmLookup, gsSingleColumn),
+      {"letters narrowing the open grid", OpenOnAnItem(lmNarrowDown, gsNone), typed("ma")},
+      {"a header click sorting the open grid", OpenOnAnItem(lmLookup, gsSingleColumn),
        [](TKitGridDropDown* D) {
          const TPoint p = CellCentre(D, 0, 0);
          Click(D->GetGrid(), p.X, p.Y);
@@ -1896,23 +1898,10 @@ TEST_F(GridDropDownTest, AHandlerOfTheGridsRowThatFreesTheGridLeavesTheDropDownW
     std::function<TKitGridDropDown*()> Prepare;
     std::function<void(TKitGridDropDown*)> Run;
   };
-  const auto openOnAnItem = [this](TLookupMethod Method, TGridSorting Sorting) {
-    return [this, Method, Sorting]() -> TKitGridDropDown* {
-      TKitGridDropDown* d = Make();
-      d->SetLookupMethod(Method);
-      d->SetSorting(Sorting);
-      d->SetItemIndex(2);
-      Focus(d);
-      d->ShowDropDown();
-      Pump();
-      if (!d->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
-      return d;
-    };
-  };
   const TCase cases[] = {
-      {"letters narrowing the open grid", openOnAnItem(lmNarrowDown, gsNone),
+      {"letters narrowing the open grid", OpenOnAnItem(lmNarrowDown, gsNone),
        [](TKitGridDropDown*) { Type(u"ma"_qs); }},
-      {"a header click sorting the open grid", openOnAnItem(lmLookup, gsSingleColumn),
+      {"a header click sorting the open grid", OpenOnAnItem(lmLookup, gsSingleColumn),
        [](TKitGridDropDown* D) {
          const TPoint p = CellCentre(D, 0, 0);
          Click(D->GetGrid(), p.X, p.Y);
