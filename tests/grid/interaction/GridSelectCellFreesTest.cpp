@@ -336,6 +336,75 @@ TEST_F(GridSelectCellFrees, AFooterSettingWhoseRowCountHandlerFreesTheGridEndsTh
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
 
+// A question of the grid's (the handler given by Hook), asked while a
+// gesture or a program's call (Run) goes on: the gesture is first run with
+// the questions counted, then once for each question, the handler freeing
+// the grid or its form there. Nothing of the freed grid may be read or
+// written after it, and the form's other control still takes keys.
+class GridQuestionFrees : public GridSelectCellFrees {
+ protected:
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitStringGrid*)> Setup;
+    // Puts Asked on the question's event (nothing: takes it away).
+    std::function<void(TKitStringGrid*, std::function<void(TObject*)>)> Hook;
+    std::function<void(TKitStringGrid*)> Run;
+  };
+
+  // MinAsks: the questions the gesture must ask at the least.
+  void FreeAtEachQuestion(const TCase& c, int MinAsks = 1) {
+    // How many questions the gesture asks.
+    int asks = 0;
+    {
+      Build(false);
+      ASSERT_TRUE(ShowOn(2, 3));
+      c.Setup(Grid());
+      Pump();
+      c.Hook(Grid(), [&asks](TObject*) { ++asks; });
+      c.Run(Grid());
+      // (The paintings that follow ask too: not the gesture's questions.)
+      c.Hook(Grid(), nullptr);
+      Pump();
+      delete Form();
+      Pump();
+    }
+    EXPECT_GE(asks, MinAsks) << c.Name << " asks the question";
+    for (int at = 1; at <= asks; ++at)
+      for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
+        SCOPED_TRACE(std::string(c.Name) + ", question " + std::to_string(at) +
+                     (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form"));
+        Build(false);
+        ASSERT_TRUE(ShowOn(2, 3));
+        c.Setup(Grid());
+        Pump();
+        int asked = 0;
+        c.Hook(Grid(), [this, what, at, &asked](TObject* Sender) {
+          if (++asked != at) return;
+          if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
+          else delete Form();
+        });
+        c.Run(Grid());
+        if (TKitStringGrid* g = Grid()) c.Hook(g, nullptr);
+        Pump();
+        EXPECT_EQ(asked, at);
+        EXPECT_EQ(Grid(), nullptr);
+        if (TEdit* other = Other(); other && other->CanFocus()) {
+          other->SetFocus();
+          Pump();
+          vcltest::Type(QStringLiteral("ok"));
+          Pump();
+          EXPECT_EQ(other->Text(), QStringLiteral("ok"));
+        }
+        delete Form();
+        Pump();
+        EXPECT_FALSE(SelectFreesWrittenAfterFree()) << "the freed grid was written";
+        for (void* block : SelectFreesQuarantine()) std::free(block);
+        SelectFreesQuarantine().clear();
+      }
+    EXPECT_TRUE(Exceptions.isEmpty()) << c.Name << ": " << qPrintable(Exceptions.join(u'\n'));
+  }
+};
+
 // A click, a double click or a key asks the program whether a cell may be
 // edited (OnCanEditCell), some of them more than once: a handler that frees
 // the grid or its form at any of those questions ends the gesture there (no
@@ -343,8 +412,8 @@ TEST_F(GridSelectCellFrees, AFooterSettingWhoseRowCountHandlerFreesTheGridEndsTh
 // handler of the freed grid called). Each gesture is first counted, then
 // run once for each question it asks (the paintings after it, which ask as
 // well, are left out).
-TEST_F(GridSelectCellFrees, AGesturesEditQuestionWhoseHandlerFreesEndsThere) {
-  struct TCase {
+TEST_F(GridQuestionFrees, AGesturesEditQuestionWhoseHandlerFreesEndsThere) {
+  struct TGesture {
     const char* Name;
     std::function<void(TKitStringGrid*)> Setup;
     std::function<void(TKitStringGrid*)> Run;
@@ -357,7 +426,7 @@ TEST_F(GridSelectCellFrees, AGesturesEditQuestionWhoseHandlerFreesEndsThere) {
     const TPoint p = SelectFreesCellCentre(G, 2, 3);
     vcltest::Click(G, p.X, p.Y);
   };
-  const TCase cases[] = {
+  const TGesture cases[] = {
       {"a double click", [](TKitStringGrid*) {}, dblClick},
       {"a double click, edit on a double click only",
        [](TKitStringGrid* G) { G->MouseActions()->SetEditOnDblClickOnly(true); }, dblClick},
@@ -476,57 +545,11 @@ TEST_F(GridSelectCellFrees, AGesturesEditQuestionWhoseHandlerFreesEndsThere) {
          Key(VK_RETURN);
        }},
   };
-  for (const TCase& c : cases) {
-    // How many questions the gesture asks.
-    int asks = 0;
-    {
-      Build(false);
-      ASSERT_TRUE(ShowOn(2, 3));
-      c.Setup(Grid());
-      Pump();
-      Grid()->OnCanEditCell = [&asks](TObject*, int, int, bool&) { ++asks; };
-      c.Run(Grid());
-      // (The paintings that follow ask too: not the gesture's questions.)
-      Grid()->OnCanEditCell = nullptr;
-      Pump();
-      delete Form();
-      Pump();
-    }
-    EXPECT_GE(asks, 1) << c.Name << " asks whether the cell may be edited";
-    for (int at = 1; at <= asks; ++at)
-      for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
-        SCOPED_TRACE(std::string(c.Name) + ", question " + std::to_string(at) +
-                     (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form"));
-        Build(false);
-        ASSERT_TRUE(ShowOn(2, 3));
-        c.Setup(Grid());
-        Pump();
-        int asked = 0;
-        Grid()->OnCanEditCell = [this, what, at, &asked](TObject* Sender, int, int, bool&) {
-          if (++asked != at) return;
-          if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
-          else delete Form();
-        };
-        c.Run(Grid());
-        if (TKitStringGrid* g = Grid()) g->OnCanEditCell = nullptr;
-        Pump();
-        EXPECT_EQ(asked, at);
-        EXPECT_EQ(Grid(), nullptr);
-        if (TEdit* other = Other(); other && other->CanFocus()) {
-          other->SetFocus();
-          Pump();
-          vcltest::Type(QStringLiteral("ok"));
-          Pump();
-          EXPECT_EQ(other->Text(), QStringLiteral("ok"));
-        }
-        delete Form();
-        Pump();
-        EXPECT_FALSE(SelectFreesWrittenAfterFree()) << "the freed grid was written";
-        for (void* block : SelectFreesQuarantine()) std::free(block);
-        SelectFreesQuarantine().clear();
-      }
-  }
-  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+  const auto onEditable = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnCanEditCell =
+        Asked ? TCanEditCellEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TCanEditCellEvent();
+  };
+  for (const TGesture& g : cases) FreeAtEachQuestion({g.Name, g.Setup, onEditable, g.Run});
 }
 
 // A program asks where a form control of a cell is: the cell's text is
@@ -569,14 +592,7 @@ TEST_F(GridSelectCellFrees, AControlsPlaceAskedOfAGridItsTextHandlerFreesIsNowhe
 // grid or its form at any of those questions ends the gesture there (no
 // menu, no list, nothing of the freed grid read or written). Each gesture is
 // first counted, then run once for each question it asks.
-TEST_F(GridSelectCellFrees, AHeaderGlyphsQuestionWhoseHandlerFreesEndsThere) {
-  struct TCase {
-    const char* Name;
-    std::function<void(TKitStringGrid*)> Setup;
-    // Puts Asked on the question's event (nothing: takes it away).
-    std::function<void(TKitStringGrid*, std::function<void(TObject*)>)> Hook;
-    std::function<void(TKitStringGrid*)> Run;
-  };
+TEST_F(GridQuestionFrees, AHeaderGlyphsQuestionWhoseHandlerFreesEndsThere) {
   const TCase cases[] = {
       {"the filter type glyph of the filter edit row",
        [](TKitStringGrid* G) {
@@ -608,125 +624,10 @@ TEST_F(GridSelectCellFrees, AHeaderGlyphsQuestionWhoseHandlerFreesEndsThere) {
   };
   // The filter type menu is dismissed as it shows.
   testsupport::FakePopupMenus menus;
-  for (const TCase& c : cases) {
-    // How many questions the gesture asks.
-    int asks = 0;
-    {
-      Build(false);
-      ASSERT_TRUE(ShowOn(2, 3));
-      c.Setup(Grid());
-      Pump();
-      c.Hook(Grid(), [&asks](TObject*) { ++asks; });
-      c.Run(Grid());
-      // (The paintings that follow ask too: not the gesture's questions.)
-      c.Hook(Grid(), nullptr);
-      Pump();
-      delete Form();
-      Pump();
-    }
-    EXPECT_GE(asks, 2) << c.Name << " asks at the press and at the release";
-    for (int at = 1; at <= asks; ++at)
-      for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
-        SCOPED_TRACE(std::string(c.Name) + ", question " + std::to_string(at) +
-                     (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form"));
-        Build(false);
-        ASSERT_TRUE(ShowOn(2, 3));
-        c.Setup(Grid());
-        Pump();
-        int asked = 0;
-        c.Hook(Grid(), [this, what, at, &asked](TObject* Sender) {
-          if (++asked != at) return;
-          if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
-          else delete Form();
-        });
-        c.Run(Grid());
-        if (TKitStringGrid* g = Grid()) c.Hook(g, nullptr);
-        Pump();
-        EXPECT_EQ(asked, at);
-        EXPECT_EQ(Grid(), nullptr);
-        if (TEdit* other = Other(); other && other->CanFocus()) {
-          other->SetFocus();
-          Pump();
-          vcltest::Type(QStringLiteral("ok"));
-          Pump();
-          EXPECT_EQ(other->Text(), QStringLiteral("ok"));
-        }
-        delete Form();
-        Pump();
-        EXPECT_FALSE(SelectFreesWrittenAfterFree()) << "the freed grid was written";
-        for (void* block : SelectFreesQuarantine()) std::free(block);
-        SelectFreesQuarantine().clear();
-      }
-  }
-  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+  // (Each asks at the press and at the release.)
+  for (const TCase& c : cases) FreeAtEachQuestion(c, 2);
 }
 
-// A question of the grid's (the handler given by Hook), asked while a
-// gesture or a program's call (Run) goes on: the gesture is first run with
-// the questions counted, then once for each question, the handler freeing
-// the grid or its form there. Nothing of the freed grid may be read or
-// written after it, and the form's other control still takes keys.
-class GridQuestionFrees : public GridSelectCellFrees {
- protected:
-  struct TCase {
-    const char* Name;
-    std::function<void(TKitStringGrid*)> Setup;
-    // Puts Asked on the question's event (nothing: takes it away).
-    std::function<void(TKitStringGrid*, std::function<void(TObject*)>)> Hook;
-    std::function<void(TKitStringGrid*)> Run;
-  };
-
-  void FreeAtEachQuestion(const TCase& c) {
-    // How many questions the gesture asks.
-    int asks = 0;
-    {
-      Build(false);
-      ASSERT_TRUE(ShowOn(2, 3));
-      c.Setup(Grid());
-      Pump();
-      c.Hook(Grid(), [&asks](TObject*) { ++asks; });
-      c.Run(Grid());
-      // (The paintings that follow ask too: not the gesture's questions.)
-      c.Hook(Grid(), nullptr);
-      Pump();
-      delete Form();
-      Pump();
-    }
-    EXPECT_GE(asks, 1) << c.Name << " asks the question";
-    for (int at = 1; at <= asks; ++at)
-      for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
-        SCOPED_TRACE(std::string(c.Name) + ", question " + std::to_string(at) +
-                     (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form"));
-        Build(false);
-        ASSERT_TRUE(ShowOn(2, 3));
-        c.Setup(Grid());
-        Pump();
-        int asked = 0;
-        c.Hook(Grid(), [this, what, at, &asked](TObject* Sender) {
-          if (++asked != at) return;
-          if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
-          else delete Form();
-        });
-        c.Run(Grid());
-        if (TKitStringGrid* g = Grid()) c.Hook(g, nullptr);
-        Pump();
-        EXPECT_EQ(asked, at);
-        EXPECT_EQ(Grid(), nullptr);
-        if (TEdit* other = Other(); other && other->CanFocus()) {
-          other->SetFocus();
-          Pump();
-          vcltest::Type(QStringLiteral("ok"));
-          Pump();
-          EXPECT_EQ(other->Text(), QStringLiteral("ok"));
-        }
-        delete Form();
-        Pump();
-        EXPECT_FALSE(SelectFreesWrittenAfterFree()) << "the freed grid was written";
-        for (void* block : SelectFreesQuarantine()) std::free(block);
-        SelectFreesQuarantine().clear();
-      }
-  }
-};
 
 // The questions of the cell's editor kind and buttons (OnGetEditorType,
 // OnHasSpinEdit, OnHasEditBtn, OnHasComboBox) and of whether a cell may be
