@@ -26,6 +26,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridCellGraphic.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/ScrollBars.h"
 #include "platform/win32/WinUser.h"
@@ -50,15 +51,20 @@ bool BoxBesideText(TCellType Type) {
 }
 
 // BeginUpdate/EndUpdate as a scope.
+// (A handler asked while measuring may free the grid: a grid that is gone
+// has nothing to end.)
 class TUpdateScope {
  public:
-  explicit TUpdateScope(TKitStringGrid* Grid) : FGrid(Grid) { FGrid->BeginUpdate(); }
-  ~TUpdateScope() { FGrid->EndUpdate(); }
+  explicit TUpdateScope(TKitStringGrid* Grid) : FGrid(Grid), FAlive(Grid) { FGrid->BeginUpdate(); }
+  ~TUpdateScope() {
+    if (FAlive) FGrid->EndUpdate();
+  }
   TUpdateScope(const TUpdateScope&) = delete;
   TUpdateScope& operator=(const TUpdateScope&) = delete;
 
  private:
   TKitStringGrid* FGrid;
+  TComponentGuard FAlive;
 };
 
 }  // namespace
@@ -92,13 +98,20 @@ int TKitStringGrid::RowLineHeight(int ARow) {
 }
 
 int TKitStringGrid::CellContentHeight(int ACol, int RCol, int ARow, bool Wrapped, int Padding, int* TextHeight) {
+  // The cell's text and look are the program's answers, whose handlers may
+  // free the grid: nothing more is measured then (the caller looks whether
+  // the grid lives).
+  const TComponentGuard alive(this);
   TSize size;
   MeasureCellText(ACol, RCol, size, false, Wrapped, false, ARow);
+  if (!alive) return 0;
   int th = size.cy;
   int gh = 0;
   TCellGraphic* graphic = GetCellGraphic(RCol, ARow);
+  if (!alive) return 0;
   if (graphic != nullptr) {
     gh = GetCellTextExtent(RCol, ARow, Padding).Y;
+    if (!alive) return 0;
     if (graphic->CellVAlign() == vaFull) gh = th != 0 ? 0 : DefaultRowHeight();
     const TCellType type = graphic->CellType();
     if ((type == ctDataCheckBox || type == ctVirtCheckBox) && gh > 0) th = 0;
@@ -131,6 +144,8 @@ void TKitStringGrid::SizeRowToContents(int ARow, bool GrowOnly, int Padding) {
   if (ARow < 0 || ARow >= RowCount()) return;
   const bool allVisible = VisibleRowCount() + RawFixedRows() >= RowCount();
   int tallest = 0;
+  // (Measuring asks the program, whose handlers may free the grid.)
+  const TComponentGuard alive(this);
   for (int c = 0; c < ColCount(); ++c) {
     const int rc = DisplToRealCol(c);
     if (IsIgnoredColumn(rc) || ColWidths(c) <= 0) continue;
@@ -139,7 +154,9 @@ void TKitStringGrid::SizeRowToContents(int ARow, bool GrowOnly, int Padding) {
       // of any merged area but its base cell.
       if (IsYMergedCell(rc, ARow) || !IsBaseCell(rc, ARow)) continue;
     }
-    tallest = std::max(tallest, CellContentHeight(c, rc, ARow, CellWrapsAsPainted(rc, ARow), Padding));
+    const int h = CellContentHeight(c, rc, ARow, CellWrapsAsPainted(rc, ARow), Padding);
+    if (!alive) return;
+    tallest = std::max(tallest, h);
   }
   const int wanted = tallest + GetTextOffsetHeight() + 2 * GridLineWidth() + (FXYOffsetTopLeftOnly ? 2 : 0);
   if (GrowOnly && RowHeights(ARow) >= wanted) return;
@@ -157,7 +174,9 @@ void TKitStringGrid::SizeRowToContents(int ARow, bool GrowOnly, int Padding) {
 
 void TKitStringGrid::AutoSizeRow(int Index, int Padding) {
   if (Index < 0 || Index >= RowCount()) return;
+  const TComponentGuard alive(this);
   SizeRowToContents(Index, FSizeGrowOnly, Padding);
+  if (!alive) return;
   if (Padding != 0)
     SetRowHeights(Index,
                   SizedRowHeight(ApplySizeLimits(RowHeights(Index) + Padding, FMinRowHeight, FMaxRowHeight), Index));
@@ -165,6 +184,9 @@ void TKitStringGrid::AutoSizeRow(int Index, int Padding) {
 
 int TKitStringGrid::PaintedRowHeight(int ARow, int Padding, bool MeasureAll) {
   int tallest = 0;
+  // (Measuring asks the program, whose handlers may free the grid: the
+  // caller looks whether it lives.)
+  const TComponentGuard alive(this);
   for (int c = 0; c < ColCount(); ++c) {
     const int rc = DisplToRealCol(c);
     if (IsIgnoredColumn(rc) || ColWidths(c) <= 0) continue;
@@ -179,6 +201,7 @@ int TKitStringGrid::PaintedRowHeight(int ARow, int Padding, bool MeasureAll) {
     // gave the row.
     if (!MeasureAll && !hasRecord && !wraps && !(fixed && FFixedFontDiffers) && plainText) continue;
     const int h = CellContentHeight(c, rc, ARow, wraps, 0);
+    if (!alive) return 0;
     if (h == 0) continue;
     // The same room per line as the line count gives: two pixels.
     const int lines = plainText && !wraps ? std::max(1, CountLines(text, FMultilinecells)) : 1;
@@ -206,18 +229,26 @@ void TKitStringGrid::AutoSizeRows(bool DoFixedRows, int Padding) {
       AssignCellFont(&normalFont, false, true);
       FFixedFontDiffers = fixedFont.QtFont().key() != normalFont.QtFont().key();
     }
+    // Measuring asks the program (the cells' texts and looks), whose
+    // handlers may free the grid: the sizing ends there.
+    const TComponentGuard alive(this);
     for (int r = first; r < RowCount(); ++r) {
       ExportNotification(esExportNextRow, r);
+      if (!alive) return;
       // A suppressed row stays suppressed.
       if (RowHeights(r) <= 0) continue;
       if (FWordWrapEx) {
         AutoSizeRow(r, 0);
+        if (!alive) return;
         if (Padding != 0)
           SetRowHeights(r, SizedRowHeight(ApplySizeLimits(RowHeights(r) + Padding, FMinRowHeight, FMaxRowHeight), r));
         continue;
       }
-      SizeRowToLines(r, GetMaxLinesInRow(r), Padding);
+      const int lines = GetMaxLinesInRow(r);
+      if (!alive) return;
+      SizeRowToLines(r, lines, Padding);
       const int painted = PaintedRowHeight(r, Padding, measureAll);
+      if (!alive) return;
       if (painted > RowHeights(r)) SetRowHeights(r, painted);
     }
     FLineHeightCache.Valid = false;
@@ -233,6 +264,9 @@ void TKitStringGrid::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY
   const int firstCol = DoFixedCells ? 0 : RawFixedCols();
   const int firstRow = DoFixedCells ? 0 : RawFixedRows();
   TUpdateScope update(this);
+  // Measuring asks the program (the cells' texts and looks), whose handlers
+  // may free the grid: the sizing ends there.
+  const TComponentGuard alive(this);
   for (int c = firstCol; c < ColCount(); ++c) {
     // A suppressed column stays suppressed.
     if (ColWidths(c) <= 0) continue;
@@ -244,8 +278,10 @@ void TKitStringGrid::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY
       // breaks only where its text does).
       TSize text;
       MeasureCellText(c, rc, text, false, CellWrapsAsPainted(rc, r), true, r);
+      if (!alive) return;
       TPoint graphic(0, 0);
       if (GetCellGraphic(rc, r) != nullptr) graphic = GetCellGraphicSize(rc, r);
+      if (!alive) return;
       // Only a cell with a record can be merged.
       const bool hasRecord = FindCellProperties(rc, r) != nullptr;
       int w = text.cx + graphic.X + PaddingX + FXYOffset.X;
@@ -382,7 +418,11 @@ void TKitStringGrid::SizeToCells() {
 
 void TKitStringGrid::SizeToTypedText() {
   if (!InGrid(Col(), Row())) return;
+  // Measuring asks the program (the cells' texts and looks), whose handlers
+  // may free the grid: the sizing ends there.
+  const TComponentGuard alive(this);
   if (FSizeWhileTyping->Width()) SizeColumnToContents(Col(), false);
+  if (!alive) return;
   if (FSizeWhileTyping->Height() && FWordWrapEx) {
     const int row = Row();
     {
@@ -392,9 +432,10 @@ void TKitStringGrid::SizeToTypedText() {
       try {
         AutoSizeRow(row, 0);
       } catch (...) {
-        columns->SetSynchWithGrid(synch);
+        if (alive) columns->SetSynchWithGrid(synch);
         throw;
       }
+      if (!alive) return;
       columns->SetSynchWithGrid(synch);
     }
     if (OnEndRowSize) OnEndRowSize(this, row);
@@ -404,18 +445,25 @@ void TKitStringGrid::SizeToTypedText() {
 void TKitStringGrid::SizeRowForNewLine(const QString& EditorText) {
   if (!FSizeWhileTyping->Height() || !FMultilinecells || !InGrid(Col(), Row())) return;
   const int row = Row();
+  // (The row's texts are the program's answers, whose handlers may free the
+  // grid: the sizing ends there.)
+  const TComponentGuard alive(this);
   {
     TColumnSize* columns = FColumnSize.get();
     const bool synch = columns->SynchWithGrid();
     columns->SetSynchWithGrid(false);
     try {
       const int lines = CountLines(EditorText + QStringLiteral("\r\n "), true);
-      if (lines < GetMaxLinesInRow(row)) AutoSizeRow(row, 0);
-      else SizeRowToLines(row, lines, GetTextOffsetHeight());
+      const bool fewer = lines < GetMaxLinesInRow(row);
+      if (alive) {
+        if (fewer) AutoSizeRow(row, 0);
+        else SizeRowToLines(row, lines, GetTextOffsetHeight());
+      }
     } catch (...) {
-      columns->SetSynchWithGrid(synch);
+      if (alive) columns->SetSynchWithGrid(synch);
       throw;
     }
+    if (!alive) return;
     columns->SetSynchWithGrid(synch);
   }
   if (OnEndRowSize) OnEndRowSize(this, row);

@@ -28,6 +28,7 @@
 #include "grid/model/KitGridFilter.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -446,10 +447,14 @@ int TKitStringGrid::Replace(const QString& OrigStr, const QString& NewStr, TFind
 }
 
 bool TKitStringGrid::FindMultiRowMatches(int ARow) {
+  // (The texts are the program's answers, whose handlers may free the grid:
+  // no row matches then, and the caller looks whether the grid lives.)
+  const TComponentGuard alive(this);
   for (size_t i = 0; i < FMultiColumns.size(); ++i) {
     const int c = FMultiColumns[i];
     // A column outside the grid holds no text.
     QString text = c >= 0 && c < AllColCount() ? Cells(c, ARow) : QString();
+    if (!alive) return false;
     if (FIgnoreHTMLMulti) text = MiniHtmlToText(text);
     if (!MatchConditionItem(FMultiConditions[qsizetype(i)], text, FMultiCase[i])) return false;
   }
@@ -458,8 +463,12 @@ bool TKitStringGrid::FindMultiRowMatches(int ARow) {
 
 int TKitStringGrid::FindMultiFrom(int ARow) {
   const int last = RowCount() - FixedFooters() - 1;
-  for (int r = std::max(ARow, FixedRows()); r <= last; ++r)
-    if (FindMultiRowMatches(r)) return r;
+  const TComponentGuard alive(this);
+  for (int r = std::max(ARow, FixedRows()); r <= last; ++r) {
+    const bool matches = FindMultiRowMatches(r);
+    if (!alive) return -1;
+    if (matches) return r;
+  }
   return -1;
 }
 
@@ -475,17 +484,19 @@ int TKitStringGrid::FindMulti(const QStringList& Conditions, const std::vector<i
   FMultiCase = CaseSensitive;
   FIgnoreHTMLMulti = IgnoreHTML;
   SearchCell = TPoint(0, -1);
+  const TComponentGuard alive(this);
   const int row = FindMultiFrom(FixedRows());
-  if (row < 0) return -1;
+  if (row < 0 || !alive) return -1;
   SearchCell = TPoint(0, row);
   if (AutoGoto) SetRow(row);
   return row;
 }
 
 int TKitStringGrid::FindMultiNext() {
+  const TComponentGuard alive(this);
   const int row = FindMultiFrom(SearchCell.Y + 1);
-  if (row >= 0) SearchCell = TPoint(0, row);
-  return row;
+  if (row >= 0 && alive) SearchCell = TPoint(0, row);
+  return alive ? row : -1;
 }
 
 int TKitStringGrid::Search(const QString& S) {
@@ -501,7 +512,12 @@ int TKitStringGrid::Search(const QString& S) {
   if (col < 0 || col >= AllColCount() || RowCount() < 2 || RowCount() <= FixedRows()) return -1;
   // S comes upper-cased character by character (CaseBlindText), so that
   // the cell's text cut to its length is the part S was typed over.
-  for (int r = FixedRows(); r < RowCount(); ++r)
-    if (CaseBlindText(MiniHtmlToText(Cells(col, r)).left(S.size())) == S) return r;
+  // (The texts are the program's answers, whose handlers may free the grid.)
+  const TComponentGuard alive(this);
+  for (int r = FixedRows(); r < RowCount(); ++r) {
+    const QString text = Cells(col, r);
+    if (!alive) return -1;
+    if (CaseBlindText(MiniHtmlToText(text).left(S.size())) == S) return r;
+  }
   return -1;
 }

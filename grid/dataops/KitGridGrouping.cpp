@@ -471,9 +471,13 @@ void TKitStringGrid::SubGroup(int Colindex) {
   int header = -1;
   bool madeAny = false;
   int r = FixedRows() + 1;
+  // (The texts are the program's answers, whose handlers may free the grid:
+  // the sub-grouping ends there.)
+  const TComponentGuard alive(this);
   for (; r < RowCount() - FFixedFooters; ++r) {
     const bool groupRow = IsNode(r) || IsSummary(r);
     const QString text = Cells(Colindex, r);
+    if (!alive) return;
     if (text != previous || groupRow) {
       if (header >= 0) closeSubGroup(header, r - 1);
       header = -1;
@@ -494,6 +498,7 @@ void TKitStringGrid::SubGroup(int Colindex) {
       previous = kNoValue;
     } else {
       previous = Cells(Colindex, r);
+      if (!alive) return;
       SetGridCell(Colindex, r, QString());
     }
   }

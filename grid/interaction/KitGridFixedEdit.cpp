@@ -299,6 +299,7 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
     combo->SetDropDownCount(FControlLook->DropDownCount());
     combo->Items()->Assign(&values);
     const QString text = Cells(realCol, ARow);
+    if (!alive) return;
     if (kind == fceComboList) {
       int index = -1;
       for (int i = 0; i < values.Count() && index < 0; ++i)
