@@ -361,6 +361,48 @@ class TEditorPropLink : public TEditLink {
   std::unique_ptr<TComponentGuard> FEdit;
 };
 
+// clang's profile runtime, in the coverage build only (elsewhere these are
+// null).
+extern "C" {
+int __llvm_profile_write_file(void) __attribute__((weak));
+void __llvm_profile_reset_counters(void) __attribute__((weak));
+void __llvm_profile_set_filename(const char*) __attribute__((weak));
+}
+
+// The time a case's handler is on the question: what the grid runs then is
+// what the text question's reach (scripts/question-reach) counts, not the
+// case's setting up nor the paintings after it. In the coverage build, when
+// QUESTION_REACH_PROFILE names the profile (a merging one) the windows add
+// their counts to; elsewhere nothing.
+class TQuestionWindow {
+ public:
+  TQuestionWindow() {
+    if (On()) __llvm_profile_reset_counters();
+  }
+  ~TQuestionWindow() { End(); }
+  TQuestionWindow(const TQuestionWindow&) = delete;
+  TQuestionWindow& operator=(const TQuestionWindow&) = delete;
+  void End() {
+    if (!On() || FEnded) return;
+    FEnded = true;
+    static const QByteArray discard = qgetenv("LLVM_PROFILE_FILE");
+    __llvm_profile_set_filename(qgetenv("QUESTION_REACH_PROFILE").constData());
+    __llvm_profile_write_file();
+    __llvm_profile_reset_counters();
+    // (What runs outside the windows, the end of the process too, goes to
+    // the run's own profile, which the reach does not read.)
+    __llvm_profile_set_filename(discard.constData());
+  }
+
+ private:
+  static bool On() {
+    static const bool on = __llvm_profile_write_file && __llvm_profile_reset_counters && __llvm_profile_set_filename &&
+                           qEnvironmentVariableIsSet("QUESTION_REACH_PROFILE");
+    return on;
+  }
+  bool FEnded = false;
+};
+
 // A question of the grid's (the handler given by Hook), asked while a
 // gesture or a program's call (Run) goes on: the gesture is first run with
 // the questions counted, then once for each question, the handler freeing
@@ -395,10 +437,12 @@ class GridQuestionFrees : public GridSelectCellFrees {
       PressElsewhere();
       c.Setup(Grid());
       Pump();
+      TQuestionWindow window;
       c.Hook(Grid(), [&asks](TObject*) { ++asks; });
       c.Run(Grid());
       // (The paintings that follow ask too: not the gesture's questions.)
       c.Hook(Grid(), nullptr);
+      window.End();
       Pump();
       delete Form();
       Pump();
@@ -414,6 +458,7 @@ class GridQuestionFrees : public GridSelectCellFrees {
         c.Setup(Grid());
         Pump();
         int asked = 0;
+        TQuestionWindow window;
         c.Hook(Grid(), [this, what, at, &asked](TObject* Sender) {
           if (++asked != at) return;
           if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
@@ -421,6 +466,7 @@ class GridQuestionFrees : public GridSelectCellFrees {
         });
         c.Run(Grid());
         if (TKitStringGrid* g = Grid()) c.Hook(g, nullptr);
+        window.End();
         Pump();
         EXPECT_EQ(asked, at);
         EXPECT_EQ(Grid(), nullptr);
