@@ -977,6 +977,54 @@ TEST_F(GridQuestionFrees, ADisplayTextQuestionWhoseHandlerFreesEndsThere) {
       {"rows grouped under sub-headers by a column",
        [](TKitStringGrid* G) { G->SetRowCount(6); },
        displText, [](TKitStringGrid* G) { G->SubGroup(3); }},
+      {"rows of several lines fitted to their texts",
+       [](TKitStringGrid* G) {
+         G->SetColCount(4);
+         G->SetRowCount(5);
+         G->SetMultilinecells(true);
+         G->SetCells(3, 2, u"one\ntwo"_qs);
+       },
+       displText, [](TKitStringGrid* G) { G->AutoSizeRows(false, 2); }},
+      {"a row dragged by its fixed cell to move it",
+       [](TKitStringGrid* G) { G->SetOptions(G->Options() + TGridOptions{goRowMoving}); },
+       displText,
+       [](TKitStringGrid* G) {
+         const TPoint from = SelectFreesCellCentre(G, 0, 3);
+         const TComponentGuard alive(G);
+         vcltest::MouseDown(G, from.X, from.Y);
+         for (int step = 1; step <= 3 && alive; ++step) vcltest::MouseMove(G, from.X, from.Y + 12 * step, TShiftState{ssLeft});
+         if (alive) vcltest::MouseUp(G, from.X, from.Y + 36);
+       }},
+      {"a column's filter list built",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(6);
+         G->SetFilterDropDownAuto(true);
+       },
+       displText, [](TKitStringGrid* G) { G->BuildFilterList(3, false, false); }},
+      {"a column's distinct texts counted",
+       [](TKitStringGrid* G) { G->SetRowCount(6); },
+       displText, [](TKitStringGrid* G) { G->ColumnDistinct(3, 1, 5); }},
+      {"a header edited in a list of values",
+       [](TKitStringGrid* G) {
+         G->MouseActions()->SetFixedRowsEditor(fceComboList);
+         G->MouseActions()->FixedComboValues()->SetCommaText(u"one,two"_qs);
+       },
+       displText, [](TKitStringGrid* G) { G->StartFixedCellEdit(3, 0, false); }},
+      {"a header edited as text",
+       [](TKitStringGrid*) {}, displText, [](TKitStringGrid* G) { G->StartFixedCellEdit(3, 0, false); }},
+      {"the program's reads of a cell's shown text",
+       [](TKitStringGrid* G) { G->SetCells(3, 5, u"http://example.org"_qs); },
+       displText,
+       [](TKitStringGrid* G) {
+         const TComponentGuard alive(G);
+         const std::function<void()> reads[] = {
+             [G] { G->OriginalCells(3, 5); },  [G] { G->UnSortedCells(3, 5); }, [G] { G->IsWideCell(3, 5); },
+             [G] { G->LinesInCell(3, 5); },    [G] { G->HasHyperlink(3, 5); },  [G] { G->GetHyperlink(3, 5); },
+             [G] { G->GetStrippedCell(3, 5); }, [G] { G->GetDateTimes(3, 5); }, [G] { G->GetCurrentCellValue(); },
+         };
+         for (const auto& read : reads)
+           if (alive) read();
+       }},
       {"the footer's template of the current row's cells painted",
        [](TKitStringGrid* G) {
          G->FloatingFooter()->SetFooterStyle(fsCustomPreview);
