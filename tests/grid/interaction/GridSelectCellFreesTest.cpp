@@ -977,10 +977,11 @@ TEST_F(GridQuestionFrees, ADisplayTextQuestionWhoseHandlerFreesEndsThere) {
       {"rows grouped under sub-headers by a column",
        [](TKitStringGrid* G) { G->SetRowCount(6); },
        displText, [](TKitStringGrid* G) { G->SubGroup(3); }},
-      {"rows of several lines fitted to their texts",
+      {"rows of several lines, not wrapped, fitted to their texts",
        [](TKitStringGrid* G) {
          G->SetColCount(4);
          G->SetRowCount(5);
+         G->SetWordWrap(false);
          G->SetMultilinecells(true);
          G->SetCells(3, 2, u"one\ntwo"_qs);
        },
