@@ -86,7 +86,11 @@ int TKitStringGrid::RowLineHeight(int ARow) {
   canvas->Font()->Assign(Font());
   if (ColCount() > 0) {
     const int c = std::clamp(RawFixedCols(), 0, ColCount() - 1);
+    // (The cell's look is the program's answer, whose handler may free the
+    // grid with its canvas: nothing is measured then, the caller looks.)
+    const TComponentGuard alive(this);
     GetCellColor(DisplToRealCol(c), ARow, TGridDrawState(), canvas->Brush(), canvas->Font());
+    if (!alive) return 0;
   }
   const QString key = canvas->Font()->QtFont().key();
   if (FLineHeightCache.Valid && FLineHeightCache.FontKey == key) return FLineHeightCache.Height;
@@ -126,8 +130,12 @@ int TKitStringGrid::SizedRowHeight(int Height, int ARow) {
   if (Height > 0) return Height;
   // Sized to nothing (no lines, a negative padding, no margins): the row
   // keeps one empty line rather than turning into a suppressed or hidden
-  // row.
-  return std::max(1, RowLineHeight(ARow) + 2 + FXYOffset.Y);
+  // row. (The line's height asks the program, whose handler may free the
+  // grid: the caller looks whether it lives.)
+  const TComponentGuard alive(this);
+  const int line = RowLineHeight(ARow);
+  if (!alive) return 1;
+  return std::max(1, line + 2 + FXYOffset.Y);
 }
 
 // ---------------------------------------------------------------------------
@@ -135,9 +143,15 @@ int TKitStringGrid::SizedRowHeight(int Height, int ARow) {
 
 void TKitStringGrid::SizeRowToLines(int ARow, int Lines, int Padding) {
   if (ARow < 0 || ARow >= RowCount()) return;
+  // (The line's height asks the program, whose handler may free the grid:
+  // the caller looks whether it lives.)
+  const TComponentGuard alive(this);
   const int h = RowLineHeight(ARow);
+  if (!alive) return;
   const int height = ApplySizeLimits(Padding + Lines * (h + 2), FMinRowHeight, FMaxRowHeight) + FXYOffset.Y;
-  SetRowHeights(ARow, SizedRowHeight(height, ARow));
+  const int sized = SizedRowHeight(height, ARow);
+  if (!alive) return;
+  SetRowHeights(ARow, sized);
 }
 
 void TKitStringGrid::SizeRowToContents(int ARow, bool GrowOnly, int Padding) {
@@ -154,13 +168,17 @@ void TKitStringGrid::SizeRowToContents(int ARow, bool GrowOnly, int Padding) {
       // of any merged area but its base cell.
       if (IsYMergedCell(rc, ARow) || !IsBaseCell(rc, ARow)) continue;
     }
-    const int h = CellContentHeight(c, rc, ARow, CellWrapsAsPainted(rc, ARow), Padding);
+    const bool wraps = CellWrapsAsPainted(rc, ARow);
+    if (!alive) return;
+    const int h = CellContentHeight(c, rc, ARow, wraps, Padding);
     if (!alive) return;
     tallest = std::max(tallest, h);
   }
   const int wanted = tallest + GetTextOffsetHeight() + 2 * GridLineWidth() + (FXYOffsetTopLeftOnly ? 2 : 0);
   if (GrowOnly && RowHeights(ARow) >= wanted) return;
-  SetRowHeights(ARow, SizedRowHeight(ApplySizeLimits(wanted, FMinRowHeight, FMaxRowHeight), ARow));
+  const int sized = SizedRowHeight(ApplySizeLimits(wanted, FMinRowHeight, FMaxRowHeight), ARow);
+  if (!alive) return;
+  SetRowHeights(ARow, sized);
   // A row grown while typing may push rows out of a grid that showed them
   // all: the editor is laid over its cell again, the caret at the end.
   if (allVisible && FEditMode && FSizeWhileTyping->Height() && VisibleRowCount() + RawFixedRows() < RowCount()) {
@@ -177,9 +195,11 @@ void TKitStringGrid::AutoSizeRow(int Index, int Padding) {
   const TComponentGuard alive(this);
   SizeRowToContents(Index, FSizeGrowOnly, Padding);
   if (!alive) return;
-  if (Padding != 0)
-    SetRowHeights(Index,
-                  SizedRowHeight(ApplySizeLimits(RowHeights(Index) + Padding, FMinRowHeight, FMaxRowHeight), Index));
+  if (Padding != 0) {
+    const int sized = SizedRowHeight(ApplySizeLimits(RowHeights(Index) + Padding, FMinRowHeight, FMaxRowHeight), Index);
+    if (!alive) return;
+    SetRowHeights(Index, sized);
+  }
 }
 
 int TKitStringGrid::PaintedRowHeight(int ARow, int Padding, bool MeasureAll) {
@@ -194,6 +214,7 @@ int TKitStringGrid::PaintedRowHeight(int ARow, int Padding, bool MeasureAll) {
     if (hasRecord && (IsYMergedCell(rc, ARow) || !IsBaseCell(rc, ARow))) continue;
     const bool fixed = ARow < RawFixedRows() || c < RawFixedCols();
     const bool wraps = CellWrapsAsPainted(rc, ARow);
+    if (!alive) return 0;
     const QString text = GetGridCell(rc, ARow);
     const int kind = text.isEmpty() ? 0 : GetCellTextKind(text, FEnableHTML);
     const bool plainText = kind == 0 || kind == 4 || kind == 5;
@@ -240,13 +261,17 @@ void TKitStringGrid::AutoSizeRows(bool DoFixedRows, int Padding) {
       if (FWordWrapEx) {
         AutoSizeRow(r, 0);
         if (!alive) return;
-        if (Padding != 0)
-          SetRowHeights(r, SizedRowHeight(ApplySizeLimits(RowHeights(r) + Padding, FMinRowHeight, FMaxRowHeight), r));
+        if (Padding != 0) {
+          const int sized = SizedRowHeight(ApplySizeLimits(RowHeights(r) + Padding, FMinRowHeight, FMaxRowHeight), r);
+          if (!alive) return;
+          SetRowHeights(r, sized);
+        }
         continue;
       }
       const int lines = GetMaxLinesInRow(r);
       if (!alive) return;
       SizeRowToLines(r, lines, Padding);
+      if (!alive) return;
       const int painted = PaintedRowHeight(r, Padding, measureAll);
       if (!alive) return;
       if (painted > RowHeights(r)) SetRowHeights(r, painted);
@@ -276,8 +301,10 @@ void TKitStringGrid::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY
       if (RowHeights(r) <= 0) continue;
       // The text as painted, each line at its full width (a wrapping cell
       // breaks only where its text does).
+      const bool wraps = CellWrapsAsPainted(rc, r);
+      if (!alive) return;
       TSize text;
-      MeasureCellText(c, rc, text, false, CellWrapsAsPainted(rc, r), true, r);
+      MeasureCellText(c, rc, text, false, wraps, true, r);
       if (!alive) return;
       TPoint graphic(0, 0);
       if (GetCellGraphic(rc, r) != nullptr) graphic = GetCellGraphicSize(rc, r);

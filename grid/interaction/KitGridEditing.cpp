@@ -429,7 +429,11 @@ void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
 
 void TKitStringGrid::RestoreCellCache() {
   const int rc = DisplToRealCol(Col());
+  // (A scroll bar fitted to the text measures it: the program's answers,
+  // whose handlers may free the grid; the caller looks whether it lives.)
+  const TComponentGuard alive(this);
   SetCellEx(rc, Row(), FCellCache);
+  if (!alive) return;
   // Read back and written once more through the display cell (the
   // framework's copy of the current cell follows): the stored text, which
   // a display hook would only decorate again.

@@ -964,9 +964,44 @@ TEST_F(GridQuestionFrees, ADisplayTextQuestionWhoseHandlerFreesEndsThere) {
          G->SetRowCount(5);
        },
        displText, [](TKitStringGrid* G) { G->AutoSizeCells(false, 2, 2); }},
+      {"a row with a check box beside its text fitted to them",
+       [](TKitStringGrid* G) {
+         G->SetWordWrap(true);
+         G->AddCheckBox(3, 5, false, false);
+       },
+       displText, [](TKitStringGrid* G) { G->AutoSizeRow(5, 0); }},
+      {"cells with a check box beside their text fitted to them",
+       [](TKitStringGrid* G) {
+         G->SetColCount(5);
+         G->SetRowCount(7);
+         G->AddCheckBox(3, 5, false, false);
+       },
+       displText, [](TKitStringGrid* G) { G->AutoSizeCells(false, 2, 2); }},
       {"a cell's scroll bar fitted to its text",
        [](TKitStringGrid* G) { G->SetCells(3, 5, u"one\ntwo\nthree\nfour"_qs); },
        displText, [](TKitStringGrid* G) { G->AddScrollBar(3, 5, true); }},
+      {"Escape in an edit of a cell whose scroll bar is fitted to its text",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->SetCells(2, 3, u"one\ntwo\nthree\nfour"_qs);
+         G->AddScrollBar(2, 3, true);
+         Key(VK_F2);
+         Pump();
+         vcltest::Type(u"x"_qs);
+         Pump();
+       },
+       displText, SelectFreesKey(VK_ESCAPE)},
+      {"Enter in an edit of a cell whose scroll bar is fitted to its text",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->SetCells(2, 3, u"one\ntwo\nthree\nfour"_qs);
+         G->AddScrollBar(2, 3, true);
+         Key(VK_F2);
+         Pump();
+         vcltest::Type(u"x"_qs);
+         Pump();
+       },
+       displText, SelectFreesKey(VK_RETURN)},
       {"rows found by the texts of several columns",
        [](TKitStringGrid* G) { G->SetRowCount(6); },
        displText,
@@ -974,6 +1009,12 @@ TEST_F(GridQuestionFrees, ADisplayTextQuestionWhoseHandlerFreesEndsThere) {
       {"a row looked up by its text in the first column",
        [](TKitStringGrid* G) { G->SetRowCount(6); },
        displText, [](TKitStringGrid* G) { G->Search(u"9"_qs); }},
+      {"a letter typed into a grid that goes to the row it starts",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(6);
+         G->Navigation()->SetAutoGotoWhenSorted(true);
+       },
+       displText, [](TKitStringGrid*) { vcltest::Type(u"z"_qs); }},
       {"rows grouped under sub-headers by a column",
        [](TKitStringGrid* G) { G->SetRowCount(6); },
        displText, [](TKitStringGrid* G) { G->SubGroup(3); }},
@@ -1095,6 +1136,12 @@ TEST_F(GridQuestionFrees, ACellColourQuestionWhoseHandlerFreesEndsThere) {
       {"a column of plain texts fitted to them",
        [](TKitStringGrid* G) { G->SetRowCount(5); },
        cellColour, [](TKitStringGrid* G) { G->AutoSizeCol(3, 4); }},
+      {"rows without word wrap fitted to their lines",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         G->SetWordWrap(false);
+       },
+       cellColour, [](TKitStringGrid* G) { G->AutoSizeRows(false, 2); }},
       {"a press on a link in a cell's text",
        [](TKitStringGrid* G) {
          G->SetColWidths(3, 160);
@@ -1110,6 +1157,27 @@ TEST_F(GridQuestionFrees, ACellColourQuestionWhoseHandlerFreesEndsThere) {
          vcltest::MouseMove(G, away.X, away.Y);
          if (alive) vcltest::Click(G, r.Left + 12, (r.Top + r.Bottom) / 2);
        }},
+  };
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// Whether a cell's text wraps is the program's answer (OnGetWordWrap),
+// asked of each cell when rows or cells are fitted to their texts: a
+// handler that frees the grid or its form there ends the call.
+TEST_F(GridQuestionFrees, AWordWrapQuestionWhoseHandlerFreesEndsThere) {
+  const auto wordWrap = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnGetWordWrap = Asked ? TWordWrapEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TWordWrapEvent();
+  };
+  const auto rows = [](TKitStringGrid* G) {
+    G->SetColCount(4);
+    G->SetRowCount(5);
+    G->SetWordWrap(true);
+  };
+  const TCase cases[] = {
+      {"a row fitted to its texts", rows, wordWrap, [](TKitStringGrid* G) { G->AutoSizeRow(3, 2); }},
+      {"rows fitted to their texts", rows, wordWrap, [](TKitStringGrid* G) { G->AutoSizeRows(false, 2); }},
+      {"cells fitted to their texts", rows, wordWrap, [](TKitStringGrid* G) { G->AutoSizeCells(false, 2, 2); }},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
