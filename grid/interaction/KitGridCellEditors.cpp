@@ -1451,7 +1451,10 @@ void TGridButton::KeyDown(Word& Key, TShiftState Shift) {
   Key = 0;
   if (key == VK_ESCAPE) {
     if (!HideButton()) return;
+    // (The cell's text put back may be measured again, asking the program,
+    // whose handler may free the grid.)
     grid->RestoreCellCache();
+    if (!gridAlive) return;
     grid->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
     return;
   }

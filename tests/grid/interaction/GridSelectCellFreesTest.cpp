@@ -991,6 +991,16 @@ TEST_F(GridQuestionFrees, ADisplayTextQuestionWhoseHandlerFreesEndsThere) {
          Pump();
        },
        displText, SelectFreesKey(VK_ESCAPE)},
+      {"Escape on a cell's button editor, its scroll bar fitted to its text",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->SetCells(2, 3, u"one\ntwo\nthree\nfour"_qs);
+         G->AddScrollBar(2, 3, true);
+         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edButton; };
+         Key(VK_F2);
+         Pump();
+       },
+       displText, SelectFreesKey(VK_ESCAPE)},
       {"Enter in an edit of a cell whose scroll bar is fitted to its text",
        [](TKitStringGrid* G) {
          G->SetOptions(G->Options() + TGridOptions{goEditing});
