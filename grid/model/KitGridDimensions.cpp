@@ -254,7 +254,11 @@ void TKitStringGrid::SetCellsEx(int c, int r, const QString& Value) {
     return;
   }
   const int d = RealToDisplRow(r);
+  // (A scroll bar fitted to the text measures it: the program's answers,
+  // whose handlers may free the grid.)
+  const TComponentGuard alive(this);
   SetCellEx(c, d, Value);
+  if (!alive) return;
   if (RealToDisplCol(c) != c) RepaintCell(RealToDisplCol(c), d);
 }
 

@@ -991,6 +991,9 @@ TEST_F(GridQuestionFrees, ADisplayTextQuestionWhoseHandlerFreesEndsThere) {
          Pump();
        },
        displText, SelectFreesKey(VK_ESCAPE)},
+      {"the program's text given to a cell whose scroll bar is fitted to its text",
+       [](TKitStringGrid* G) { G->AddScrollBar(3, 5, true); },
+       displText, [](TKitStringGrid* G) { G->SetCellsEx(3, 5, u"one\ntwo\nthree"_qs); }},
       {"Escape on a cell's button editor, its scroll bar fitted to its text",
        [](TKitStringGrid* G) {
          G->SetOptions(G->Options() + TGridOptions{goEditing});
