@@ -85,12 +85,17 @@ bool TKitStringGrid::FindCellMatches(int ACol, int ARow, bool Wide) {
   const int rc = p.Contains(fnIncludeHiddenColumns) ? ACol : RealColIndex(ACol);
   QString text;
   const QString* cache = &SearchCache;
+  // (The shown text is the program's answer, whose handler may free the
+  // grid: no match then.)
+  const TComponentGuard alive(this);
   if (Wide) {
     text = p.Contains(fnIncludeHiddenRows) ? AllWideCells(rc, ARow) : WideCells(rc, ARow);
+    if (!alive) return false;
     if (!matchCase) text = CaseBlindText(text);
     cache = &SearchCacheWide;
   } else {
     text = p.Contains(fnIncludeHiddenRows) ? GetCellByRealRow(rc, ARow) : GetFormattedCell(rc, ARow);
+    if (!alive) return false;
     if (!matchCase) text = CaseBlindText(text);
     if (p.Contains(fnIgnoreHTMLTags)) text = MiniHtmlToText(text);
     if (p.Contains(fnIgnoreAccents)) text = RemoveAccents(text);
@@ -337,7 +342,11 @@ void TKitStringGrid::FindCore(TPoint StartCell, const QString& S, TPoint& Result
       // IgnoreColumns names real columns.
       if (IgnoreColumns()->HasValue(hiddenCols ? c : RealColIndex(c))) continue;
       if (CoveredByMergedArea(c, r)) continue;
-      if (!FindCellMatches(c, r, Wide)) continue;
+      const bool matches = FindCellMatches(c, r, Wide);
+      // (The cell's shown text is the program's answer, whose handler may
+      // free the grid: nothing is found then.)
+      if (!alive) return;
+      if (!matches) continue;
       SearchCell = TPoint(c, r);
       Result = SearchCell;
       if (FindParams.Contains(fnAutoGoto)) FindGotoCell(c, r);
@@ -362,7 +371,11 @@ void TKitStringGrid::Find(TPoint StartCell, const QString& S, TPoint& Result, TF
 
 void TKitStringGrid::FindWide(TPoint StartCell, const QString& S, TPoint& Result, TFindParameters FindParams) {
   ExportNotification(esExportStart, -1);
+  // (The cells' shown texts are the program's answers, whose handler may
+  // free the grid: the search ends there.)
+  const TComponentGuard alive(this);
   FindCore(StartCell, S, Result, FindParams, true);
+  if (!alive) return;
   ExportNotification(kitgrid::IsNoCell(Result) ? esExportDone : esExportFail, -1);
 }
 
@@ -435,7 +448,11 @@ int TKitStringGrid::Replace(const QString& OrigStr, const QString& NewStr, TFind
                         : displayRow >= 0                          ? AreaPaintCol(r.X, displayRow)
                                                                    : RealColIndex(r.X);
     const int realRow = FindParams.Contains(fnIncludeHiddenRows) ? r.Y : DisplToRealRow(r.Y);
+    const TComponentGuard alive(this);
     const QString old = GetCellByRealRow(realCol, realRow);
+    // (The shown text is the program's answer, whose handler may free the
+    // grid: the replacing ends there.)
+    if (!alive) return changed;
     const QString text = ReplaceOccurrences(old, OrigStr, NewStr, cs, outsideTags);
     if (text == old) continue;
     SetCellByRealRow(realCol, realRow, text);
@@ -446,10 +463,14 @@ int TKitStringGrid::Replace(const QString& OrigStr, const QString& NewStr, TFind
 }
 
 bool TKitStringGrid::FindMultiRowMatches(int ARow) {
+  // (The shown texts are the program's answers, whose handler may free the
+  // grid: no match then.)
+  const TComponentGuard alive(this);
   for (size_t i = 0; i < FMultiColumns.size(); ++i) {
     const int c = FMultiColumns[i];
     // A column outside the grid holds no text.
     QString text = c >= 0 && c < AllColCount() ? Cells(c, ARow) : QString();
+    if (!alive) return false;
     if (FIgnoreHTMLMulti) text = MiniHtmlToText(text);
     if (!MatchConditionItem(FMultiConditions[qsizetype(i)], text, FMultiCase[i])) return false;
   }
@@ -458,8 +479,14 @@ bool TKitStringGrid::FindMultiRowMatches(int ARow) {
 
 int TKitStringGrid::FindMultiFrom(int ARow) {
   const int last = RowCount() - FixedFooters() - 1;
-  for (int r = std::max(ARow, FixedRows()); r <= last; ++r)
-    if (FindMultiRowMatches(r)) return r;
+  // A handler that frees the grid (or its form) while a row is matched
+  // ends the search: no row.
+  const TComponentGuard alive(this);
+  for (int r = std::max(ARow, FixedRows()); r <= last; ++r) {
+    const bool matches = FindMultiRowMatches(r);
+    if (!alive) return -1;
+    if (matches) return r;
+  }
   return -1;
 }
 
@@ -475,16 +502,18 @@ int TKitStringGrid::FindMulti(const QStringList& Conditions, const std::vector<i
   FMultiCase = CaseSensitive;
   FIgnoreHTMLMulti = IgnoreHTML;
   SearchCell = TPoint(0, -1);
+  const TComponentGuard alive(this);
   const int row = FindMultiFrom(FixedRows());
-  if (row < 0) return -1;
+  if (!alive || row < 0) return -1;
   SearchCell = TPoint(0, row);
   if (AutoGoto) SetRow(row);
   return row;
 }
 
 int TKitStringGrid::FindMultiNext() {
+  const TComponentGuard alive(this);
   const int row = FindMultiFrom(SearchCell.Y + 1);
-  if (row >= 0) SearchCell = TPoint(0, row);
+  if (alive && row >= 0) SearchCell = TPoint(0, row);
   return row;
 }
 
@@ -501,7 +530,13 @@ int TKitStringGrid::Search(const QString& S) {
   if (col < 0 || col >= AllColCount() || RowCount() < 2 || RowCount() <= FixedRows()) return -1;
   // S comes upper-cased character by character (CaseBlindText), so that
   // the cell's text cut to its length is the part S was typed over.
-  for (int r = FixedRows(); r < RowCount(); ++r)
-    if (CaseBlindText(MiniHtmlToText(Cells(col, r)).left(S.size())) == S) return r;
+  // The shown texts are the program's answers, whose handler may free the
+  // grid (or its form): no row then.
+  const TComponentGuard alive(this);
+  for (int r = FixedRows(); r < RowCount(); ++r) {
+    const QString text = Cells(col, r);
+    if (!alive) return -1;
+    if (CaseBlindText(MiniHtmlToText(text).left(S.size())) == S) return r;
+  }
   return -1;
 }

@@ -470,10 +470,14 @@ void TKitStringGrid::SubGroup(int Colindex) {
   QString previous = kNoValue;
   int header = -1;
   bool madeAny = false;
+  // The column's shown texts are the program's answers, whose handler may
+  // free the grid (or its form): the sub-grouping ends there.
+  const TComponentGuard alive(this);
   int r = FixedRows() + 1;
   for (; r < RowCount() - FFixedFooters; ++r) {
     const bool groupRow = IsNode(r) || IsSummary(r);
     const QString text = Cells(Colindex, r);
+    if (!alive) return;
     if (text != previous || groupRow) {
       if (header >= 0) closeSubGroup(header, r - 1);
       header = -1;
@@ -494,6 +498,7 @@ void TKitStringGrid::SubGroup(int Colindex) {
       previous = kNoValue;
     } else {
       previous = Cells(Colindex, r);
+      if (!alive) return;
       SetGridCell(Colindex, r, QString());
     }
   }

@@ -320,20 +320,33 @@ void TKitStringGrid::MergeCols(int ColIndex1, int ColIndex2, const QString& Sepa
     return Text.mid(from, to - from);
   };
   // Every row, hidden ones included (by real row): the removal below takes
-  // column 2 out of hidden rows as well.
-  for (int realRow = FixedRows(); realRow < TotalRowCount(); ++realRow)
-    SetCellByRealRow(realCol1, realRow,
-                     trimmed(GetCellByRealRow(realCol1, realRow) + Separator + GetCellByRealRow(realCol2, realRow)));
+  // column 2 out of hidden rows as well. The shown texts are the program's
+  // answers, whose handler may free the grid (or its form): the merge ends
+  // there.
+  const TComponentGuard alive(this);
+  for (int realRow = FixedRows(); realRow < TotalRowCount(); ++realRow) {
+    const QString first = GetCellByRealRow(realCol1, realRow);
+    if (!alive) return;
+    const QString second = GetCellByRealRow(realCol2, realRow);
+    if (!alive) return;
+    SetCellByRealRow(realCol1, realRow, trimmed(first + Separator + second));
+  }
   RemoveCols(realCol2, 1);
 }
 
 bool TKitStringGrid::IsCell(const QString& SubStr, int& ACol, int& ARow) {
+  // The shown texts are the program's answers, whose handler may free the
+  // grid (or its form): nothing is found then.
+  const TComponentGuard alive(this);
   for (int r = 0; r < RowCount(); ++r)
-    for (int c = 0; c < ColCount(); ++c)
-      if (GetCellEx(RealColIndex(c), r) == SubStr) {
+    for (int c = 0; c < ColCount(); ++c) {
+      const QString text = GetCellEx(RealColIndex(c), r);
+      if (!alive) return false;
+      if (text == SubStr) {
         ACol = c;
         ARow = r;
         return true;
       }
+    }
   return false;
 }

@@ -376,6 +376,7 @@ void TKitStringGrid::CopyRangeToClipboard(const TGridRect& ARect, bool Disjunct)
   if (FNavigation->AllowRTFClipboard()) {
     // The range names display columns; the cell is read from its real one.
     const QString cell = Cells(DisplToRealCol(ARect.Left), ARect.Top);
+    if (!alive) return;
     if (cell.contains(QStringLiteral("{\\"))) {
       const QByteArray rtf = RtfTextToBytes(cell);
       data->setData(QString::fromLatin1(kMimeRtf), rtf);

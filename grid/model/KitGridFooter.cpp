@@ -66,6 +66,9 @@ void TKitStringGrid::DoCalcFooter(int ACol) {
 QString TKitStringGrid::ExpandFooterTemplate(const QString& Template) {
   QString out;
   QString rest = Template;
+  // The cells' shown texts are the program's answers, whose handler may
+  // free the grid (or its form): the text ends where it stopped.
+  const TComponentGuard alive(this);
   for (;;) {
     const qsizetype open = rest.indexOf(QStringLiteral("<#"));
     if (open < 0) break;
@@ -81,6 +84,7 @@ QString TKitStringGrid::ExpandFooterTemplate(const QString& Template) {
     if (TryStrToInt(rest.mid(open + 2, close - open - 2), col) && col >= 0 && col < ColCount() && Row() >= 0 &&
         Row() < RowCount())
       out += Cells(col, Row());
+    if (!alive) return out;
     rest = rest.mid(close + 1);
   }
   return out + rest;

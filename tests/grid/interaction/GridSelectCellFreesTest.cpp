@@ -1394,11 +1394,13 @@ TEST_F(GridSelectCellFrees, AReleaseThatPicksAColumnEndsWhereAHandlerFreedTheGri
 // A program's call that reads cells' shown texts (the program's answer,
 // OnGetDisplText) and then goes on with the grid: trimming, merging and
 // finding by text, data images and pictures, rich and linked texts, marks,
-// the cell checker, a grouped column's move, a column's kind of values,
-// sorting, a cell's extents, size and alignment, the selected text, a paste
-// and a cut with undo, a number read from a cell, a column's distinct
-// values, the word-processor document and the balloon of a cell the pointer
-// rests on: a handler that frees the grid or its form at any of those
+// the cell checker, a grouped column's move and sub-grouping, a column's
+// kind of values, sorting, finding and replacing, a cell's extents, size
+// and alignment, the selected text, a copy, a paste and a cut with undo, an
+// undo the program is told of, a number read from a cell, a column's
+// distinct values, two columns merged, a footer's template, the
+// word-processor document and the balloon of a cell the pointer rests on:
+// a handler that frees the grid or its form at any of those
 // questions ends the call there (nothing of the freed grid, nor of what its
 // form owned, read or written). Each call is first counted, then run once
 // for each question it asks.
@@ -1420,6 +1422,10 @@ TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
     G->SetCellChecker(check);
   };
   const auto undo = [](TKitStringGrid* G) { G->SetUndoRedo(Create<TKitGridUndoRedo>(G->Owner())); };
+  const auto smallGrid = [](TKitStringGrid* G) {
+    G->SetColCount(3);
+    G->SetRowCount(3);
+  };
   const TCase cases[] = {
       {"trimming a block of cells", noSetup, displText, [](TKitStringGrid* G) { G->TrimRect(1, 1, 2, 2); }},
       {"merging a column's equal cells", fewRows, displText,
@@ -1567,6 +1573,49 @@ TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
          if (alive) vcltest::MouseMove(G, p.X, p.Y);
          clock.Advance(1000);
        }},
+      {"two columns merged into one", fewRows, displText, [](TKitStringGrid* G) { G->MergeCols(1, 2, u" "_qs); }},
+      {"a text found", smallGrid, displText,
+       [](TKitStringGrid* G) {
+         TPoint found;
+         G->FindFirst(u"none"_qs, TFindParameters(), found);
+       }},
+      {"a wide text found", smallGrid, displText,
+       [](TKitStringGrid* G) {
+         TPoint found;
+         G->FindWide(TPoint(-1, -1), u"none"_qs, found, TFindParameters());
+       }},
+      {"a text replaced", smallGrid, displText,
+       [](TKitStringGrid* G) { G->Replace(u"1"_qs, u"one"_qs, TFindParameters()); }},
+      {"a row found by conditions on its cells", fewRows, displText,
+       [](TKitStringGrid* G) { G->FindMulti({u"none"_qs}, {2}, {stEqual}, {false}, false, false); }},
+      {"a row looked up by the start of its text", fewRows, displText, [](TKitStringGrid* G) { G->Search(u"X"_qs); }},
+      {"a grouped grid sub-grouped",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         for (int r = 1; r < 5; ++r) G->SetCells(4, r, r < 3 ? u"a"_qs : u"b"_qs);
+         G->Group(4);
+       },
+       displText, [](TKitStringGrid* G) { G->SubGroup(3); }},
+      {"the selection copied with its rich text",
+       [](TKitStringGrid* G) {
+         G->Navigation()->SetAllowRTFClipboard(true);
+         G->SetCells(2, 3, u"{\\rtf1 plain}"_qs);
+         G->SetSelection(TGridRect{2, 3, 2, 3});
+       },
+       displText, [](TKitStringGrid* G) { G->CopySelectionToClipboard(); }},
+      {"a footer's template filled from the current row", noSetup, displText,
+       [](TKitStringGrid* G) { G->ExpandFooterTemplate(u"<#1> and <#2>"_qs); }},
+      {"a change undone, the program told",
+       [](TKitStringGrid* G) {
+         auto* history = Create<TKitGridUndoRedo>(G->Owner());
+         G->SetUndoRedo(history);
+         G->PasteCellValue(2, 3, u"x"_qs);
+         // (The program's handler looks at the grid it is given.)
+         history->OnUndo = [](TObject*, TComponent* Grid, int, int, const QString&, const QString&) {
+           EXPECT_NE(dynamic_cast<TKitStringGrid*>(Grid), nullptr);
+         };
+       },
+       displText, [](TKitStringGrid* G) { G->UndoRedo()->Undo(); }},
       {"the printed extent of a cell's image and text",
        [](TKitStringGrid* G) {
          G->SetGridImages(&images);
