@@ -194,16 +194,19 @@ bool TKitStringGrid::CanEditShow() {
   const int realCol = base.X;
   const int baseCol = RealToDisplCol(base.X);
   if (answer && !FEditMode) {
+    // The display text (asked for the form controls and again for the
+    // editor), the kind and the say are asked of the program, whose
+    // handlers may free the grid (or its form): no editor then.
+    const TComponentGuard alive(this);
     // 4. Controls operated in place, and form controls in the text (edited
     // one by one over the control), open no editor.
-    if (HasClickableControl(realCol, base.Y) || HasHTMLForm(realCol, base.Y)) {
+    const bool controls = HasClickableControl(realCol, base.Y) || HasHTMLForm(realCol, base.Y);
+    if (!alive) return false;
+    if (controls) {
       HideEditor();
       return false;
     }
-    // 5. The editor kind, and the application's say. The display text,
-    // the kind and the say are asked of the program, whose handlers may
-    // free the grid (or its form): no editor then.
-    const TComponentGuard alive(this);
+    // 5. The editor kind, and the application's say.
     FNoEditChange = true;
     FCellCache = StoredDisplayCell(Col(), Row());
     if (!alive) return false;

@@ -1399,8 +1399,9 @@ TEST_F(GridSelectCellFrees, AReleaseThatPicksAColumnEndsWhereAHandlerFreedTheGri
 // and alignment, the selected text, a copy, a paste and a cut with undo, an
 // undo the program is told of, a number read from a cell, a column's
 // distinct values, two columns merged, a footer's template, the
-// word-processor document and the balloon of a cell the pointer rests on:
-// a handler that frees the grid or its form at any of those
+// word-processor document and the balloon of a cell the pointer rests on
+// (and, where no call reaches it, Enter or F2 on a cell that may hold form
+// controls): a handler that frees the grid or its form at any of those
 // questions ends the call there (nothing of the freed grid, nor of what its
 // form owned, read or written). Each call is first counted, then run once
 // for each question it asks.
@@ -1616,6 +1617,15 @@ TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
          };
        },
        displText, [](TKitStringGrid* G) { G->UndoRedo()->Undo(); }},
+      {"Enter on an editing cell, mini HTML shown", SelectFreesOptions({goEditing}), displText,
+       SelectFreesKey(VK_RETURN)},
+      {"F2 on a cell whose text holds a form control, mini HTML not shown",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->SetEnableHTML(false);
+         G->SetCells(2, 3, u"<CONTROL TYPE=\"EDIT\" ID=\"e\" WIDTH=\"40\" VALUE=\"v\">"_qs);
+       },
+       displText, SelectFreesKey(VK_F2)},
       {"the printed extent of a cell's image and text",
        [](TKitStringGrid* G) {
          G->SetGridImages(&images);
