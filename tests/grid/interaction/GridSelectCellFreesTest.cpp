@@ -1398,13 +1398,14 @@ TEST_F(GridSelectCellFrees, AReleaseThatPicksAColumnEndsWhereAHandlerFreedTheGri
 // kind of values, sorting, finding and replacing, a cell's extents, size
 // and alignment, the selected text, a copy, a paste and a cut with undo, an
 // undo the program is told of, a number read from a cell, a column's
-// distinct values, two columns merged, a footer's template, the
-// word-processor document and the balloon of a cell the pointer rests on
-// (and, where no call reaches it, Enter or F2 on a cell that may hold form
-// controls): a handler that frees the grid or its form at any of those
-// questions ends the call there (nothing of the freed grid, nor of what its
-// form owned, read or written). Each call is first counted, then run once
-// for each question it asks.
+// distinct values, two columns merged, a footer's template, a header's
+// editor or list opened and closed, the word-processor document and the
+// balloon of a cell the pointer rests on (and, where no call reaches it,
+// Enter or F2 on a cell that may hold form controls): a handler that frees
+// the grid or its form at any of those questions ends the call there
+// (nothing of the freed grid, nor of what its form owned, read or
+// written). Each call is first counted, then run once for each question it
+// asks.
 TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
   const auto displText = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
     G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
@@ -1626,6 +1627,17 @@ TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
          G->SetCells(2, 3, u"<CONTROL TYPE=\"EDIT\" ID=\"e\" WIDTH=\"40\" VALUE=\"v\">"_qs);
        },
        displText, SelectFreesKey(VK_F2)},
+      {"a header's editor opened by the program", noSetup, displText,
+       [](TKitStringGrid* G) { G->StartFixedCellEdit(3, 0, false); }},
+      {"a header's list opened by the program",
+       [](TKitStringGrid* G) { G->MouseActions()->SetFixedRowsEditor(fceComboList); }, displText,
+       [](TKitStringGrid* G) { G->StartFixedCellEdit(3, 0, false); }},
+      {"a header's list closed by the program without a pick",
+       [](TKitStringGrid* G) {
+         G->MouseActions()->SetFixedRowsEditor(fceComboList);
+         G->StartFixedCellEdit(3, 0, false);
+       },
+       displText, [](TKitStringGrid* G) { G->StopFixedCellEdit(); }},
       {"the printed extent of a cell's image and text",
        [](TKitStringGrid* G) {
          G->SetGridImages(&images);
