@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/ksgdd.h"
 #include "gdiplus/PictureContainer.h"
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
@@ -1399,10 +1400,10 @@ TEST_F(GridSelectCellFrees, AReleaseThatPicksAColumnEndsWhereAHandlerFreedTheGri
 // and alignment, the selected text, a copy, a paste and a cut with undo, an
 // undo the program is told of, a number read from a cell, a column's
 // distinct values, two columns merged, a footer's template, a header's
-// editor or list opened and closed, the word-processor document and the
-// balloon of a cell the pointer rests on (and, where no call reaches it,
-// Enter or F2 on a cell that may hold form controls): a handler that frees
-// the grid or its form at any of those questions ends the call there
+// editor or list opened and closed, a drag, the word-processor document and
+// the balloon of a cell the pointer rests on (and, where no call reaches
+// it, Enter or F2 on a cell that may hold form controls): a handler that
+// frees the grid or its form at any of those questions ends the call there
 // (nothing of the freed grid, nor of what its form owned, read or
 // written). Each call is first counted, then run once for each question it
 // asks.
@@ -1638,6 +1639,22 @@ TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
          G->StartFixedCellEdit(3, 0, false);
        },
        displText, [](TKitStringGrid* G) { G->StopFixedCellEdit(); }},
+      {"a drag started by the program, told to the program and called off",
+       [](TKitStringGrid* G) {
+         G->DragDropSettings()->SetOleDropSource(true);
+         G->OnOleDrag = [](TObject*, int, int, const QString&, bool&) {};
+       },
+       displText,
+       [](TKitStringGrid* G) {
+         const TDoDragDropHandler before =
+             SetDoDragDropHandler([](std::shared_ptr<IDataObject>, std::shared_ptr<TKSGDropSource>, DWORD,
+                                     DWORD& Effect) -> HRESULT {
+               Effect = DROPEFFECT_NONE;
+               return DRAGDROP_S_CANCEL;
+             });
+         G->StartOleDrag(2, 3);
+         SetDoDragDropHandler(before);
+       }},
       {"the printed extent of a cell's image and text",
        [](TKitStringGrid* G) {
          G->SetGridImages(&images);
