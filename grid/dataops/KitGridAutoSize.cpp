@@ -26,6 +26,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridCellGraphic.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/ScrollBars.h"
 #include "platform/win32/WinUser.h"
@@ -50,15 +51,20 @@ bool BoxBesideText(TCellType Type) {
 }
 
 // BeginUpdate/EndUpdate as a scope.
+// (A handler asked while measuring may free the grid: a grid that is gone
+// has nothing to end.)
 class TUpdateScope {
  public:
-  explicit TUpdateScope(TKitStringGrid* Grid) : FGrid(Grid) { FGrid->BeginUpdate(); }
-  ~TUpdateScope() { FGrid->EndUpdate(); }
+  explicit TUpdateScope(TKitStringGrid* Grid) : FGrid(Grid), FAlive(Grid) { FGrid->BeginUpdate(); }
+  ~TUpdateScope() {
+    if (FAlive) FGrid->EndUpdate();
+  }
   TUpdateScope(const TUpdateScope&) = delete;
   TUpdateScope& operator=(const TUpdateScope&) = delete;
 
  private:
   TKitStringGrid* FGrid;
+  TComponentGuard FAlive;
 };
 
 }  // namespace
@@ -80,7 +86,11 @@ int TKitStringGrid::RowLineHeight(int ARow) {
   canvas->Font()->Assign(Font());
   if (ColCount() > 0) {
     const int c = std::clamp(RawFixedCols(), 0, ColCount() - 1);
+    // (The cell's look is the program's answer, whose handler may free the
+    // grid with its canvas: nothing is measured then, the caller looks.)
+    const TComponentGuard alive(this);
     GetCellColor(DisplToRealCol(c), ARow, TGridDrawState(), canvas->Brush(), canvas->Font());
+    if (!alive) return 0;
   }
   const QString key = canvas->Font()->QtFont().key();
   if (FLineHeightCache.Valid && FLineHeightCache.FontKey == key) return FLineHeightCache.Height;
@@ -92,13 +102,20 @@ int TKitStringGrid::RowLineHeight(int ARow) {
 }
 
 int TKitStringGrid::CellContentHeight(int ACol, int RCol, int ARow, bool Wrapped, int Padding, int* TextHeight) {
+  // The cell's text and look are the program's answers, whose handlers may
+  // free the grid: nothing more is measured then (the caller looks whether
+  // the grid lives).
+  const TComponentGuard alive(this);
   TSize size;
   MeasureCellText(ACol, RCol, size, false, Wrapped, false, ARow);
+  if (!alive) return 0;
   int th = size.cy;
   int gh = 0;
   TCellGraphic* graphic = GetCellGraphic(RCol, ARow);
+  if (!alive) return 0;
   if (graphic != nullptr) {
     gh = GetCellTextExtent(RCol, ARow, Padding).Y;
+    if (!alive) return 0;
     if (graphic->CellVAlign() == vaFull) gh = th != 0 ? 0 : DefaultRowHeight();
     const TCellType type = graphic->CellType();
     if ((type == ctDataCheckBox || type == ctVirtCheckBox) && gh > 0) th = 0;
@@ -113,8 +130,12 @@ int TKitStringGrid::SizedRowHeight(int Height, int ARow) {
   if (Height > 0) return Height;
   // Sized to nothing (no lines, a negative padding, no margins): the row
   // keeps one empty line rather than turning into a suppressed or hidden
-  // row.
-  return std::max(1, RowLineHeight(ARow) + 2 + FXYOffset.Y);
+  // row. (The line's height asks the program, whose handler may free the
+  // grid: the caller looks whether it lives.)
+  const TComponentGuard alive(this);
+  const int line = RowLineHeight(ARow);
+  if (!alive) return 1;
+  return std::max(1, line + 2 + FXYOffset.Y);
 }
 
 // ---------------------------------------------------------------------------
@@ -122,15 +143,23 @@ int TKitStringGrid::SizedRowHeight(int Height, int ARow) {
 
 void TKitStringGrid::SizeRowToLines(int ARow, int Lines, int Padding) {
   if (ARow < 0 || ARow >= RowCount()) return;
+  // (The line's height asks the program, whose handler may free the grid:
+  // the caller looks whether it lives.)
+  const TComponentGuard alive(this);
   const int h = RowLineHeight(ARow);
+  if (!alive) return;
   const int height = ApplySizeLimits(Padding + Lines * (h + 2), FMinRowHeight, FMaxRowHeight) + FXYOffset.Y;
-  SetRowHeights(ARow, SizedRowHeight(height, ARow));
+  const int sized = SizedRowHeight(height, ARow);
+  if (!alive) return;
+  SetRowHeights(ARow, sized);
 }
 
 void TKitStringGrid::SizeRowToContents(int ARow, bool GrowOnly, int Padding) {
   if (ARow < 0 || ARow >= RowCount()) return;
   const bool allVisible = VisibleRowCount() + RawFixedRows() >= RowCount();
   int tallest = 0;
+  // (Measuring asks the program, whose handlers may free the grid.)
+  const TComponentGuard alive(this);
   for (int c = 0; c < ColCount(); ++c) {
     const int rc = DisplToRealCol(c);
     if (IsIgnoredColumn(rc) || ColWidths(c) <= 0) continue;
@@ -139,11 +168,17 @@ void TKitStringGrid::SizeRowToContents(int ARow, bool GrowOnly, int Padding) {
       // of any merged area but its base cell.
       if (IsYMergedCell(rc, ARow) || !IsBaseCell(rc, ARow)) continue;
     }
-    tallest = std::max(tallest, CellContentHeight(c, rc, ARow, CellWrapsAsPainted(rc, ARow), Padding));
+    const bool wraps = CellWrapsAsPainted(rc, ARow);
+    if (!alive) return;
+    const int h = CellContentHeight(c, rc, ARow, wraps, Padding);
+    if (!alive) return;
+    tallest = std::max(tallest, h);
   }
   const int wanted = tallest + GetTextOffsetHeight() + 2 * GridLineWidth() + (FXYOffsetTopLeftOnly ? 2 : 0);
   if (GrowOnly && RowHeights(ARow) >= wanted) return;
-  SetRowHeights(ARow, SizedRowHeight(ApplySizeLimits(wanted, FMinRowHeight, FMaxRowHeight), ARow));
+  const int sized = SizedRowHeight(ApplySizeLimits(wanted, FMinRowHeight, FMaxRowHeight), ARow);
+  if (!alive) return;
+  SetRowHeights(ARow, sized);
   // A row grown while typing may push rows out of a grid that showed them
   // all: the editor is laid over its cell again, the caret at the end.
   if (allVisible && FEditMode && FSizeWhileTyping->Height() && VisibleRowCount() + RawFixedRows() < RowCount()) {
@@ -157,14 +192,21 @@ void TKitStringGrid::SizeRowToContents(int ARow, bool GrowOnly, int Padding) {
 
 void TKitStringGrid::AutoSizeRow(int Index, int Padding) {
   if (Index < 0 || Index >= RowCount()) return;
+  const TComponentGuard alive(this);
   SizeRowToContents(Index, FSizeGrowOnly, Padding);
-  if (Padding != 0)
-    SetRowHeights(Index,
-                  SizedRowHeight(ApplySizeLimits(RowHeights(Index) + Padding, FMinRowHeight, FMaxRowHeight), Index));
+  if (!alive) return;
+  if (Padding != 0) {
+    const int sized = SizedRowHeight(ApplySizeLimits(RowHeights(Index) + Padding, FMinRowHeight, FMaxRowHeight), Index);
+    if (!alive) return;
+    SetRowHeights(Index, sized);
+  }
 }
 
 int TKitStringGrid::PaintedRowHeight(int ARow, int Padding, bool MeasureAll) {
   int tallest = 0;
+  // (Measuring asks the program, whose handlers may free the grid: the
+  // caller looks whether it lives.)
+  const TComponentGuard alive(this);
   for (int c = 0; c < ColCount(); ++c) {
     const int rc = DisplToRealCol(c);
     if (IsIgnoredColumn(rc) || ColWidths(c) <= 0) continue;
@@ -172,6 +214,7 @@ int TKitStringGrid::PaintedRowHeight(int ARow, int Padding, bool MeasureAll) {
     if (hasRecord && (IsYMergedCell(rc, ARow) || !IsBaseCell(rc, ARow))) continue;
     const bool fixed = ARow < RawFixedRows() || c < RawFixedCols();
     const bool wraps = CellWrapsAsPainted(rc, ARow);
+    if (!alive) return 0;
     const QString text = GetGridCell(rc, ARow);
     const int kind = text.isEmpty() ? 0 : GetCellTextKind(text, FEnableHTML);
     const bool plainText = kind == 0 || kind == 4 || kind == 5;
@@ -179,6 +222,7 @@ int TKitStringGrid::PaintedRowHeight(int ARow, int Padding, bool MeasureAll) {
     // gave the row.
     if (!MeasureAll && !hasRecord && !wraps && !(fixed && FFixedFontDiffers) && plainText) continue;
     const int h = CellContentHeight(c, rc, ARow, wraps, 0);
+    if (!alive) return 0;
     if (h == 0) continue;
     // The same room per line as the line count gives: two pixels.
     const int lines = plainText && !wraps ? std::max(1, CountLines(text, FMultilinecells)) : 1;
@@ -206,18 +250,30 @@ void TKitStringGrid::AutoSizeRows(bool DoFixedRows, int Padding) {
       AssignCellFont(&normalFont, false, true);
       FFixedFontDiffers = fixedFont.QtFont().key() != normalFont.QtFont().key();
     }
+    // Measuring asks the program (the cells' texts and looks), whose
+    // handlers may free the grid: the sizing ends there.
+    const TComponentGuard alive(this);
     for (int r = first; r < RowCount(); ++r) {
       ExportNotification(esExportNextRow, r);
+      if (!alive) return;
       // A suppressed row stays suppressed.
       if (RowHeights(r) <= 0) continue;
       if (FWordWrapEx) {
         AutoSizeRow(r, 0);
-        if (Padding != 0)
-          SetRowHeights(r, SizedRowHeight(ApplySizeLimits(RowHeights(r) + Padding, FMinRowHeight, FMaxRowHeight), r));
+        if (!alive) return;
+        if (Padding != 0) {
+          const int sized = SizedRowHeight(ApplySizeLimits(RowHeights(r) + Padding, FMinRowHeight, FMaxRowHeight), r);
+          if (!alive) return;
+          SetRowHeights(r, sized);
+        }
         continue;
       }
-      SizeRowToLines(r, GetMaxLinesInRow(r), Padding);
+      const int lines = GetMaxLinesInRow(r);
+      if (!alive) return;
+      SizeRowToLines(r, lines, Padding);
+      if (!alive) return;
       const int painted = PaintedRowHeight(r, Padding, measureAll);
+      if (!alive) return;
       if (painted > RowHeights(r)) SetRowHeights(r, painted);
     }
     FLineHeightCache.Valid = false;
@@ -233,6 +289,9 @@ void TKitStringGrid::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY
   const int firstCol = DoFixedCells ? 0 : RawFixedCols();
   const int firstRow = DoFixedCells ? 0 : RawFixedRows();
   TUpdateScope update(this);
+  // Measuring asks the program (the cells' texts and looks), whose handlers
+  // may free the grid: the sizing ends there.
+  const TComponentGuard alive(this);
   for (int c = firstCol; c < ColCount(); ++c) {
     // A suppressed column stays suppressed.
     if (ColWidths(c) <= 0) continue;
@@ -242,10 +301,14 @@ void TKitStringGrid::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY
       if (RowHeights(r) <= 0) continue;
       // The text as painted, each line at its full width (a wrapping cell
       // breaks only where its text does).
+      const bool wraps = CellWrapsAsPainted(rc, r);
+      if (!alive) return;
       TSize text;
-      MeasureCellText(c, rc, text, false, CellWrapsAsPainted(rc, r), true, r);
+      MeasureCellText(c, rc, text, false, wraps, true, r);
+      if (!alive) return;
       TPoint graphic(0, 0);
       if (GetCellGraphic(rc, r) != nullptr) graphic = GetCellGraphicSize(rc, r);
+      if (!alive) return;
       // Only a cell with a record can be merged.
       const bool hasRecord = FindCellProperties(rc, r) != nullptr;
       int w = text.cx + graphic.X + PaddingX + FXYOffset.X;
@@ -382,7 +445,11 @@ void TKitStringGrid::SizeToCells() {
 
 void TKitStringGrid::SizeToTypedText() {
   if (!InGrid(Col(), Row())) return;
+  // Measuring asks the program (the cells' texts and looks), whose handlers
+  // may free the grid: the sizing ends there.
+  const TComponentGuard alive(this);
   if (FSizeWhileTyping->Width()) SizeColumnToContents(Col(), false);
+  if (!alive) return;
   if (FSizeWhileTyping->Height() && FWordWrapEx) {
     const int row = Row();
     {
@@ -392,9 +459,10 @@ void TKitStringGrid::SizeToTypedText() {
       try {
         AutoSizeRow(row, 0);
       } catch (...) {
-        columns->SetSynchWithGrid(synch);
+        if (alive) columns->SetSynchWithGrid(synch);
         throw;
       }
+      if (!alive) return;
       columns->SetSynchWithGrid(synch);
     }
     if (OnEndRowSize) OnEndRowSize(this, row);
@@ -404,18 +472,25 @@ void TKitStringGrid::SizeToTypedText() {
 void TKitStringGrid::SizeRowForNewLine(const QString& EditorText) {
   if (!FSizeWhileTyping->Height() || !FMultilinecells || !InGrid(Col(), Row())) return;
   const int row = Row();
+  // (The row's texts are the program's answers, whose handlers may free the
+  // grid: the sizing ends there.)
+  const TComponentGuard alive(this);
   {
     TColumnSize* columns = FColumnSize.get();
     const bool synch = columns->SynchWithGrid();
     columns->SetSynchWithGrid(false);
     try {
       const int lines = CountLines(EditorText + QStringLiteral("\r\n "), true);
-      if (lines < GetMaxLinesInRow(row)) AutoSizeRow(row, 0);
-      else SizeRowToLines(row, lines, GetTextOffsetHeight());
+      const bool fewer = lines < GetMaxLinesInRow(row);
+      if (alive) {
+        if (fewer) AutoSizeRow(row, 0);
+        else SizeRowToLines(row, lines, GetTextOffsetHeight());
+      }
     } catch (...) {
-      columns->SetSynchWithGrid(synch);
+      if (alive) columns->SetSynchWithGrid(synch);
       throw;
     }
+    if (!alive) return;
     columns->SetSynchWithGrid(synch);
   }
   if (OnEndRowSize) OnEndRowSize(this, row);

@@ -158,8 +158,9 @@ bool TKitStringGrid::BuildFilterList(int ACol, bool StopAtFirst, bool IncludeHid
       };
       for (int r = firstRow; r < RowCount() - FFixedFooters && !stop; ++r) {
         if (IsNode(r)) continue;
-        add(FFilterDropDown->IgnoreHTML() ? GetStrippedCell(ACol, r) : GetCellEx(ACol, r));
+        const QString text = FFilterDropDown->IgnoreHTML() ? GetStrippedCell(ACol, r) : GetCellEx(ACol, r);
         if (!alive) return false;
+        add(text);
       }
       // Rows out of view hold values of the column too: those of the hidden
       // rows join the list (always when the list is not incremental and

@@ -39,12 +39,17 @@ QString TKitStringGrid::FilterItemText(TFilterData* Item, int ARow, QString& Pre
   switch (Item->Data()) {
     case fcVirtual: {
       if (!inGrid) return QString();
+      // (The shown text and the format are the program's answers, whose
+      // handlers may free the grid: the caller looks whether it lives.)
+      const TComponentGuard alive(this);
       QString text = GetCellEx(col, ARow);
+      if (!alive) return QString();
       if (text.contains(u"</"_qs)) text = MiniHtmlToText(text);
       if (text.isEmpty()) {
         // An image column filters by the cells' image numbers.
         TSortStyle style = ssAutomatic;
         GetFormat(col, style, Prefix, Suffix);
+        if (!alive) return QString();
         if (style == ssImages) text = QString::number(CellImageIdx(col, ARow));
       }
       return text;
@@ -96,7 +101,11 @@ bool TKitStringGrid::MatchFilterItem(TFilterData* Item, int Index, int ARow) {
   QString prefix = Item->Prefix();
   QString suffix = Item->Suffix();
   QString marker;
+  // (The cell's text may be the program's answer, whose handler may free
+  // the grid with the item and its matcher: nothing matches then.)
+  const TComponentGuard alive(this);
   QString text = Trim(FilterItemText(Item, ARow, prefix, suffix, marker));
+  if (!alive) return false;
   if (m.RemoveAccented) text = RemoveAccents(text);
   // Most texts hold no "|" at all: one scan for the character decides.
   if (text.contains(u'|') && text.contains(kWideMark)) text = DecodeWideText(text);
@@ -125,6 +134,9 @@ bool TKitStringGrid::MatchFilterItem(TFilterData* Item, int Index, int ARow) {
 
 bool TKitStringGrid::MatchFilterRow(int ARow) {
   bool result = true;
+  // A handler asked for a cell's text may free the grid: the test ends
+  // there (the caller looks whether the grid lives).
+  const TComponentGuard alive(this);
   for (int i = 0; i < FFilter->Count(); ++i) {
     TFilterData* item = FFilter->Items(i);
     if (!item->Enabled()) continue;
@@ -134,6 +146,7 @@ bool TKitStringGrid::MatchFilterRow(int ARow) {
     } catch (const std::exception&) {
       r = false;  // an item that cannot be matched fails; the test goes on
     }
+    if (!alive) return false;
     switch (item->Operation()) {
       case foSHORT: result = r; break;
       case foNONE: result = r; break;
@@ -148,7 +161,8 @@ bool TKitStringGrid::MatchFilterRow(int ARow) {
 }
 
 bool TKitStringGrid::FilterRow(int ARow) {
-  if (MatchFilterRow(ARow)) return false;
+  const TComponentGuard alive(this);
+  if (MatchFilterRow(ARow) || !alive) return false;
   if (FFilterType == ftSuppress) SuppressRow(ARow);
   else HideRow(RealRowIndex(ARow));
   return true;

@@ -28,6 +28,7 @@
 #include "grid/model/KitGridFilter.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -463,8 +464,8 @@ int TKitStringGrid::Replace(const QString& OrigStr, const QString& NewStr, TFind
 }
 
 bool TKitStringGrid::FindMultiRowMatches(int ARow) {
-  // (The shown texts are the program's answers, whose handler may free the
-  // grid: no match then.)
+  // (The texts are the program's answers, whose handlers may free the grid:
+  // no row matches then, and the caller looks whether the grid lives.)
   const TComponentGuard alive(this);
   for (size_t i = 0; i < FMultiColumns.size(); ++i) {
     const int c = FMultiColumns[i];
@@ -479,8 +480,6 @@ bool TKitStringGrid::FindMultiRowMatches(int ARow) {
 
 int TKitStringGrid::FindMultiFrom(int ARow) {
   const int last = RowCount() - FixedFooters() - 1;
-  // A handler that frees the grid (or its form) while a row is matched
-  // ends the search: no row.
   const TComponentGuard alive(this);
   for (int r = std::max(ARow, FixedRows()); r <= last; ++r) {
     const bool matches = FindMultiRowMatches(r);
@@ -504,7 +503,7 @@ int TKitStringGrid::FindMulti(const QStringList& Conditions, const std::vector<i
   SearchCell = TPoint(0, -1);
   const TComponentGuard alive(this);
   const int row = FindMultiFrom(FixedRows());
-  if (!alive || row < 0) return -1;
+  if (row < 0 || !alive) return -1;
   SearchCell = TPoint(0, row);
   if (AutoGoto) SetRow(row);
   return row;
@@ -513,8 +512,8 @@ int TKitStringGrid::FindMulti(const QStringList& Conditions, const std::vector<i
 int TKitStringGrid::FindMultiNext() {
   const TComponentGuard alive(this);
   const int row = FindMultiFrom(SearchCell.Y + 1);
-  if (alive && row >= 0) SearchCell = TPoint(0, row);
-  return row;
+  if (row >= 0 && alive) SearchCell = TPoint(0, row);
+  return alive ? row : -1;
 }
 
 int TKitStringGrid::Search(const QString& S) {
@@ -530,8 +529,7 @@ int TKitStringGrid::Search(const QString& S) {
   if (col < 0 || col >= AllColCount() || RowCount() < 2 || RowCount() <= FixedRows()) return -1;
   // S comes upper-cased character by character (CaseBlindText), so that
   // the cell's text cut to its length is the part S was typed over.
-  // The shown texts are the program's answers, whose handler may free the
-  // grid (or its form): no row then.
+  // (The texts are the program's answers, whose handlers may free the grid.)
   const TComponentGuard alive(this);
   for (int r = FixedRows(); r < RowCount(); ++r) {
     const QString text = Cells(col, r);

@@ -470,10 +470,10 @@ void TKitStringGrid::SubGroup(int Colindex) {
   QString previous = kNoValue;
   int header = -1;
   bool madeAny = false;
-  // The column's shown texts are the program's answers, whose handler may
-  // free the grid (or its form): the sub-grouping ends there.
-  const TComponentGuard alive(this);
   int r = FixedRows() + 1;
+  // (The texts are the program's answers, whose handlers may free the grid:
+  // the sub-grouping ends there.)
+  const TComponentGuard alive(this);
   for (; r < RowCount() - FFixedFooters; ++r) {
     const bool groupRow = IsNode(r) || IsSummary(r);
     const QString text = Cells(Colindex, r);

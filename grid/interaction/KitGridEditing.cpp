@@ -194,22 +194,23 @@ bool TKitStringGrid::CanEditShow() {
   const int realCol = base.X;
   const int baseCol = RealToDisplCol(base.X);
   if (answer && !FEditMode) {
-    // The display text (asked for the form controls and again for the
-    // editor), the kind and the say are asked of the program, whose
-    // handlers may free the grid (or its form): no editor then.
+    // The cell's text (for its form controls), its editor kind and the
+    // application's say are asked of the program, whose handlers may free
+    // the grid (or its form): no editor then.
     const TComponentGuard alive(this);
     // 4. Controls operated in place, and form controls in the text (edited
     // one by one over the control), open no editor.
-    const bool controls = HasClickableControl(realCol, base.Y) || HasHTMLForm(realCol, base.Y);
+    const bool inPlace = HasClickableControl(realCol, base.Y) || HasHTMLForm(realCol, base.Y);
     if (!alive) return false;
-    if (controls) {
+    if (inPlace) {
       HideEditor();
       return false;
     }
     // 5. The editor kind, and the application's say.
     FNoEditChange = true;
-    FCellCache = StoredDisplayCell(Col(), Row());
+    const QString shown = StoredDisplayCell(Col(), Row());
     if (!alive) return false;
+    FCellCache = shown;
     FEditControl = FDefaultEditor;
     GetCellEditorType(realCol, base.Y, FEditControl);
     if (!alive) return false;
@@ -428,7 +429,11 @@ void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
 
 void TKitStringGrid::RestoreCellCache() {
   const int rc = DisplToRealCol(Col());
+  // (A scroll bar fitted to the text measures it: the program's answers,
+  // whose handlers may free the grid; the caller looks whether it lives.)
+  const TComponentGuard alive(this);
   SetCellEx(rc, Row(), FCellCache);
+  if (!alive) return;
   // Read back and written once more through the display cell (the
   // framework's copy of the current cell follows): the stored text, which
   // a display hook would only decorate again.

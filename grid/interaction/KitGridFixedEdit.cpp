@@ -338,8 +338,8 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
   const TRect b = ClientOf(*this, TRect(r.Left, r.Top, std::max(r.Left, r.Right), r.Bottom));
   edit->SetBounds(b.Left, b.Top, b.Width(), std::max(0, r.Bottom - r.Top));
   edit->SetEditColor(AsFilter ? FFilterEdit->Color() : TColor(clWindow));
-  // (The header's text is the program's answer, whose handler may free the
-  // grid and the edit with it.)
+  // (The header's text is the program's answer too, whose handler may free
+  // the grid with the edit.)
   const QString text = Cells(realCol, ARow);
   if (!alive || !editAlive) return;
   edit->SetText(text);

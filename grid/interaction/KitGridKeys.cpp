@@ -1067,7 +1067,10 @@ void TKitStringGrid::KeyPress(QChar& Key) {
   // 1. Escape puts back the text the cell had when editing began.
   if (k == 27) {
     if (Options().Contains(goEditing) && FEditing) {
+      // (The text put back may be measured for the cell's scroll bar: the
+      // program's answers, whose handlers may free the grid.)
       RestoreCellCache();
+      if (!alive) return;
       FEditing = false;
     }
     if (OnKeyPress) OnKeyPress(this, Key);
@@ -1160,7 +1163,10 @@ void TKitStringGrid::KeyPress(QChar& Key) {
     } else {
       SearchInc = k == 8 ? QString() : QString(Key);
     }
+    // (The lookup reads the cells' shown texts, the program's answers,
+    // whose handlers may free the grid.)
     const int found = SearchInc.isEmpty() ? -1 : Search(CaseBlindText(SearchInc));
+    if (!alive) return;
     if (found < 0) SearchInc.clear();
     else SetRow(found);
     if (!alive) return;

@@ -825,6 +825,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
         return EditorMode() && text != nullptr && text->Visible() ? text : nullptr;
       };
       QString s = GetCellEx(rc, ARow);
+      if (!alive) return;
       const TWinControl* opened = openEditor();
       const QString before = opened != nullptr ? opened->Text() : s;
       OnEllipsClick(this, rc, ARow, s);
@@ -1600,7 +1601,9 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
   // 8. The event, and URL editing.
   if (OnRightClickCell) OnRightClickCell(this, ARow, ACol);
   if (!alive) return;
-  if (FURLShow && FURLEdit && valid && ContainsUrl(GetCellEx(RealColIndex(ACol), ARow))) {
+  const bool urlCell = FURLShow && FURLEdit && valid && ContainsUrl(GetCellEx(RealColIndex(ACol), ARow));
+  if (!alive) return;
+  if (urlCell) {
     FocusCell(ACol, ARow);
     if (!alive) return;
     ShowEditor();

@@ -581,13 +581,19 @@ void TKitStringGrid::MoveHeaderDrag(int X, int Y) {
     FMoveButton = new THeaderDragButton(this);
     FMoveButton->SetGrid(this);
   }
+  // (The caption is the header's shown text: the program's answer, whose
+  // handler may free the grid.)
   if (columns && Movecell >= FixedCols() && Movecell < ColCount()) {
-    FMoveButton->SetCaption(GetCellEx(RealColIndex(Movecell), 0));
+    const QString caption = GetCellEx(RealColIndex(Movecell), 0);
+    if (!alive) return;
+    FMoveButton->SetCaption(caption);
     FMoveButton->SetWidth(ColWidths(Movecell));
     FMoveButton->SetHeight(RowHeights(0));
     FMovedColumn = Movecell;
   } else if (!columns && Movecell >= FixedRows() && Movecell < RowCount()) {
-    FMoveButton->SetCaption(GetCellEx(RealColIndex(0), Movecell));
+    const QString caption = GetCellEx(RealColIndex(0), Movecell);
+    if (!alive) return;
+    FMoveButton->SetCaption(caption);
     FMoveButton->SetWidth(ColWidths(0));
     FMoveButton->SetHeight(RowHeights(Movecell));
   }
@@ -992,6 +998,7 @@ void TKitStringGrid::GetCellHintText(QString& HintStr, THintInfo& HintInfo) {
   QString comment;
   if (IsComment(rc, ARow, comment)) pos = TPoint(ClientEdge(*this, cell.Right), cell.Top);
   const QString text = GetCellEx(rc, ARow);
+  if (!alive) return;
   const int kind = GetCellTextKind(text, FEnableHTML);
   bool anchorHint = false;
   if (kind == 1 && FAnchorHint) {
@@ -1016,12 +1023,15 @@ void TKitStringGrid::GetCellHintText(QString& HintStr, THintInfo& HintInfo) {
   };
   if (!anchorHint && FHintShowCells && ACol >= FixedCols() && ARow >= FixedRows() && !rightFixed && !footerRow) {
     HintStr = cellText();
+    if (!alive) return;
     pos = TPoint(mouse.X, cell.Top);
   }
   if (!anchorHint && FHintShowLargeText) {
     const TSize need = GetCellTextSize(ACol, ARow, false, false);
+    if (!alive) return;
     if (need.cx > cell.Width() || need.cy > cell.Height()) {
       HintStr = cellText();
+      if (!alive) return;
       pos = FHintShowLargeTextPos == hpMouse ? mouse : shown.TopLeft();
     }
   }

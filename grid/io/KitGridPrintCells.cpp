@@ -14,6 +14,7 @@
 #include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridNode.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Printers.h"
 #include "platform/vcl/RichText.h"
@@ -103,7 +104,14 @@ int TKitStringGrid::GetMaxLinesInRow(int ARow) {
   if (!FMultilinecells || ColCount() == 0) return 1;
   int n = 1;
   // Display columns, read at their real columns (hidden columns not counted).
-  for (int c = 0; c < ColCount(); ++c) n = std::max(n, CountLines(Cells(DisplToRealCol(c), ARow), true));
+  // The texts are the program's answers, whose handlers may free the grid:
+  // the count ends there (the caller looks whether the grid lives).
+  const TComponentGuard alive(this);
+  for (int c = 0; c < ColCount(); ++c) {
+    const QString text = Cells(DisplToRealCol(c), ARow);
+    if (!alive) return n;
+    n = std::max(n, CountLines(text, true));
+  }
   return n;
 }
 

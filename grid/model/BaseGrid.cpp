@@ -385,7 +385,11 @@ void TBaseGrid::SetCellEx(int c, int r, const QString& Value) {
   if (TCellProperties* rec = FindCellProperties(c, r)) {
     const TPoint base = rec->BaseCellOf(c, r);
     SetGridCell(base.X, base.Y, Value);
+    // (A scroll bar fitted to the text measures it: the program's answers,
+    // whose handlers may free the grid.)
+    const TComponentGuard alive(this);
     UpdateCellScrollBar(base.X, base.Y);
+    if (!alive) return;
     if (Parent() != nullptr) RepaintCell(c, r);
   } else {
     FEditCellSet = true;

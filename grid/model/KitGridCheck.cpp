@@ -540,6 +540,7 @@ bool TKitStringGrid::IsInCheckBox(int ACol, int ARow, int XPos, int YPos) {
   GetCellAlignment(ACol, ARow, ha, cellVa);
   if (!alive) return false;
   const bool hasText = !GetCellEx(ACol, ARow).isEmpty();
+  if (!alive) return false;
   const int textWidth = hasText ? GetCellTextSize(DisplColIndex(ACol), ARow, false, false).cx : 0;
   int left = r.Left + m;
   if (ha == taRightJustify) left = r.Right - m - s - textWidth;

@@ -66,9 +66,6 @@ void TKitStringGrid::DoCalcFooter(int ACol) {
 QString TKitStringGrid::ExpandFooterTemplate(const QString& Template) {
   QString out;
   QString rest = Template;
-  // The cells' shown texts are the program's answers, whose handler may
-  // free the grid (or its form): the text ends where it stopped.
-  const TComponentGuard alive(this);
   for (;;) {
     const qsizetype open = rest.indexOf(QStringLiteral("<#"));
     if (open < 0) break;
@@ -82,9 +79,12 @@ QString TKitStringGrid::ExpandFooterTemplate(const QString& Template) {
     }
     int col = 0;
     if (TryStrToInt(rest.mid(open + 2, close - open - 2), col) && col >= 0 && col < ColCount() && Row() >= 0 &&
-        Row() < RowCount())
+        Row() < RowCount()) {
+      // (The text is the program's answer, whose handler may free the grid.)
+      const TComponentGuard alive(this);
       out += Cells(col, Row());
-    if (!alive) return out;
+      if (!alive) return out;
+    }
     rest = rest.mid(close + 1);
   }
   return out + rest;
@@ -424,10 +424,19 @@ void TFooterPanel::PaintCustomPreview(TCanvas* C, int W) {
   C->Font()->Assign(FGrid->Font());
   TRect r(2, 2, W - 2, client.Bottom);
   C->Brush()->SetStyle(bsClear);
+  const bool designing = FGrid->ComponentState().Contains(csDesigning);
+  // The template's cell texts are the program's answers, whose handlers may
+  // free the grid (and this panel with it): nothing more is painted then.
+  QString expanded;
+  if (!designing) {
+    const TComponentGuard alive(FGrid);
+    expanded = FGrid->ExpandFooterTemplate(ff->CustomTemplate());
+    if (!alive) return;
+  }
   {
     // Right to left the text reads the right way round in its place.
     TCellTextOrientation orientation(*FGrid, C, r);
-    if (FGrid->ComponentState().Contains(csDesigning)) {
+    if (designing) {
       C->TextRect(r, r.Left, r.Top, ff->CustomTemplate());
     } else {
       TMiniHtmlDrawParams params;
@@ -439,7 +448,7 @@ void TFooterPanel::PaintCustomPreview(TCanvas* C, int W) {
       params.ScaleFactor = FGrid->GetDPIScale();
       params.BiDiMode = FGrid->BiDiMode();
       TMiniHtmlDrawResult result;
-      DrawMiniHtml(C, FGrid->ExpandFooterTemplate(ff->CustomTemplate()), r, params, result);
+      DrawMiniHtml(C, expanded, r, params, result);
     }
   }
   if (W < client.Right) {

@@ -150,8 +150,8 @@ TPoint TKitStringGrid::CalcCellTextExtent(TCanvas* Canvas, int ACol, int ARow, i
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (g == nullptr || Canvas == nullptr) return TPoint(0, 0);
   if (Scale == 0) Scale = 1.0;
-  // The shown text is the program's answer, whose handler may free the grid
-  // (or its form): no extent then.
+  // (The shown text is the program's answer, whose handler may free the
+  // grid with the graphic: nothing is measured then, the caller looks.)
   const TComponentGuard alive(this);
   const QString text = GetCellEx(ACol, ARow);
   if (!alive) return TPoint(0, 0);

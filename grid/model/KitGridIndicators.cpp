@@ -342,7 +342,10 @@ TScrollProp TKitStringGrid::GetScrollProp(int ACol, int ARow) {
 
 void TKitStringGrid::UpdateCellScrollBar(int ACol, int ARow) {
   if (!HasAutoRangeScrollBar(ACol, ARow)) return;
+  // (The text's size asks the program, whose handlers may free the grid.)
+  const TComponentGuard alive(this);
   const TSize size = GetCellTextSize(DisplColIndex(ACol), ARow, true, true);
+  if (!alive) return;
   TScrollProp prop;
   prop.PageSize = RowHeights(ARow);
   prop.Range = size.cy;

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include <QImage>
+
 #include "foundation/ksgdd.h"
 #include "gdiplus/PictureContainer.h"
 #include "grid/interaction/KitGridEditLink.h"
@@ -31,12 +33,15 @@
 #include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettings.h"
+#include "grid/model/KitGridSettingGroups.h"
 #include "grid/model/KitGridUndo.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/RichText.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win32/Gdi.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/FakePopupMenus.h"
 #include "tests/support/TestSupport.h"
@@ -343,6 +348,68 @@ TEST_F(GridSelectCellFrees, AFooterSettingWhoseRowCountHandlerFreesTheGridEndsTh
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
 
+// A program's editor: an edit on the grid (it goes with the grid).
+class TEditorPropLink : public TEditLink {
+ public:
+  explicit TEditorPropLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  TWinControl* GetEditControl() override { return FEdit ? dynamic_cast<TEdit*>(FEdit->Get()) : nullptr; }
+  void CreateEditor(TWinControl* AParent) override {
+    if (GetEditControl()) return;
+    auto* edit = new TEdit(AParent);
+    edit->SetParent(AParent);
+    FEdit = std::make_unique<TComponentGuard>(edit);
+  }
+  QString GetEditorValue() override { return GetEditControl() ? static_cast<TEdit*>(GetEditControl())->Text() : QString(); }
+  void SetEditorValue(const QString& S) override {
+    if (auto* edit = static_cast<TEdit*>(GetEditControl())) edit->SetText(S);
+  }
+
+ private:
+  std::unique_ptr<TComponentGuard> FEdit;
+};
+
+// clang's profile runtime, in the coverage build only (elsewhere these are
+// null).
+extern "C" {
+int __llvm_profile_write_file(void) __attribute__((weak));
+void __llvm_profile_reset_counters(void) __attribute__((weak));
+void __llvm_profile_set_filename(const char*) __attribute__((weak));
+}
+
+// The time a case's handler is on the question: what the grid runs then is
+// what the text question's reach (scripts/question-reach) counts, not the
+// case's setting up nor the paintings after it. In the coverage build, when
+// QUESTION_REACH_PROFILE names the profile (a merging one) the windows add
+// their counts to; elsewhere nothing.
+class TQuestionWindow {
+ public:
+  TQuestionWindow() {
+    if (On()) __llvm_profile_reset_counters();
+  }
+  ~TQuestionWindow() { End(); }
+  TQuestionWindow(const TQuestionWindow&) = delete;
+  TQuestionWindow& operator=(const TQuestionWindow&) = delete;
+  void End() {
+    if (!On() || FEnded) return;
+    FEnded = true;
+    static const QByteArray discard = qgetenv("LLVM_PROFILE_FILE");
+    __llvm_profile_set_filename(qgetenv("QUESTION_REACH_PROFILE").constData());
+    __llvm_profile_write_file();
+    __llvm_profile_reset_counters();
+    // (What runs outside the windows, the end of the process too, goes to
+    // the run's own profile, which the reach does not read.)
+    __llvm_profile_set_filename(discard.constData());
+  }
+
+ private:
+  static bool On() {
+    static const bool on = __llvm_profile_write_file && __llvm_profile_reset_counters && __llvm_profile_set_filename &&
+                           qEnvironmentVariableIsSet("QUESTION_REACH_PROFILE");
+    return on;
+  }
+  bool FEnded = false;
+};
+
 // A question of the grid's (the handler given by Hook), asked while a
 // gesture or a program's call (Run) goes on: the gesture is first run with
 // the questions counted, then once for each question, the handler freeing
@@ -358,6 +425,15 @@ class GridQuestionFrees : public GridSelectCellFrees {
     std::function<void(TKitStringGrid*)> Run;
   };
 
+  // A press on the form between the grid and the other control: the window
+  // system takes two presses at one place in a moment for a double click,
+  // even on two windows, so that a run's press right after the last run's
+  // at the same cell would be a double click.
+  void PressElsewhere() {
+    vcltest::Click(Form(), Form()->ClientWidth() - 4, 310);
+    Pump();
+  }
+
   // MinAsks: the questions the gesture must ask at the least.
   void FreeAtEachQuestion(const TCase& c, int MinAsks = 1) {
     // How many questions the gesture asks.
@@ -365,12 +441,15 @@ class GridQuestionFrees : public GridSelectCellFrees {
     {
       Build(false);
       ASSERT_TRUE(ShowOn(2, 3));
+      PressElsewhere();
       c.Setup(Grid());
       Pump();
+      TQuestionWindow window;
       c.Hook(Grid(), [&asks](TObject*) { ++asks; });
       c.Run(Grid());
       // (The paintings that follow ask too: not the gesture's questions.)
       c.Hook(Grid(), nullptr);
+      window.End();
       Pump();
       delete Form();
       Pump();
@@ -382,9 +461,11 @@ class GridQuestionFrees : public GridSelectCellFrees {
                      (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form"));
         Build(false);
         ASSERT_TRUE(ShowOn(2, 3));
+        PressElsewhere();
         c.Setup(Grid());
         Pump();
         int asked = 0;
+        TQuestionWindow window;
         c.Hook(Grid(), [this, what, at, &asked](TObject* Sender) {
           if (++asked != at) return;
           if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
@@ -392,6 +473,7 @@ class GridQuestionFrees : public GridSelectCellFrees {
         });
         c.Run(Grid());
         if (TKitStringGrid* g = Grid()) c.Hook(g, nullptr);
+        window.End();
         Pump();
         EXPECT_EQ(asked, at);
         EXPECT_EQ(Grid(), nullptr);
@@ -639,8 +721,9 @@ TEST_F(GridQuestionFrees, AHeaderGlyphsQuestionWhoseHandlerFreesEndsThere) {
 // The questions of the cell's editor kind and buttons (OnGetEditorType,
 // OnHasSpinEdit, OnHasEditBtn, OnHasComboBox) and of whether a cell may be
 // edited, asked by a press on a cell's always-shown button, the focus
-// coming back to an always-editing grid, a column fitted to its texts and a
-// program's question whether a cell takes values: a handler that frees the
+// coming back to an always-editing grid, a column fitted to its texts, a
+// program's editor closing (the kind asked again) and a program's question
+// whether a cell takes values: a handler that frees the
 // grid or its form at any of them ends the gesture or the call there
 // (nothing of the freed grid read or written). Each is first counted, then
 // run once for each question it asks.
@@ -745,6 +828,16 @@ TEST_F(GridQuestionFrees, AnEditorKindQuestionWhoseHandlerFreesEndsThere) {
                                   : THasComboEvent();
        },
        [](TKitStringGrid* G) { G->AutoSizeCol(3, 4); }},
+      {"a program's editor closed by Enter, drop-down buttons always shown",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->ControlLook()->SetDropDownAlwaysVisible(true);
+         G->SetEditLink(Create<TEditorPropLink>(G->Owner()));
+         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCustom; };
+         Key(VK_F2);
+         Pump();
+       },
+       editorKind(edCustom), SelectFreesKey(VK_RETURN)},
       {"whether a cell takes values, asked by the program",
        [](TKitStringGrid* G) { G->SetOptions(G->Options() + TGridOptions{goEditing}); },
        [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
@@ -759,13 +852,30 @@ TEST_F(GridQuestionFrees, AnEditorKindQuestionWhoseHandlerFreesEndsThere) {
 
 // The cell's shown text is the program's answer (OnGetDisplText), asked by
 // Space on a data check box or a radio group (and by the painting of the
-// cell it changed): a handler that frees the grid or its form at any of
-// them ends the key or the painting there.
+// cell it changed), by a press on a check box or a cell's edit button, a
+// right click on a link, the hint of a cell, a filter of the shown texts,
+// a header's drag, the sizing of rows and cells to their texts, a cell's
+// scroll bar fitted to its text, the program's searches and sub-grouping
+// and a print preview: a handler that frees the grid or its form at any of
+// them ends the gesture or the call there.
 TEST_F(GridQuestionFrees, ADisplayTextQuestionWhoseHandlerFreesEndsThere) {
   const auto displText = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
     G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
                               : TGetDisplTextEvent();
   };
+  // The program's hint question, as the framework asks it with the pointer
+  // at X pixels into the cell.
+  const auto hintOver = [](int ACol, int ARow, int X) {
+    return [ACol, ARow, X](TKitStringGrid* G) {
+      const TRect r = G->CellRect(ACol, ARow);
+      THintInfo info;
+      info.CursorPos = TPoint(r.Left + X, (r.Top + r.Bottom) / 2);
+      G->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    };
+  };
+  // (A radio group's entries are the program's: they outlive the grid.)
+  static TStringList entries;
+  if (entries.Count() == 0) entries.SetCommaText(u"one,two"_qs);
   const TCase cases[] = {
       {"Space on a data check box",
        [](TKitStringGrid* G) {
@@ -775,22 +885,240 @@ TEST_F(GridQuestionFrees, ADisplayTextQuestionWhoseHandlerFreesEndsThere) {
        displText, SelectFreesKey(VK_SPACE)},
       {"Space on a radio group without a chosen entry",
        [](TKitStringGrid* G) {
-         // (The group's entries are the program's: they outlive the grid.)
-         static TStringList entries;
-         if (entries.Count() == 0) entries.SetCommaText(u"one,two"_qs);
          G->SetOptions(G->Options() + TGridOptions{goEditing});
          G->AddRadio(2, 3, 0, -1, &entries);
        },
        displText, SelectFreesKey(VK_SPACE)},
+      {"a press on a check box, hit only where its box is drawn",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->MouseActions()->SetPreciseCheckBoxCheck(true);
+         G->AddCheckBox(3, 5, false, false);
+         // (On the current cell: the press repaints no other, whose
+         // painting would ask as well.)
+         G->SetCol(3);
+         G->SetRow(5);
+       },
+       displText,
+       [](TKitStringGrid* G) {
+         const TRect r = G->CellRect(3, 5);
+         vcltest::Click(G, r.Left + 12, (r.Top + r.Bottom) / 2);
+       }},
+      {"a press on a cell's always-shown edit button, its text the program's",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->ControlLook()->SetDropDownAlwaysVisible(true);
+         G->OnHasEditBtn = [](TObject*, int, int, bool& Has) { Has = true; };
+         G->OnEllipsClick = [](TObject*, int, int, QString& Value) { Value += u'!'; };
+       },
+       displText,
+       [](TKitStringGrid* G) {
+         const TRect r = G->CellRect(3, 5);
+         vcltest::Click(G, r.Right - 6, r.Top + 4);
+       }},
+      {"a right click on a link whose cell takes edits",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->SetURLShow(true);
+         G->SetURLEdit(true);
+         G->SetCells(3, 5, u"http://example.org"_qs);
+       },
+       displText,
+       [](TKitStringGrid* G) {
+         const TPoint p = SelectFreesCellCentre(G, 3, 5);
+         vcltest::Click(G, p.X, p.Y, mbRight);
+       }},
+      {"the hint of a cell too narrow for its text",
+       [](TKitStringGrid* G) {
+         G->SetHintShowCells(true);
+         G->SetHintShowLargeText(true);
+         G->SetCells(3, 5, u"a text far wider than its column"_qs);
+       },
+       displText, hintOver(3, 5, 30)},
+      {"the hint of a link in a cell",
+       [](TKitStringGrid* G) {
+         G->SetColWidths(3, 160);
+         G->SetAnchorHint(true);
+         G->SetHintShowCells(true);
+         G->SetCells(3, 5, u"<A href=\"x\">link</A> and more"_qs);
+       },
+       displText, hintOver(3, 5, 12)},
+      {"a filter of the shown texts applied",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(6);
+         G->Filter()->Add(3, u"30*"_qs, foNONE)->SetData(fcVirtual);
+       },
+       displText, [](TKitStringGrid* G) { G->SetFilterActive(true); }},
+      {"a header dragged to move its column",
+       [](TKitStringGrid* G) { G->SetOptions(G->Options() + TGridOptions{goColMoving}); },
+       displText,
+       [](TKitStringGrid* G) {
+         const TPoint from = SelectFreesCellCentre(G, 3, 0);
+         const TComponentGuard alive(G);
+         vcltest::MouseDown(G, from.X, from.Y);
+         for (int step = 1; step <= 3 && alive; ++step) vcltest::MouseMove(G, from.X + 25 * step, from.Y, TShiftState{ssLeft});
+         if (alive) vcltest::MouseUp(G, from.X + 75, from.Y);
+       }},
+      {"rows fitted to their texts",
+       [](TKitStringGrid* G) {
+         G->SetColCount(4);
+         G->SetRowCount(5);
+       },
+       displText, [](TKitStringGrid* G) { G->AutoSizeRows(false, 2); }},
+      {"cells fitted to their texts",
+       [](TKitStringGrid* G) {
+         G->SetColCount(4);
+         G->SetRowCount(5);
+       },
+       displText, [](TKitStringGrid* G) { G->AutoSizeCells(false, 2, 2); }},
+      {"a row with a check box beside its text fitted to them",
+       [](TKitStringGrid* G) {
+         G->SetWordWrap(true);
+         G->AddCheckBox(3, 5, false, false);
+       },
+       displText, [](TKitStringGrid* G) { G->AutoSizeRow(5, 0); }},
+      {"cells with a check box beside their text fitted to them",
+       [](TKitStringGrid* G) {
+         G->SetColCount(5);
+         G->SetRowCount(7);
+         G->AddCheckBox(3, 5, false, false);
+       },
+       displText, [](TKitStringGrid* G) { G->AutoSizeCells(false, 2, 2); }},
+      {"a cell's scroll bar fitted to its text",
+       [](TKitStringGrid* G) { G->SetCells(3, 5, u"one\ntwo\nthree\nfour"_qs); },
+       displText, [](TKitStringGrid* G) { G->AddScrollBar(3, 5, true); }},
+      {"Escape in an edit of a cell whose scroll bar is fitted to its text",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->SetCells(2, 3, u"one\ntwo\nthree\nfour"_qs);
+         G->AddScrollBar(2, 3, true);
+         Key(VK_F2);
+         Pump();
+         vcltest::Type(u"x"_qs);
+         Pump();
+       },
+       displText, SelectFreesKey(VK_ESCAPE)},
+      {"Enter in an edit of a cell whose scroll bar is fitted to its text",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->SetCells(2, 3, u"one\ntwo\nthree\nfour"_qs);
+         G->AddScrollBar(2, 3, true);
+         Key(VK_F2);
+         Pump();
+         vcltest::Type(u"x"_qs);
+         Pump();
+       },
+       displText, SelectFreesKey(VK_RETURN)},
+      {"rows found by the texts of several columns",
+       [](TKitStringGrid* G) { G->SetRowCount(6); },
+       displText,
+       [](TKitStringGrid* G) { G->FindMulti({u"9"_qs, u"4"_qs}, {3, 4}, {stEndsWith, stContains}, {false, false}, false, true); }},
+      {"a row looked up by its text in the first column",
+       [](TKitStringGrid* G) { G->SetRowCount(6); },
+       displText, [](TKitStringGrid* G) { G->Search(u"9"_qs); }},
+      {"a letter typed into a grid that goes to the row it starts",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(6);
+         G->Navigation()->SetAutoGotoWhenSorted(true);
+       },
+       displText, [](TKitStringGrid*) { vcltest::Type(u"z"_qs); }},
+      {"rows grouped under sub-headers by a column",
+       [](TKitStringGrid* G) { G->SetRowCount(6); },
+       displText, [](TKitStringGrid* G) { G->SubGroup(3); }},
+      {"rows of several lines, not wrapped, fitted to their texts",
+       [](TKitStringGrid* G) {
+         G->SetColCount(4);
+         G->SetRowCount(5);
+         G->SetWordWrap(false);
+         G->SetMultilinecells(true);
+         G->SetCells(3, 2, u"one\ntwo"_qs);
+       },
+       displText, [](TKitStringGrid* G) { G->AutoSizeRows(false, 2); }},
+      {"a row dragged by its fixed cell to move it",
+       [](TKitStringGrid* G) { G->SetOptions(G->Options() + TGridOptions{goRowMoving}); },
+       displText,
+       [](TKitStringGrid* G) {
+         const TPoint from = SelectFreesCellCentre(G, 0, 3);
+         const TComponentGuard alive(G);
+         vcltest::MouseDown(G, from.X, from.Y);
+         for (int step = 1; step <= 3 && alive; ++step) vcltest::MouseMove(G, from.X, from.Y + 12 * step, TShiftState{ssLeft});
+         if (alive) vcltest::MouseUp(G, from.X, from.Y + 36);
+       }},
+      {"a column's filter list built",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(6);
+         G->SetFilterDropDownAuto(true);
+       },
+       displText, [](TKitStringGrid* G) { G->BuildFilterList(3, false, false); }},
+      {"a column's distinct texts counted",
+       [](TKitStringGrid* G) { G->SetRowCount(6); },
+       displText, [](TKitStringGrid* G) { G->ColumnDistinct(3, 1, 5); }},
+      {"a header edited in a list of values",
+       [](TKitStringGrid* G) {
+         G->MouseActions()->SetFixedRowsEditor(fceComboList);
+         G->MouseActions()->FixedComboValues()->SetCommaText(u"one,two"_qs);
+       },
+       displText, [](TKitStringGrid* G) { G->StartFixedCellEdit(3, 0, false); }},
+      {"a header edited as text",
+       [](TKitStringGrid*) {}, displText, [](TKitStringGrid* G) { G->StartFixedCellEdit(3, 0, false); }},
+      {"the program's reads of a cell's shown text",
+       [](TKitStringGrid* G) { G->SetCells(3, 5, u"http://example.org"_qs); },
+       displText,
+       [](TKitStringGrid* G) {
+         const TComponentGuard alive(G);
+         const std::function<void()> reads[] = {
+             [G] { G->OriginalCells(3, 5); },  [G] { G->UnSortedCells(3, 5); }, [G] { G->IsWideCell(3, 5); },
+             [G] { G->LinesInCell(3, 5); },    [G] { G->HasHyperlink(3, 5); },  [G] { G->GetHyperlink(3, 5); },
+             [G] { G->GetStrippedCell(3, 5); }, [G] { G->GetDateTimes(3, 5); }, [G] { G->GetCurrentCellValue(); },
+         };
+         for (const auto& read : reads)
+           if (alive) read();
+       }},
+      {"the footer's template of the current row's cells painted",
+       [](TKitStringGrid* G) {
+         G->FloatingFooter()->SetFooterStyle(fsCustomPreview);
+         G->FloatingFooter()->SetCustomTemplate(u"Total <#11> of <#11>"_qs);
+         G->FloatingFooter()->SetVisible(true);
+       },
+       // (Asked of the template's column only, out of view: the grid's own
+       // painting asks of every cell it shows.)
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int ACol, int, QString&) {
+           if (ACol == 11) Asked(S);
+         })
+                                   : TGetDisplTextEvent();
+       },
+       [](TKitStringGrid* G) { G->FooterPanel()->Repaint(); }},
+      {"a radio group and a check box previewed for printing",
+       [](TKitStringGrid* G) {
+         G->SetColCount(5);
+         G->SetRowCount(7);
+         G->AddRadio(3, 5, 0, 1, &entries);
+         G->AddCheckBox(4, 5, true, true);
+       },
+       displText,
+       [](TKitStringGrid* G) {
+         QImage page(700, 900, QImage::Format_ARGB32_Premultiplied);
+         page.fill(Qt::white);
+         HDC dc = CreateImageDC(&page, 96);
+         {
+           TCanvas canvas;
+           canvas.SetHandle(dc);
+           G->PrintPreview(&canvas, TRect(0, 0, 700, 900));
+           canvas.SetHandle(nullptr);
+         }
+         DeleteDC(dc);
+       }},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
 
 // A cell's colours and font are the program's answer (OnGetCellColor),
-// asked when a press on a radio group measures its entries and when a press
-// on a cell's text finds the link under the pointer: a handler that frees
-// the grid or its form there ends the press.
+// asked when a press on a radio group measures its entries, when a press on
+// a cell's text finds the link under the pointer and when a column is
+// fitted to its texts: a handler that frees the grid or its form there ends
+// the press or the call.
 TEST_F(GridQuestionFrees, ACellColourQuestionWhoseHandlerFreesEndsThere) {
   const auto cellColour = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
     G->OnGetCellColor = Asked ? TGridColorEvent([Asked](TObject* S, int, int, TGridDrawState, TBrush*, TFont*) {
@@ -812,6 +1140,15 @@ TEST_F(GridQuestionFrees, ACellColourQuestionWhoseHandlerFreesEndsThere) {
          const TRect r = G->CellRect(3, 5);
          vcltest::Click(G, r.Left + 8, (r.Top + r.Bottom) / 2);
        }},
+      {"a column of plain texts fitted to them",
+       [](TKitStringGrid* G) { G->SetRowCount(5); },
+       cellColour, [](TKitStringGrid* G) { G->AutoSizeCol(3, 4); }},
+      {"rows without word wrap fitted to their lines",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         G->SetWordWrap(false);
+       },
+       cellColour, [](TKitStringGrid* G) { G->AutoSizeRows(false, 2); }},
       {"a press on a link in a cell's text",
        [](TKitStringGrid* G) {
          G->SetColWidths(3, 160);
@@ -827,6 +1164,27 @@ TEST_F(GridQuestionFrees, ACellColourQuestionWhoseHandlerFreesEndsThere) {
          vcltest::MouseMove(G, away.X, away.Y);
          if (alive) vcltest::Click(G, r.Left + 12, (r.Top + r.Bottom) / 2);
        }},
+  };
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// Whether a cell's text wraps is the program's answer (OnGetWordWrap),
+// asked of each cell when rows or cells are fitted to their texts: a
+// handler that frees the grid or its form there ends the call.
+TEST_F(GridQuestionFrees, AWordWrapQuestionWhoseHandlerFreesEndsThere) {
+  const auto wordWrap = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnGetWordWrap = Asked ? TWordWrapEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TWordWrapEvent();
+  };
+  const auto rows = [](TKitStringGrid* G) {
+    G->SetColCount(4);
+    G->SetRowCount(5);
+    G->SetWordWrap(true);
+  };
+  const TCase cases[] = {
+      {"a row fitted to its texts", rows, wordWrap, [](TKitStringGrid* G) { G->AutoSizeRow(3, 2); }},
+      {"rows fitted to their texts", rows, wordWrap, [](TKitStringGrid* G) { G->AutoSizeRows(false, 2); }},
+      {"cells fitted to their texts", rows, wordWrap, [](TKitStringGrid* G) { G->AutoSizeCells(false, 2, 2); }},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
@@ -900,26 +1258,6 @@ INSTANTIATE_TEST_SUITE_P(EveryKeyWheelAndClick, GridSelectCellFreesBy, ::testing
 // the cell's look, the rich editor and a program's editor link as they
 // open, the control kinds as they set their control up); the combo's
 // lookups ask when a program calls them. Nothing of the grid runs on.
-
-// A program's editor: an edit on the grid (it goes with the grid).
-class TEditorPropLink : public TEditLink {
- public:
-  explicit TEditorPropLink(TComponent* AOwner) : TEditLink(AOwner) {}
-  TWinControl* GetEditControl() override { return FEdit ? dynamic_cast<TEdit*>(FEdit->Get()) : nullptr; }
-  void CreateEditor(TWinControl* AParent) override {
-    if (GetEditControl()) return;
-    auto* edit = new TEdit(AParent);
-    edit->SetParent(AParent);
-    FEdit = std::make_unique<TComponentGuard>(edit);
-  }
-  QString GetEditorValue() override { return GetEditControl() ? static_cast<TEdit*>(GetEditControl())->Text() : QString(); }
-  void SetEditorValue(const QString& S) override {
-    if (auto* edit = static_cast<TEdit*>(GetEditControl())) edit->SetText(S);
-  }
-
- private:
-  std::unique_ptr<TComponentGuard> FEdit;
-};
 
 // One way the grid comes to ask: what the grid needs first, and the ask.
 struct TEditorPropPath {
