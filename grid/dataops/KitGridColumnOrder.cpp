@@ -134,15 +134,19 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
   const int caption = 1;
   const int captionSource = SourceOf(caption, FromIndex, ToIndex);
   const bool captionShown = FGroupCaptionCol >= 0 && caption < ColCount() && RealColIndex(caption) == FGroupCaptionCol;
+  // The caption's shown text is the program's answer, and OnColumnMoved is
+  // the program's: a handler that frees the grid (or its form) ends the move
+  // there.
+  const TComponentGuard alive(this);
   if (FGroupColumn >= 0 && HasNodes() && captionSource != caption && caption < ColCount()) {
     for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) {
       if (!IsNode(r)) continue;
-      SetCellEx(RealColIndex(captionSource), r, GetCellEx(RealColIndex(caption), r));
+      const QString text = GetCellEx(RealColIndex(caption), r);
+      if (!alive) return;
+      SetCellEx(RealColIndex(captionSource), r, text);
       SetCellEx(RealColIndex(caption), r, QString());
     }
   }
-  // OnColumnMoved may free the grid (or its form): nothing of it runs on.
-  const TComponentGuard alive(this);
   TBaseGrid::MoveColumn(FromIndex, ToIndex);
   if (!alive) return;
   // The header values shown in column 1 were put back into column 1.
@@ -475,8 +479,14 @@ void TKitStringGrid::ColumnOrderRemoved(int RealAt, int Count) {
 }
 
 int TKitStringGrid::ColumnByHeader(const QString& AValue) {
-  for (int c = 0; c < TotalColCount(); ++c)
-    if (GetCellEx(c, 0) == AValue) return c;
+  // The headers' shown texts are the program's answers, whose handler may
+  // free the grid (or its form): no column then.
+  const TComponentGuard alive(this);
+  for (int c = 0; c < TotalColCount(); ++c) {
+    const QString text = GetCellEx(c, 0);
+    if (!alive) return -1;
+    if (text == AValue) return c;
+  }
   return -1;
 }
 

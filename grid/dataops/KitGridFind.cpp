@@ -86,12 +86,17 @@ bool TKitStringGrid::FindCellMatches(int ACol, int ARow, bool Wide) {
   const int rc = p.Contains(fnIncludeHiddenColumns) ? ACol : RealColIndex(ACol);
   QString text;
   const QString* cache = &SearchCache;
+  // (The shown text is the program's answer, whose handler may free the
+  // grid: no match then.)
+  const TComponentGuard alive(this);
   if (Wide) {
     text = p.Contains(fnIncludeHiddenRows) ? AllWideCells(rc, ARow) : WideCells(rc, ARow);
+    if (!alive) return false;
     if (!matchCase) text = CaseBlindText(text);
     cache = &SearchCacheWide;
   } else {
     text = p.Contains(fnIncludeHiddenRows) ? GetCellByRealRow(rc, ARow) : GetFormattedCell(rc, ARow);
+    if (!alive) return false;
     if (!matchCase) text = CaseBlindText(text);
     if (p.Contains(fnIgnoreHTMLTags)) text = MiniHtmlToText(text);
     if (p.Contains(fnIgnoreAccents)) text = RemoveAccents(text);
@@ -338,7 +343,11 @@ void TKitStringGrid::FindCore(TPoint StartCell, const QString& S, TPoint& Result
       // IgnoreColumns names real columns.
       if (IgnoreColumns()->HasValue(hiddenCols ? c : RealColIndex(c))) continue;
       if (CoveredByMergedArea(c, r)) continue;
-      if (!FindCellMatches(c, r, Wide)) continue;
+      const bool matches = FindCellMatches(c, r, Wide);
+      // (The cell's shown text is the program's answer, whose handler may
+      // free the grid: nothing is found then.)
+      if (!alive) return;
+      if (!matches) continue;
       SearchCell = TPoint(c, r);
       Result = SearchCell;
       if (FindParams.Contains(fnAutoGoto)) FindGotoCell(c, r);
@@ -363,7 +372,11 @@ void TKitStringGrid::Find(TPoint StartCell, const QString& S, TPoint& Result, TF
 
 void TKitStringGrid::FindWide(TPoint StartCell, const QString& S, TPoint& Result, TFindParameters FindParams) {
   ExportNotification(esExportStart, -1);
+  // (The cells' shown texts are the program's answers, whose handler may
+  // free the grid: the search ends there.)
+  const TComponentGuard alive(this);
   FindCore(StartCell, S, Result, FindParams, true);
+  if (!alive) return;
   ExportNotification(kitgrid::IsNoCell(Result) ? esExportDone : esExportFail, -1);
 }
 
@@ -436,7 +449,11 @@ int TKitStringGrid::Replace(const QString& OrigStr, const QString& NewStr, TFind
                         : displayRow >= 0                          ? AreaPaintCol(r.X, displayRow)
                                                                    : RealColIndex(r.X);
     const int realRow = FindParams.Contains(fnIncludeHiddenRows) ? r.Y : DisplToRealRow(r.Y);
+    const TComponentGuard alive(this);
     const QString old = GetCellByRealRow(realCol, realRow);
+    // (The shown text is the program's answer, whose handler may free the
+    // grid: the replacing ends there.)
+    if (!alive) return changed;
     const QString text = ReplaceOccurrences(old, OrigStr, NewStr, cs, outsideTags);
     if (text == old) continue;
     SetCellByRealRow(realCol, realRow, text);

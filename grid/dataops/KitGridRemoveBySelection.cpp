@@ -7,6 +7,7 @@
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 
 using kitgridops::TUpdateGuard;
 
@@ -132,10 +133,14 @@ void TKitStringGrid::HideRowsBySelection(bool Selected) {
 
 void TKitStringGrid::TrimRect(int ACol1, int ARow1, int ACol2, int ARow2) {
   if (!EndEditBeforeChange()) return;
+  // The shown texts are the program's answers, whose handler may free the
+  // grid (or its form): the trim ends there.
+  const TComponentGuard alive(this);
   for (int r = ARow1; r <= ARow2; ++r) {
     for (int c = ACol1; c <= ACol2; ++c) {
       const int rc = FSaveHiddenCells ? DisplToRealCol(c) : c;
       const QString text = GetCellEx(rc, r);
+      if (!alive) return;
       qsizetype from = 0, to = text.size();
       while (from < to && text[from].unicode() <= 32) ++from;
       while (to > from && text[to - 1].unicode() <= 32) --to;
@@ -195,10 +200,17 @@ void TKitStringGrid::MergeColumnCells(int ColIndex, bool MainMerge) {
   const int last = RowCount() - FFixedFooters - 1;
   if (ColIndex < 0 || ColIndex >= ColCount() || last < first) return;
   const int realCol = DisplToRealCol(ColIndex);
+  // The shown texts are the program's answers, whose handler may free the
+  // grid (or its form): the merge ends there.
+  const TComponentGuard alive(this);
   int start = first;
   int length = 1;
   for (int r = first + 1; r <= last; ++r) {
-    if (GetCellEx(realCol, r) == GetCellEx(realCol, r - 1) && (MainMerge || RowSpanIdentical(r, r - 1))) {
+    const QString text = GetCellEx(realCol, r);
+    if (!alive) return;
+    const QString above = GetCellEx(realCol, r - 1);
+    if (!alive) return;
+    if (text == above && (MainMerge || RowSpanIdentical(r, r - 1))) {
       ++length;
     } else {
       if (length > 1) MergeCells(realCol, start, 1, length);
@@ -216,10 +228,18 @@ void TKitStringGrid::MergeRowCells(int RowIndex, bool MainMerge) {
   if (RowIndex < 0 || RowIndex >= RowCount() || last < first) return;
   int start = DisplToRealCol(first);
   int length = 1;
+  // The shown texts are the program's answers, whose handler may free the
+  // grid (or its form): the merge ends there.
+  const TComponentGuard alive(this);
+  const auto sameText = [&](int RealCol, int RealBefore) {
+    const QString text = GetCellEx(RealCol, RowIndex);
+    return alive && text == GetCellEx(RealBefore, RowIndex);
+  };
   for (int displayCol = first + 1; displayCol <= last; ++displayCol) {
     const int realCol = DisplToRealCol(displayCol), realBefore = DisplToRealCol(displayCol - 1);
-    if (realCol == realBefore + 1 && GetCellEx(realCol, RowIndex) == GetCellEx(realBefore, RowIndex) &&
-        (MainMerge || ColSpanIdentical(realCol, realBefore))) {
+    const bool same = realCol == realBefore + 1 && sameText(realCol, realBefore);
+    if (!alive) return;
+    if (same && (MainMerge || ColSpanIdentical(realCol, realBefore))) {
       ++length;
     } else {
       MergeCells(start, RowIndex, length, 1);
@@ -300,20 +320,33 @@ void TKitStringGrid::MergeCols(int ColIndex1, int ColIndex2, const QString& Sepa
     return Text.mid(from, to - from);
   };
   // Every row, hidden ones included (by real row): the removal below takes
-  // column 2 out of hidden rows as well.
-  for (int realRow = FixedRows(); realRow < TotalRowCount(); ++realRow)
-    SetCellByRealRow(realCol1, realRow,
-                     trimmed(GetCellByRealRow(realCol1, realRow) + Separator + GetCellByRealRow(realCol2, realRow)));
+  // column 2 out of hidden rows as well. The shown texts are the program's
+  // answers, whose handler may free the grid (or its form): the merge ends
+  // there.
+  const TComponentGuard alive(this);
+  for (int realRow = FixedRows(); realRow < TotalRowCount(); ++realRow) {
+    const QString first = GetCellByRealRow(realCol1, realRow);
+    if (!alive) return;
+    const QString second = GetCellByRealRow(realCol2, realRow);
+    if (!alive) return;
+    SetCellByRealRow(realCol1, realRow, trimmed(first + Separator + second));
+  }
   RemoveCols(realCol2, 1);
 }
 
 bool TKitStringGrid::IsCell(const QString& SubStr, int& ACol, int& ARow) {
+  // The shown texts are the program's answers, whose handler may free the
+  // grid (or its form): nothing is found then.
+  const TComponentGuard alive(this);
   for (int r = 0; r < RowCount(); ++r)
-    for (int c = 0; c < ColCount(); ++c)
-      if (GetCellEx(RealColIndex(c), r) == SubStr) {
+    for (int c = 0; c < ColCount(); ++c) {
+      const QString text = GetCellEx(RealColIndex(c), r);
+      if (!alive) return false;
+      if (text == SubStr) {
         ACol = c;
         ARow = r;
         return true;
       }
+    }
   return false;
 }

@@ -288,7 +288,9 @@ int TKitStringGrid::CompareCells(int ACol, int Row1, int Row2, TSortDirection Di
       break;
     case ssHTML:
       t1 = GetStrippedCell(ACol, Row1);
+      if (!alive) return 0;
       t2 = GetStrippedCell(ACol, Row2);
+      if (!alive) return 0;
       result = SignOf(CompareStr(t1, t2));
       break;
     case ssNumeric:
@@ -436,8 +438,14 @@ void TKitStringGrid::CopyRowToScratch(int ARow, int AScratch) {
   // With display texts the copy holds what the comparison would read, since
   // the scratch rows lie past the normal rows that the display hooks serve.
   const bool displayed = FSortSettings->SortOnVirtualCells() && SortReadsDisplayText();
-  for (int c = 0; c < cols; ++c)
-    Store().SetCell(c, AScratch, displayed ? GetCellEx(c, ARow) : GetGridCell(c, ARow), GetGridObject(c, ARow));
+  // (The shown texts are the program's answers, whose handler may free the
+  // grid: the copy ends there, the sort watching for it.)
+  const TComponentGuard alive(this);
+  for (int c = 0; c < cols; ++c) {
+    const QString text = displayed ? GetCellEx(c, ARow) : GetGridCell(c, ARow);
+    if (!alive) return;
+    Store().SetCell(c, AScratch, text, GetGridObject(c, ARow));
+  }
 }
 
 void TKitStringGrid::EmptyScratchRows(int FromRow, int Count) {
@@ -850,7 +858,11 @@ TKitStringGrid::TColumnType TKitStringGrid::ColumnType(int ACol) {
   const int r2 = r1 + 1;
   if (r2 >= RowCount()) return ctAlpha;
   if (HasCheckBox(ACol, r1) && HasCheckBox(ACol, r2)) return ctBoolean;
+  // The shown texts are the program's answers, whose handler may free the
+  // grid (or its form): text then.
+  const TComponentGuard alive(this);
   const int k1 = GetNumberTextType(GetCellEx(ACol, r1));
+  if (!alive) return ctAlpha;
   const int k2 = GetNumberTextType(GetCellEx(ACol, r2));
   if (k1 != k2) return ctAlpha;
   switch (k1) {

@@ -191,6 +191,9 @@ bool TGridTransCombo::StopEdit() {
   // A list combo left without a pick keeps the cell's text: its own text is
   // empty then, or the item it opened on, which may differ in its letters.
   QString value = Style() == csDropDownList && (ItemIndex() < 0 || !FPicked) ? grid->Cells(FCol, FRow) : Text();
+  // (The cell's text is the program's answer, whose handler may free the
+  // grid and this combo box with it.)
+  if (!alive) return true;
   bool valid = true;
   if (grid->OnCellValidate) grid->OnCellValidate(grid, FCol, FRow, value, valid);
   if (!alive) return true;
@@ -298,6 +301,8 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
     combo->SetBounds(b.Left, b.Top, b.Width(), std::max(0, r.Bottom - r.Top));
     combo->SetDropDownCount(FControlLook->DropDownCount());
     combo->Items()->Assign(&values);
+    // (The header's text is the program's answer, whose handler may free
+    // the grid and the combo box with it.)
     const QString text = Cells(realCol, ARow);
     if (!alive) return;
     if (kind == fceComboList) {

@@ -196,9 +196,15 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
       return;
     }
   }
-  if (enterOrF2 && FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
-    Message.Result = 1;
-    return;
+  if (enterOrF2 && FEnableHTML) {
+    // (The cell's text is the program's answer, whose handler may free the
+    // grid.)
+    const QString text = DisplayCell(Col(), Row());
+    if (!alive) return;
+    if (HoldsFormControl(text)) {
+      Message.Result = 1;
+      return;
+    }
   }
   // 6. Enter on a cell that cannot be edited is the grid's: a form that
   // previews keys sees it through the framework's handling, else it ends
@@ -466,7 +472,13 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   // edits its first one (no text editor opens over such a cell).
   if (enterOrF2) StoreOldCell(Col(), Row());
   if (!alive) return;
-  if (enterOrF2 && HoldsFormControl(Cells(DisplToRealCol(Col()), Row()))) StartNextFormControl(Col(), Row(), QString());
+  if (enterOrF2) {
+    // (The cell's text is the program's answer, whose handler may free the
+    // grid.)
+    const QString text = Cells(DisplToRealCol(Col()), Row());
+    if (!alive) return;
+    if (HoldsFormControl(text)) StartNextFormControl(Col(), Row(), QString());
+  }
   if (!alive) return;
   if (key == VK_F2) SpareHook2();
   if (!alive) return;

@@ -7,6 +7,7 @@
 #include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/ComCtrls.h"
 
 void TKitStringGrid::SelectCells(int FromCol, int FromRow, int ToCol, int ToRow) {
@@ -103,11 +104,16 @@ QString TKitStringGrid::SelectedText() {
     left = reals.First;
     right = reals.Last;
   }
+  // The shown texts are the program's answers, whose handler may free the
+  // grid (or its form): the text ends where it stopped.
+  const TComponentGuard alive(this);
   const auto cellText = [&](int c, int r) {
     const int rc = hidden ? c : DisplToRealCol(c);
     QString text = GetCellEx(rc, r);
+    if (!alive) return text;
     if (text.contains(QLatin1String("{\\"))) {
       CellToRich(rc, r, RichEdit());
+      if (!alive) return QString();
       text = RichEdit()->Text();
     }
     if (FExcelClipboardFormat && CountLines(text, FMultilinecells) > 1) QuoteMultiLineText(text);
@@ -115,7 +121,7 @@ QString TKitStringGrid::SelectedText() {
   };
   QString out;
   const auto appendRow = [&](int r) {
-    for (int c = left; c <= right; ++c) {
+    for (int c = left; c <= right && alive; ++c) {
       if (c > left) out += u'\t';
       out += cellText(c, r);
     }
@@ -124,6 +130,7 @@ QString TKitStringGrid::SelectedText() {
     for (int r = FixedRows(); r < RowCount(); ++r) {
       if (!GetRowSelect(RowSelectIndex(r))) continue;
       appendRow(r);
+      if (!alive) return out;
       out += QLatin1String("\r\n");
     }
     return out;
@@ -133,6 +140,7 @@ QString TKitStringGrid::SelectedText() {
   for (int r = s.Top; r <= s.Bottom; ++r) {
     if (r > s.Top) out += QLatin1String("\r\n");
     appendRow(r);
+    if (!alive) return out;
   }
   return out;
 }

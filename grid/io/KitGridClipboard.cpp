@@ -236,7 +236,15 @@ void TKitStringGrid::PasteCellValue(int ACol, int ARow, const QString& Value) {
   const int displayCol = ACol;
   if (displayCol < 0 || displayCol >= ColCount() || ARow < 0 || ARow >= RowCount()) return;
   const int realCol = DisplToRealCol(displayCol);
-  if (UndoRedo() != nullptr) UndoRedo()->RegisterChange(realCol, ARow, GetCellEx(realCol, ARow), Value);
+  if (UndoRedo() != nullptr) {
+    // The text undone to is the shown one, the program's answer: a handler
+    // that frees the grid (or its form, and an undo list it owns) ends the
+    // paste there.
+    const TComponentGuard alive(this);
+    const QString before = GetCellEx(realCol, ARow);
+    if (!alive) return;
+    if (UndoRedo() != nullptr) UndoRedo()->RegisterChange(realCol, ARow, before, Value);
+  }
   TCellGraphic* g = GetCellGraphic(realCol, ARow);
   if (g != nullptr && g->CellType() == ctCheckBox) {
     g->SetCellCheckBoxState(Value == FCheckTrue ? cbChecked : cbUnchecked);
@@ -368,6 +376,7 @@ void TKitStringGrid::CopyRangeToClipboard(const TGridRect& ARect, bool Disjunct)
   if (FNavigation->AllowRTFClipboard()) {
     // The range names display columns; the cell is read from its real one.
     const QString cell = Cells(DisplToRealCol(ARect.Left), ARect.Top);
+    if (!alive) return;
     if (cell.contains(QStringLiteral("{\\"))) {
       const QByteArray rtf = RtfTextToBytes(cell);
       data->setData(QString::fromLatin1(kMimeRtf), rtf);
@@ -502,7 +511,11 @@ void TKitStringGrid::CutSelectionToClipboard() {
           const bool take = always || IsEditable(rc, r);
           if (!alive) return;
           if (!take) continue;
-          if (UndoRedo() != nullptr) UndoRedo()->RegisterChange(rc, r, GetCellEx(rc, r), QString());
+          if (UndoRedo() != nullptr) {
+            const QString before = GetCellEx(rc, r);
+            if (!alive) return;
+            if (UndoRedo() != nullptr) UndoRedo()->RegisterChange(rc, r, before, QString());
+          }
           if (alive) SetCellEx(rc, r, QString());
           if (!alive) return;
         }

@@ -509,7 +509,13 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
   // The drag's cell is named by its real column, with the text it holds.
   const int realCol = RealColIndex(ACol);
   bool allow = true;
-  if (OnOleDrag) OnOleDrag(this, ARow, realCol, Cells(realCol, ARow), allow);
+  if (OnOleDrag) {
+    // (The cell's text is the program's answer, whose handler may free the
+    // grid.)
+    const QString data = Cells(realCol, ARow);
+    if (!alive) return 0;
+    if (OnOleDrag) OnOleDrag(this, ARow, realCol, data, allow);
+  }
   if (!alive || !allow) return 0;
   auto source = std::make_shared<TGridDropSource>(this);
   if (OnOleDragStart) OnOleDragStart(this, ARow, realCol);
@@ -554,8 +560,13 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
   // The text carries what the stream carries: whole rows with
   // OleEntireRows, as the drop of entire rows starts at column 0.
   const QString text = SelectionToText(range, !picked.empty());
+  if (!alive) return 0;
+  // (The cell's text is the program's answer, whose handler may free the
+  // grid: no drag then.)
+  const QString rtf = Cells(RealColIndex(ACol), ARow);
+  if (!alive) return 0;
   gDropInSource = TDropInSource{this};
-  const int res = BeginTextDrag(source, text, Cells(RealColIndex(ACol), ARow), effect, ok, cells ? &ms : nullptr);
+  const int res = BeginTextDrag(source, text, rtf, effect, ok, cells ? &ms : nullptr);
   const TDropInSource dropHere = gDropInSource;
   gDropInSource = TDropInSource{};
   if (!alive) return res;

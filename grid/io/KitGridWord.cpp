@@ -13,6 +13,7 @@
 #include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
 #include "platform/office/Word.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -73,6 +74,9 @@ void TKitStringGrid::WriteDOC(const QString& Filename, const QString& Bookmark, 
     }
     WordApi::Table table = doc->TablesAdd(where, RowCount(), ColCount());
 
+    // The cells' shown texts are the program's answers, whose handler may
+    // free the grid (or its form): the document is then left unsaved.
+    const TComponentGuard alive(this);
     ExportNotification(esExportStart, 0);
     for (int r = 0; r < RowCount(); ++r) {
       ExportNotification(esExportNextRow, r);
@@ -80,10 +84,13 @@ void TKitStringGrid::WriteDOC(const QString& Filename, const QString& Bookmark, 
         // Text and alignment of one cell: the real column of display column c.
         const int rc = DisplToRealCol(c);
         WordApi::Cell cell = table.GetCell(r + 1, c + 1);
-        cell.InsertAfter(SaveCell(rc, r));
+        const QString text = SaveCell(rc, r);
+        if (!alive) return;
+        cell.InsertAfter(text);
         TAlignment ha = taLeftJustify;
         TVAlignment va = vtaTop;
         GetCellAlignment(rc, r, ha, va);
+        if (!alive) return;
         if (ha == taRightJustify) cell.SetAlignment(WordApi::wdAlignParagraphRight);
         else if (ha == taCenter) cell.SetAlignment(WordApi::wdAlignParagraphCenter);
       }

@@ -554,6 +554,7 @@ void TKitStringGrid::MeasureCellText(int ACol, int RCol, TSize& Size, bool SB, b
   if (kind == 2) {
     if (!FDesignTime) {
       richSize = MeasureRichText(RCol, ARow, r, FreeWidth, canvas->Font());
+      if (!alive) return;
       RichEdit()->GetSelAttributes(canvas->Font());
       text = RichEdit()->Text();
     } else {

@@ -295,7 +295,11 @@ TPoint TKitStringGrid::CalcCellTextExtent(TCanvas* Canvas, int ACol, int ARow, i
 TPoint TKitStringGrid::CalcPrintCellTextExtent(int ACol, int ARow, int AWidth, int AHeight, double) {
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (g == nullptr) return TPoint(0, 0);
+  // The shown text is the program's answer, whose handler may free the grid
+  // (or its form): no extent then.
+  const TComponentGuard alive(this);
   const QString text = GetCellEx(ACol, ARow);
+  if (!alive) return TPoint(0, 0);
   const TRect cell = CellRect(DisplColIndex(ACol), ARow);
   int w = 0, h = 0;
   switch (g->CellType()) {

@@ -421,11 +421,12 @@ void TKitStringGrid::IntelliZoom() {
 QString TKitStringGrid::SaveCell(int ACol, int ARow) {
   QString value;
   if (FSaveVirtCells) {
-    // The formatting asks the program's OnGetFloatFormat, whose handler may
-    // free the grid or its form: the text so far is the answer then (the
-    // writer stops). OnSaveCell comes last, touching nothing after it.
+    // The shown text and its formatting ask the program (OnGetDisplText,
+    // OnGetDisplWideText, OnGetFloatFormat), whose handler may free the grid
+    // or its form: the text so far is the answer then (the writer stops).
+    // OnSaveCell comes last, touching nothing after it.
     std::optional<TComponentGuard> alive;
-    if (OnGetFloatFormat) alive.emplace(this);
+    if (OnGetFloatFormat || OnGetDisplText || OnGetDisplWideText) alive.emplace(this);
     value = GetFormattedCell(ACol, ARow);
     if (alive && !*alive) return value;
   } else {

@@ -138,7 +138,12 @@ void TKitStringGrid::SetImageIdx(int ACol, int ARow, int Idx) {
 void TKitStringGrid::AddDataImage(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val) {
   if (FGridImages == nullptr) return;
   CreateCellGraphic(ACol, ARow)->SetDataImage(Aidx, hal, val);
-  if (GetCellEx(ACol, ARow).isEmpty()) SetInts(ACol, ARow, Aidx);
+  // The shown text is the program's answer, whose handler may free the grid
+  // (or its form): nothing more then.
+  const TComponentGuard alive(this);
+  const bool empty = GetCellEx(ACol, ARow).isEmpty();
+  if (!alive) return;
+  if (empty) SetInts(ACol, ARow, Aidx);
   RepaintCell(DisplColIndex(ACol), ARow);
 }
 
@@ -149,7 +154,12 @@ void TKitStringGrid::RemoveDataImage(int ACol, int ARow) {
 void TKitStringGrid::AddDataPicture(int ACol, int ARow, const QString& AName, TCellHAlign hal, TCellVAlign val) {
   if (FPictureContainer == nullptr) return;
   CreateCellGraphic(ACol, ARow)->SetDataPicture(hal, val);
-  if (GetCellEx(ACol, ARow).isEmpty()) SetCellEx(ACol, ARow, AName);
+  // The shown text is the program's answer, whose handler may free the grid
+  // (or its form): nothing more then.
+  const TComponentGuard alive(this);
+  const bool empty = GetCellEx(ACol, ARow).isEmpty();
+  if (!alive) return;
+  if (empty) SetCellEx(ACol, ARow, AName);
   RepaintCell(DisplColIndex(ACol), ARow);
 }
 

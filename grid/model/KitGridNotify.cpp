@@ -73,13 +73,19 @@ void TKitStringGrid::BalloonCellAnswer(int ACol, int ARow, int DefaultIcon, TGri
   Answer.Answered = false;
   if (!FBalloon->Enable() || ACol < 0 || ARow < 0) return;
   const int rc = RealColIndex(ACol);
+  // The shown text is the program's answer, as is the balloon: a handler
+  // that frees the grid (or its form) leaves no answer (the balloon, the
+  // grid's or its footer's, asks nothing more of it).
+  const TComponentGuard alive(this);
   QString text = GetCellEx(rc, ARow);
+  if (!alive) return;
   switch (GetCellTextKind(text, FEnableHTML)) {
     case 1: text = MiniHtmlToText(text); break;
     case 2: text = GetStrippedCell(rc, ARow); break;
     case 5: text = DecodeWideText(text); break;
     default: break;
   }
+  if (!alive) return;
   QString title = QStringLiteral(" ");
   if (!FBalloon->ShowCell()) {
     title.clear();
@@ -93,9 +99,6 @@ void TKitStringGrid::BalloonCellAnswer(int ACol, int ARow, int DefaultIcon, TGri
     text = ownText;
     icon = int(ownIcon);
   }
-  // The program's handler may free the grid (or its form): no answer then
-  // (the balloon, the grid's or its footer's, asks nothing more of it).
-  const TComponentGuard alive(this);
   if (OnCellBalloon) OnCellBalloon(this, rc, ARow, title, text, icon);
   if (!alive) return;
   Answer.Text = BalloonText(text);

@@ -130,7 +130,12 @@ TRichEdit* TKitStringGrid::RichEdit() {
 
 void TKitStringGrid::CellToRich(int Col, int Row, TRichEdit* Richeditor) {
   if (Richeditor == nullptr) return;
+  // The shown text is the program's answer, whose handler may free the grid
+  // (or its form, and the grid's own rich edit with it): nothing is loaded
+  // then.
+  const TComponentGuard alive(this);
   const QString text = GetCellEx(Col, Row);
+  if (!alive) return;
   if (text.isEmpty()) {
     Richeditor->Clear();
     return;
@@ -154,10 +159,16 @@ void TKitStringGrid::RichToCell(int Col, int Row, TRichEdit* Richeditor) {
 }
 
 QString TKitStringGrid::GetStrippedCell(int c, int r) {
+  // The shown text is the program's answer, whose handler may free the grid
+  // (or its form): rich text has no plain text then (the grid's rich edit
+  // went with it).
+  const TComponentGuard alive(this);
   const QString text = GetCellEx(c, r);
   if (text.contains(u"{\\"_qs)) {
+    if (!alive) return {};
     TRichEdit* re = RichEdit();
     CellToRich(c, r, re);
+    if (!alive) return {};
     return re->Text();
   }
   return MiniHtmlToText(text);
@@ -196,7 +207,11 @@ void TKitStringGrid::PaintRichText(int ACol, int ARow, const TRect& ARect, TCanv
 TSize TKitStringGrid::MeasureRichText(int RCol, int ARow, const TRect& R, bool FreeWidth, TFont* Font) {
   TRichEdit* re = RichEdit();
   re->SetDefaultFont(Font);
+  // (The cell's text is the program's answer, whose handler may free the
+  // grid: nothing is measured then.)
+  const TComponentGuard alive(this);
   CellToRich(RCol, ARow, re);
+  if (!alive) return TSize(0, 0);
   re->SetWordWrap(FWordWrapEx);
   const TSize need = re->RequiredSize(FreeWidth ? R.Width() : 1024);
   return TSize(need.cx, need.cy + 4);

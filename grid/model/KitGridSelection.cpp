@@ -337,7 +337,14 @@ std::unique_ptr<TStringList> TKitStringGrid::DistinctValues(int ACol, bool CaseS
   // Shown and hidden rows alike give their text trimmed, as the filters
   // compare it: "a " is listed once, as "a", and a filter made from the
   // entry matches the rows that hold it.
-  for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) result->Add(SaveCell(ACol, r).trimmed());
+  // (The shown texts are the program's answers, whose handler may free the
+  // grid or its form: the list holds the values read so far then.)
+  const TComponentGuard alive(this);
+  for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) {
+    const QString text = SaveCell(ACol, r);
+    if (!alive) return result;
+    result->Add(text.trimmed());
+  }
   for (int i = 0; i < FHiddenRowStore->Count(); ++i) {
     auto* item = static_cast<TGridItem*>(FHiddenRowStore->Items(i));
     if (item->Items() != nullptr && ACol < item->Items()->Count())

@@ -11,6 +11,7 @@
 #include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/WinUser.h"
 
 namespace {
@@ -278,10 +279,14 @@ void TKitStringGrid::MarkRange(int c1, int r1, int c2, int r2, const QString& Ta
   if (FullText) options.Include(mtoWholeText);
   c2 = std::min(c2, TotalColCount() - 1);
   r2 = std::min(r2, RowCount() - 1);
+  // The shown texts are the program's answers, whose handler may free the
+  // grid (or its form): the marking ends there.
+  const TComponentGuard alive(this);
   for (int r = std::max(r1, 0); r <= r2; ++r)
     for (int c = std::max(c1, 0); c <= c2; ++c) {
       if (!IsBaseCell(c, r)) continue;
       const QString text = OnGetDisplText ? GetCellEx(c, r) : GetGridCell(c, r);
+      if (!alive) return;
       // Marks of the tag from an earlier call are taken out first (with the
       // entities they forced), so marking again neither nests nor escapes
       // the text a second time.
@@ -296,10 +301,14 @@ void TKitStringGrid::UnMarkRange(int c1, int r1, int c2, int r2, const QString& 
   if (!EndEditBeforeChange()) return;
   c2 = std::min(c2, TotalColCount() - 1);
   r2 = std::min(r2, RowCount() - 1);
+  // The shown texts are the program's answers, whose handler may free the
+  // grid (or its form): the unmarking ends there.
+  const TComponentGuard alive(this);
   for (int r = std::max(r1, 0); r <= r2; ++r)
     for (int c = std::max(c1, 0); c <= c2; ++c) {
       if (!IsBaseCell(c, r)) continue;
       const QString text = OnGetDisplText ? GetCellEx(c, r) : GetGridCell(c, r);
+      if (!alive) return;
       // Only the marks come out (with the escaping a mark gave plain text);
       // a cell without one keeps its text as it is.
       const QString unmarked = UnmarkTextInHtml(text, Tag);
@@ -412,7 +421,12 @@ bool TKitStringGrid::CheckCell(int Col, int Row) {
   // column, and the checker is told the real column (as when an edit is
   // validated), so that it reads the cell with Cells.
   const int realCol = RealColIndex(Col);
+  // The shown text is the program's answer, whose handler may free the grid
+  // (or its form, and a checker it owns): the check ends there, the cell
+  // not passed.
+  const TComponentGuard alive(this);
   const QString unmarked = UnMarkText(GetCellEx(realCol, Row));
+  if (!alive) return false;
   if (checker->GotoCell()) {
     ScrollInView(Col, Row);
     TCustomGrid::FocusCell(Col, Row, true);
@@ -423,7 +437,9 @@ bool TKitStringGrid::CheckCell(int Col, int Row) {
   // The text goes back only when the check changed it: the same text written
   // again would close an editor open on the cell (or on its merged area,
   // whose other cells are checked after it).
-  if (result != GetCellEx(realCol, Row)) SetCellEx(realCol, Row, result);
+  const QString shown = GetCellEx(realCol, Row);
+  if (!alive) return false;
+  if (result != shown) SetCellEx(realCol, Row, result);
   return result == unmarked;
 }
 
@@ -433,20 +449,27 @@ bool TKitStringGrid::CheckCells(int FromCol, int FromRow, int ToCol, int ToRow) 
   checker->StartCheck();
   const int oldCol = Col();
   const int oldRow = Row();
+  // A cell's check may free the grid (or its form, and a checker it owns):
+  // the run ends there, the checker (while it lives) still told.
+  const TComponentGuard alive(this), checkerAlive(checker);
   // StopCheck runs however the run ends; the current cell goes back.
   struct TStop {
     TKitStringGrid* Grid;
     TKitStringGridCheck* Checker;
+    const TComponentGuard& GridAlive;
+    const TComponentGuard& CheckerAlive;
     int Col, Row;
     ~TStop() {
-      if (Checker->GotoCell()) Grid->TCustomGrid::FocusCell(Col, Row, true);
-      Checker->StopCheck();
+      if (!CheckerAlive) return;
+      if (GridAlive && Checker->GotoCell()) Grid->TCustomGrid::FocusCell(Col, Row, true);
+      if (CheckerAlive) Checker->StopCheck();
     }
-  } stop{this, checker, oldCol, oldRow};
+  } stop{this, checker, alive, checkerAlive, oldCol, oldRow};
   bool passed = true;
   for (int r = FromRow; r <= ToRow; ++r)
     for (int c = FromCol; c <= ToCol; ++c) {
       if (!CheckCell(c, r)) passed = false;
+      if (!alive || !checkerAlive) return false;
       if (checker->LastResult() != 1) return passed;
     }
   return passed;

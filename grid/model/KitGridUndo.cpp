@@ -120,7 +120,14 @@ void TKitGridUndoRedo::Restore(TUndoRedoItem* Item, bool Redoing, bool CheckBoxP
   const QString text = Redoing ? Item->Value() : Item->OrigValue();
   const TComponentGuard alive(this);
   const TKitGridUndoRedoEvent event = Redoing ? OnRedo : OnUndo;
-  if (event) event(this, FGridComponent, col, row, FGrid->UndoGetCell(col, row), text);
+  if (event) {
+    // The text the cell shows is the program's answer, whose handler may
+    // free the grid (or its form, and this component with it): the handler
+    // of the undo is not told then.
+    const QString shown = FGrid->UndoGetCell(col, row);
+    if (!alive || !FGrid) return;
+    event(this, FGridComponent, col, row, shown, text);
+  }
   if (!alive || !FGrid) return;  // the handler freed this component or removed the grid
   if (CheckBoxPath && FGrid->UndoHasCellCheckBox(col, row)) FGrid->UndoSetCheckBoxText(col, row, text);
   else FGrid->UndoSetCell(col, row, text);

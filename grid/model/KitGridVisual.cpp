@@ -290,9 +290,14 @@ void TKitStringGrid::GetCellAlignment(int ACol, int ARow, TAlignment& HA, TVAlig
   HA = FDefaultAlignment;
   VA = FVAlignment;
   if (FAutoNumAlign) {
+    // The shown text (and a formula's value) is the program's answer, whose
+    // handler may free the grid (or its form): the default alignment then.
+    const TComponentGuard alive(this);
     QString text = GetCellEx(ACol, ARow);
+    if (!alive) return;
     const bool wideFormula = text.size() > 3 && text[0] == u'|' && text[1] == u'\\' && text[3] == u'=';
     if (text.startsWith(u'=') || wideFormula) text = GetCellValue(ACol, ARow);
+    if (!alive) return;
     text = text.trimmed();
     const int type = GetNumberTextType(text);
     if (type == 0 || type == 1 || type == 5) HA = taRightJustify;

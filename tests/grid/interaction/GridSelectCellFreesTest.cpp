@@ -26,18 +26,25 @@
 
 #include <QImage>
 
+#include "foundation/ksgdd.h"
+#include "gdiplus/PictureContainer.h"
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
+#include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettings.h"
 #include "grid/model/KitGridSettingGroups.h"
+#include "grid/model/KitGridUndo.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/RichText.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/Gdi.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/FakePopupMenus.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -1733,5 +1740,293 @@ TEST_F(GridSelectCellFrees, AReleaseThatPicksAColumnEndsWhereAHandlerFreedTheGri
       for (void* block : SelectFreesQuarantine()) std::free(block);
       SelectFreesQuarantine().clear();
     }
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// A program's call that reads cells' shown texts (the program's answer,
+// OnGetDisplText) and then goes on with the grid: trimming, merging and
+// finding by text, data images and pictures, rich and linked texts, marks,
+// the cell checker, a grouped column's move and sub-grouping, a column's
+// kind of values, sorting, finding and replacing, a cell's extents, size
+// and alignment, the selected text, a copy, a paste and a cut with undo, an
+// undo the program is told of, a number read from a cell, a column's
+// distinct values, two columns merged, a footer's template, a header's
+// editor or list opened and closed, a drag, the word-processor document and
+// the balloon of a cell the pointer rests on (and, where no call reaches
+// it, Enter or F2 on a cell that may hold form controls): a handler that
+// frees the grid or its form at any of those questions ends the call there
+// (nothing of the freed grid, nor of what its form owned, read or
+// written). Each call is first counted, then run once for each question it
+// asks.
+TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
+  const auto displText = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
+                              : TGetDisplTextEvent();
+  };
+  const auto noSetup = [](TKitStringGrid*) {};
+  const auto fewRows = [](TKitStringGrid* G) { G->SetRowCount(5); };
+  // (The program's image list and pictures: they outlive the grid.)
+  static TImageList images(nullptr);
+  static TPictureContainer pictures(nullptr);
+  // (The checker and the undo list are the form's: they go with it.)
+  const auto checker = [](TKitStringGrid* G) {
+    auto* check = Create<TKitStringGridCheck>(G->Owner());
+    check->SetGotoCell(true);
+    check->SetUseCorrect(true);
+    G->SetCellChecker(check);
+  };
+  const auto undo = [](TKitStringGrid* G) { G->SetUndoRedo(Create<TKitGridUndoRedo>(G->Owner())); };
+  const auto smallGrid = [](TKitStringGrid* G) {
+    G->SetColCount(3);
+    G->SetRowCount(3);
+  };
+  const TCase cases[] = {
+      {"trimming a block of cells", noSetup, displText, [](TKitStringGrid* G) { G->TrimRect(1, 1, 2, 2); }},
+      {"merging a column's equal cells", fewRows, displText,
+       [](TKitStringGrid* G) { G->MergeColumnCells(2, true); }},
+      {"merging a row's equal cells", [](TKitStringGrid* G) { G->SetColCount(5); }, displText,
+       [](TKitStringGrid* G) { G->MergeRowCells(3, true); }},
+      {"finding a cell by its text",
+       [](TKitStringGrid* G) {
+         G->SetColCount(3);
+         G->SetRowCount(3);
+       },
+       displText,
+       [](TKitStringGrid* G) {
+         int c = -1, r = -1;
+         G->IsCell(u"none"_qs, c, r);
+       }},
+      {"finding a column by its header", [](TKitStringGrid* G) { G->SetColCount(4); }, displText,
+       [](TKitStringGrid* G) { G->ColumnByHeader(u"none"_qs); }},
+      {"a data image put in an empty cell",
+       [](TKitStringGrid* G) {
+         G->SetGridImages(&images);
+         G->SetCells(2, 3, QString());
+       },
+       displText, [](TKitStringGrid* G) { G->AddDataImage(2, 3, 0, haLeft, vaTop); }},
+      {"a data picture put in an empty cell",
+       [](TKitStringGrid* G) {
+         G->SetPictureContainer(&pictures);
+         G->SetCells(2, 3, QString());
+       },
+       displText, [](TKitStringGrid* G) { G->AddDataPicture(2, 3, u"pic"_qs, haLeft, vaTop); }},
+      {"a rich text cell read as plain text", [](TKitStringGrid* G) { G->SetCells(2, 3, u"{\\rtf1 plain}"_qs); },
+       displText, [](TKitStringGrid* G) { G->StrippedCells(2, 3); }},
+      {"a rich text cell read into the program's editor",
+       [](TKitStringGrid* G) { G->SetCells(2, 3, u"{\\rtf1 plain}"_qs); }, displText,
+       [](TKitStringGrid* G) {
+         TRichEdit editor;
+         G->CellToRich(2, 3, &editor);
+       }},
+      {"a link's address and text",
+       [](TKitStringGrid* G) { G->SetCells(2, 3, u"<a href=\"http://example.org\">site</a>"_qs); }, displText,
+       [](TKitStringGrid* G) {
+         QString url, text;
+         G->GetHyperlinkDetails(2, 3, url, text);
+       }},
+      {"a text marked in a column", fewRows, displText,
+       [](TKitStringGrid* G) { G->MarkInCol(false, false, 2, u"2"_qs); }},
+      {"the marks taken out of a column", fewRows, displText, [](TKitStringGrid* G) { G->UnMarkInCol(false, 2); }},
+      {"a cell checked", checker, displText, [](TKitStringGrid* G) { G->CheckCell(2, 3); }},
+      {"a column checked",
+       [checker](TKitStringGrid* G) {
+         G->SetRowCount(4);
+         checker(G);
+       },
+       displText, [](TKitStringGrid* G) { G->CheckCol(false, 2); }},
+      {"a column of a grouped grid moved",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         for (int r = 1; r < 5; ++r) G->SetCells(4, r, r < 3 ? u"a"_qs : u"b"_qs);
+         G->Group(4);
+       },
+       displText, [](TKitStringGrid* G) { G->MoveColumn(1, 3); }},
+      {"a column's kind of values", noSetup, displText, [](TKitStringGrid* G) { G->ColumnType(2); }},
+      {"a sort on the shown texts",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         G->SortSettings()->SetSortOnVirtualCells(true);
+       },
+       displText, [](TKitStringGrid* G) { G->SortByColumn(2); }},
+      {"a sort of mini HTML texts",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(4);
+         G->SortSettings()->SetAutoFormat(false);
+         G->SortSettings()->SetDefaultFormat(ssHTML);
+       },
+       displText, [](TKitStringGrid* G) { G->SortByColumn(2); }},
+      {"the extent of a cell's image and text",
+       [](TKitStringGrid* G) {
+         G->SetGridImages(&images);
+         G->AddImageIdx(2, 3, 0, haLeft, vaTop);
+       },
+       displText, [](TKitStringGrid* G) { G->GetCellTextExtent(2, 3, 0); }},
+      {"a cell's alignment, numbers aligned by their text", [](TKitStringGrid* G) { G->SetAutoNumAlign(true); },
+       displText,
+       [](TKitStringGrid* G) {
+         TAlignment ha = taLeftJustify;
+         TVAlignment va = vtaTop;
+         G->GetCellAlignment(2, 3, ha, va);
+       }},
+      {"the selected cells' text", [](TKitStringGrid* G) { G->SetSelection(TGridRect{1, 1, 2, 2}); }, displText,
+       [](TKitStringGrid* G) { G->SelectedText(); }},
+      {"the selected rich cells' text",
+       [](TKitStringGrid* G) {
+         G->SetCells(1, 1, u"{\\rtf1 one}"_qs);
+         G->SetCells(2, 1, u"{\\rtf1 two}"_qs);
+         G->SetSelection(TGridRect{1, 1, 2, 1});
+       },
+       displText, [](TKitStringGrid* G) { G->SelectedText(); }},
+      {"a value pasted into a cell, with undo", undo, displText,
+       [](TKitStringGrid* G) { G->PasteCellValue(2, 3, u"x"_qs); }},
+      {"the selection cut, with undo",
+       [undo](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         undo(G);
+         G->SetSelection(TGridRect{1, 1, 2, 2});
+       },
+       displText, [](TKitStringGrid* G) { G->CutSelectionToClipboard(); }},
+      {"a cell's value as a number", noSetup, displText, [](TKitStringGrid* G) { G->CellToReal(2, 3); }},
+      {"a column's distinct values", fewRows, displText, [](TKitStringGrid* G) { G->DistinctValues(2, false); }},
+      {"the grid saved as a word-processor document",
+       [](TKitStringGrid* G) {
+         G->SetColCount(3);
+         G->SetRowCount(3);
+       },
+       displText,
+       [](TKitStringGrid* G) {
+         testsupport::TempDir dir;
+         G->SaveToDOC(dir.File(u"grid.docx"_qs), true);
+       }},
+      {"a rich cell's text size", [](TKitStringGrid* G) { G->SetCells(2, 3, u"{\\rtf1 plain}"_qs); }, displText,
+       [](TKitStringGrid* G) { G->GetCellTextSize(2, 3, false, false); }},
+      {"a formula cell's alignment, numbers aligned by their text",
+       [](TKitStringGrid* G) {
+         G->SetAutoNumAlign(true);
+         G->SetCells(2, 3, u"=1"_qs);
+       },
+       displText,
+       [](TKitStringGrid* G) {
+         TAlignment ha = taLeftJustify;
+         TVAlignment va = vtaTop;
+         G->GetCellAlignment(2, 3, ha, va);
+       }},
+      {"the balloon of a rich text cell the pointer rests on",
+       [](TKitStringGrid* G) {
+         G->Balloon()->SetEnable(true);
+         G->SetCells(3, 5, u"{\\rtf1 plain}"_qs);
+       },
+       displText,
+       [](TKitStringGrid* G) {
+         vcltest::TManualClock clock;
+         const TPoint away = SelectFreesCellCentre(G, 1, 1);
+         const TPoint p = SelectFreesCellCentre(G, 3, 5);
+         const TComponentGuard alive(G);
+         vcltest::MouseMove(G, away.X, away.Y);
+         clock.Advance(50);
+         if (alive) vcltest::MouseMove(G, p.X, p.Y);
+         clock.Advance(1000);
+       }},
+      {"two columns merged into one", fewRows, displText, [](TKitStringGrid* G) { G->MergeCols(1, 2, u" "_qs); }},
+      {"a text found", smallGrid, displText,
+       [](TKitStringGrid* G) {
+         TPoint found;
+         G->FindFirst(u"none"_qs, TFindParameters(), found);
+       }},
+      {"a wide text found", smallGrid, displText,
+       [](TKitStringGrid* G) {
+         TPoint found;
+         G->FindWide(TPoint(-1, -1), u"none"_qs, found, TFindParameters());
+       }},
+      {"a text replaced", smallGrid, displText,
+       [](TKitStringGrid* G) { G->Replace(u"1"_qs, u"one"_qs, TFindParameters()); }},
+      {"a row found by conditions on its cells", fewRows, displText,
+       [](TKitStringGrid* G) { G->FindMulti({u"none"_qs}, {2}, {stEqual}, {false}, false, false); }},
+      {"a row looked up by the start of its text", fewRows, displText, [](TKitStringGrid* G) { G->Search(u"X"_qs); }},
+      {"a grouped grid sub-grouped",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         for (int r = 1; r < 5; ++r) G->SetCells(4, r, r < 3 ? u"a"_qs : u"b"_qs);
+         G->Group(4);
+       },
+       displText, [](TKitStringGrid* G) { G->SubGroup(3); }},
+      {"the selection copied with its rich text",
+       [](TKitStringGrid* G) {
+         G->Navigation()->SetAllowRTFClipboard(true);
+         G->SetCells(2, 3, u"{\\rtf1 plain}"_qs);
+         G->SetSelection(TGridRect{2, 3, 2, 3});
+       },
+       displText, [](TKitStringGrid* G) { G->CopySelectionToClipboard(); }},
+      {"a footer's template filled from the current row", noSetup, displText,
+       [](TKitStringGrid* G) { G->ExpandFooterTemplate(u"<#1> and <#2>"_qs); }},
+      {"a change undone, the program told",
+       [](TKitStringGrid* G) {
+         auto* history = Create<TKitGridUndoRedo>(G->Owner());
+         G->SetUndoRedo(history);
+         G->PasteCellValue(2, 3, u"x"_qs);
+         // (The program's handler looks at the grid it is given.)
+         history->OnUndo = [](TObject*, TComponent* Grid, int, int, const QString&, const QString&) {
+           EXPECT_NE(dynamic_cast<TKitStringGrid*>(Grid), nullptr);
+         };
+       },
+       displText, [](TKitStringGrid* G) { G->UndoRedo()->Undo(); }},
+      {"Enter on an editing cell, mini HTML shown", SelectFreesOptions({goEditing}), displText,
+       SelectFreesKey(VK_RETURN)},
+      {"F2 on a cell whose text holds a form control, mini HTML not shown",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->SetEnableHTML(false);
+         G->SetCells(2, 3, u"<CONTROL TYPE=\"EDIT\" ID=\"e\" WIDTH=\"40\" VALUE=\"v\">"_qs);
+       },
+       displText, SelectFreesKey(VK_F2)},
+      {"a header's editor opened by the program", noSetup, displText,
+       [](TKitStringGrid* G) { G->StartFixedCellEdit(3, 0, false); }},
+      {"a header's list opened by the program",
+       [](TKitStringGrid* G) { G->MouseActions()->SetFixedRowsEditor(fceComboList); }, displText,
+       [](TKitStringGrid* G) { G->StartFixedCellEdit(3, 0, false); }},
+      {"a header's list closed by the program without a pick",
+       [](TKitStringGrid* G) {
+         G->MouseActions()->SetFixedRowsEditor(fceComboList);
+         G->StartFixedCellEdit(3, 0, false);
+       },
+       displText, [](TKitStringGrid* G) { G->StopFixedCellEdit(); }},
+      {"a drag started by the program, told to the program and called off",
+       [](TKitStringGrid* G) {
+         G->DragDropSettings()->SetOleDropSource(true);
+         G->OnOleDrag = [](TObject*, int, int, const QString&, bool&) {};
+       },
+       displText,
+       [](TKitStringGrid* G) {
+         const TDoDragDropHandler before =
+             SetDoDragDropHandler([](std::shared_ptr<IDataObject>, std::shared_ptr<TKSGDropSource>, DWORD,
+                                     DWORD& Effect) -> HRESULT {
+               Effect = DROPEFFECT_NONE;
+               return DRAGDROP_S_CANCEL;
+             });
+         G->StartOleDrag(2, 3);
+         SetDoDragDropHandler(before);
+       }},
+      {"the printed extent of a cell's image and text",
+       [](TKitStringGrid* G) {
+         G->SetGridImages(&images);
+         G->AddImageIdx(2, 3, 0, haLeft, vaTop);
+       },
+       displText, [](TKitStringGrid* G) { G->CalcPrintCellTextExtent(2, 3, 70, 20, 1.0); }},
+      {"the balloon of the cell the pointer rests on", [](TKitStringGrid* G) { G->Balloon()->SetEnable(true); },
+       displText,
+       [](TKitStringGrid* G) {
+         // (The pointer comes from another cell each time: a move to where
+         // it already is moves nothing.)
+         vcltest::TManualClock clock;
+         const TPoint away = SelectFreesCellCentre(G, 1, 1);
+         const TPoint p = SelectFreesCellCentre(G, 3, 5);
+         const TComponentGuard alive(G);
+         vcltest::MouseMove(G, away.X, away.Y);
+         clock.Advance(50);
+         if (alive) vcltest::MouseMove(G, p.X, p.Y);
+         clock.Advance(1000);
+       }},
+  };
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
