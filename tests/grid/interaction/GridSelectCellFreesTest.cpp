@@ -248,13 +248,23 @@ class GridSelectCellFrees : public ::testing::Test {
       for (int r = 1; r < 60; ++r) grid->SetCells(c, r, QStringLiteral("%1").arg(c * 100 + r));
     if (RowSelect) grid->SetOptions(grid->Options() + TGridOptions{goRowSelect});
   }
+  // (Each test's first press is a single press: see PressElsewhere.)
   bool ShowOn(int ACol, int ARow) {
     if (!vcltest::ShowAndActivate(Form())) return false;
+    PressElsewhere();
     Grid()->SetCol(ACol);
     Grid()->SetRow(ARow);
     Grid()->SetFocus();
     Pump();
     return true;
+  }
+  // A press on the form between the grid and the other control: the window
+  // system takes two presses at one place in a moment for a double click,
+  // even on two windows, so that a press right after the last test's (or
+  // the last run's of a case) at the same cell would be a double click.
+  void PressElsewhere() {
+    vcltest::Click(Form(), Form()->ClientWidth() - 4, 310);
+    Pump();
   }
   TForm* Form() const { return dynamic_cast<TForm*>(FForm->Get()); }
   TKitStringGrid* Grid() const { return dynamic_cast<TKitStringGrid*>(FGrid->Get()); }
@@ -425,15 +435,6 @@ class GridQuestionFrees : public GridSelectCellFrees {
     std::function<void(TKitStringGrid*)> Run;
   };
 
-  // A press on the form between the grid and the other control: the window
-  // system takes two presses at one place in a moment for a double click,
-  // even on two windows, so that a run's press right after the last run's
-  // at the same cell would be a double click.
-  void PressElsewhere() {
-    vcltest::Click(Form(), Form()->ClientWidth() - 4, 310);
-    Pump();
-  }
-
   // MinAsks: the questions the gesture must ask at the least.
   void FreeAtEachQuestion(const TCase& c, int MinAsks = 1) {
     // How many questions the gesture asks.
@@ -441,7 +442,6 @@ class GridQuestionFrees : public GridSelectCellFrees {
     {
       Build(false);
       ASSERT_TRUE(ShowOn(2, 3));
-      PressElsewhere();
       c.Setup(Grid());
       Pump();
       TQuestionWindow window;
@@ -461,7 +461,6 @@ class GridQuestionFrees : public GridSelectCellFrees {
                      (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form"));
         Build(false);
         ASSERT_TRUE(ShowOn(2, 3));
-        PressElsewhere();
         c.Setup(Grid());
         Pump();
         int asked = 0;
