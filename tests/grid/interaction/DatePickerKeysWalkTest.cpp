@@ -198,6 +198,7 @@ TEST_F(GridPickerKeysWalk, DateAndTimeEditorsTakeTheLastFieldOfTheProgramsFormat
       Open(1, start);
       ++cases;
       const QString opened = Grid->DateTimePicker()->DisplayText();
+      const TDateTime openedValue = Grid->DateTimePicker()->DateTime();
       const QString keys = QString::fromLatin1(f.Keys);
       KeyScript(keys);
       const TDateTime held = Grid->DateTimePicker()->DateTime();
@@ -217,9 +218,11 @@ TEST_F(GridPickerKeysWalk, DateAndTimeEditorsTakeTheLastFieldOfTheProgramsFormat
       const QString stored = Grid->Cells(1, 1);
       TDateTime read = 0;
       // An empty cell's editor shows the current date and time: a value
-      // typed that the editor showed already changes nothing, and the cell
-      // stays empty (the hour of "tt h" typed in its own hour).
-      if (!fromValue && shown == opened) {
+      // typed that the editor held already changes nothing, and the cell
+      // stays empty (the hour of "tt h" typed in its own hour; "tt hh"
+      // shows the typed hour unpadded while its field is current, so the
+      // values are compared, not the texts).
+      if (!fromValue && (shown == opened || held == openedValue)) {
         if (!stored.isEmpty()) wrong << QStringLiteral("Enter stores \"%1\" over an unchanged value").arg(stored);
       } else if (f.Time ? stored != shown
                  : !TryStrToDate(stored, read) || (DecodeDate(read, y, m, d), y != f.Y || m != f.M))
