@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 
@@ -186,6 +187,10 @@ const TProgramFormat kProgramFormats[] = {
     {"tt hh", true, "P\x04" "7", 0, 0, 19},
 };
 
+// A text's numbers without their leading zeros: the field being typed shows
+// its digits as typed ("PM 7"), the stored text the format's ("PM 07").
+QString Unpadded(QString Text) { return Text.replace(QRegularExpression(QStringLiteral("\\b0(\\d)")), QStringLiteral("\\1")); }
+
 TEST_F(GridPickerKeysWalk, DateAndTimeEditorsTakeTheLastFieldOfTheProgramsFormat) {
   QStringList failures;
   int cases = 0;
@@ -224,7 +229,7 @@ TEST_F(GridPickerKeysWalk, DateAndTimeEditorsTakeTheLastFieldOfTheProgramsFormat
       // values are compared, not the texts).
       if (!fromValue && (shown == opened || held == openedValue)) {
         if (!stored.isEmpty()) wrong << QStringLiteral("Enter stores \"%1\" over an unchanged value").arg(stored);
-      } else if (f.Time ? stored != shown
+      } else if (f.Time ? Unpadded(stored) != Unpadded(shown)
                  : !TryStrToDate(stored, read) || (DecodeDate(read, y, m, d), y != f.Y || m != f.M))
         wrong << QStringLiteral("Enter stores \"%1\"").arg(stored);
       if (!wrong.isEmpty())
