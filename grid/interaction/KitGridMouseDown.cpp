@@ -864,6 +864,9 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
                             : controlOpen              ? EditControlText()
                             : InplaceEditor() != nullptr ? InplaceEditor()->Text()
                                                          : GetCellEx(RealColIndex(Col()), Row());
+      // (The program's editor and the cell's text question may free the
+      // grid or its form.)
+      if (!alive) return;
       // (Closing the program's editor ends its edit: its value is
       // validated while it is still open, and a refused one keeps it.)
       if (custom) {

@@ -64,8 +64,13 @@ void TKitStringGrid::AddCheckBox(int ACol, int ARow, bool State, bool Data) {
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
   g->SetCheckBox(State, Data, true, haBeforeText, VAlignOf(FVAlignment));
   if (Data) {
+    // The cell's text is the program's answer, and a text given to the cell
+    // may be asked again: a handler there may free the grid or its form.
+    const TComponentGuard alive(this);
     const QString text = GetCellEx(ACol, ARow);
+    if (!alive) return;
     if (text != FCheckTrue && text != FCheckFalse) SetCellEx(ACol, ARow, State ? FCheckTrue : FCheckFalse);
+    if (!alive) return;
   }
   RepaintCell(DisplColIndex(ACol), ARow);
 }

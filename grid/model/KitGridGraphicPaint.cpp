@@ -177,6 +177,10 @@ bool IsCheckKind(TCellType T) {
 // Layout
 
 TCellGraphicLayout TKitStringGrid::GetCellGraphicLayout(int ACol, int ARow) {
+  // A picture's size asks the cell's text of the program, whose handler may
+  // free the grid or its form: the layout then ends there (the caller asks
+  // a guard of its own).
+  const TComponentGuard alive(this);
   TCellGraphicLayout layout;
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   layout.Graphic = g;
@@ -233,8 +237,9 @@ TCellGraphicLayout TKitStringGrid::GetCellGraphicLayout(int ACol, int ARow) {
       const TRect cell = CellRect(DisplColIndex(ACol), ARow);
       const int roomX = FXYOffsetTopLeftOnly ? FXYOffset.X : 2 * FXYOffset.X;
       const int roomY = FXYOffsetTopLeftOnly ? FXYOffset.Y : 2 * FXYOffset.Y;
-      const TPoint size = g->GetPictureSize(cell.Width() - roomX, cell.Height() - roomY, nullptr,
-                                            !GetCellEx(ACol, ARow).isEmpty());
+      const bool withText = !GetCellEx(ACol, ARow).isEmpty();
+      if (!alive) return layout;
+      const TPoint size = g->GetPictureSize(cell.Width() - roomX, cell.Height() - roomY, nullptr, withText);
       w = size.X;
       h = size.Y;
       break;
@@ -266,10 +271,14 @@ TCellGraphicLayout TKitStringGrid::GetCellGraphicLayout(int ACol, int ARow) {
       text = false;
       break;
     case ctDataPicture:
-      if (TGraphic* picture = FPictureContainer ? FPictureContainer->FindPicture(GetCellEx(ACol, ARow)) : nullptr) {
-        w = picture->Width();
-        h = picture->Height();
-        text = false;
+      if (FPictureContainer != nullptr) {
+        const QString name = GetCellEx(ACol, ARow);
+        if (!alive) return layout;
+        if (TGraphic* picture = FPictureContainer->FindPicture(name)) {
+          w = picture->Width();
+          h = picture->Height();
+          text = false;
+        }
       }
       break;
     default:
@@ -561,6 +570,7 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
       if (TCustomImageList* images = GetGridImages()) {
         bool ok = false;
         const int idx = GetCellEx(rc, row).trimmed().toInt(&ok);
+        if (!alive) return;
         if (ok && idx >= 0 && idx < images->Count())
           DrawUpright(*this, canvas, left, images->Width(), [&](int x) { images->Draw(canvas, x, top, idx); });
       }
@@ -740,8 +750,12 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
       break;
     }
     case ctDataPicture:
-      if (TGraphic* picture = FPictureContainer ? FPictureContainer->FindPicture(GetCellEx(rc, row)) : nullptr)
-        DrawUpright(*this, canvas, left, picture->Width(), [&](int x) { canvas->Draw(x, top, picture); });
+      if (FPictureContainer != nullptr) {
+        const QString name = GetCellEx(rc, row);
+        if (!alive) return;
+        if (TGraphic* picture = FPictureContainer->FindPicture(name))
+          DrawUpright(*this, canvas, left, picture->Width(), [&](int x) { canvas->Draw(x, top, picture); });
+      }
       break;
     default:
       break;

@@ -24,7 +24,10 @@
 #include <utility>
 #include <vector>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 
 #include "foundation/ksgdd.h"
 #include "gdiplus/PictureContainer.h"
@@ -1121,6 +1124,23 @@ TEST_F(GridQuestionFrees, ADisplayTextQuestionWhoseHandlerFreesEndsThere) {
          }
          DeleteDC(dc);
        }},
+      {"a press on another cell after the program freed its open editor",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->MouseActions()->SetDirectEdit(true);
+         auto* link = Create<TEditorPropLink>(G->Owner());
+         G->SetEditLink(link);
+         G->OnGetEditorType = [](TObject*, int ACol, int ARow, TEditorType& E) {
+           if (ACol == 2 && ARow == 3) E = edCustom;
+         };
+         G->EditCell(2, 3);
+         delete link;
+       },
+       displText,
+       [](TKitStringGrid* G) {
+         const TPoint p = SelectFreesCellCentre(G, 3, 5);
+         vcltest::Click(G, p.X, p.Y);
+       }},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
@@ -1176,6 +1196,55 @@ TEST_F(GridQuestionFrees, ACellColourQuestionWhoseHandlerFreesEndsThere) {
          vcltest::MouseMove(G, away.X, away.Y);
          if (alive) vcltest::Click(G, r.Left + 12, (r.Top + r.Bottom) / 2);
        }},
+  };
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// A cell's shown text is asked while the grid paints it: for its automatic
+// number colour, a picture's size, a data image's index, a data picture's
+// name and a data check box's state. A handler that frees the grid or its
+// form there ends the painting (nothing of the freed grid, its canvas nor
+// the cell's graphic read afterwards).
+TEST_F(GridQuestionFrees, ACellsDisplayTextQuestionWhileItIsPaintedFreesEndsThePainting) {
+  // (Asked of one cell only: the painting asks of every cell it shows.)
+  const auto displTextOfTheCell = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int ACol, int ARow, QString&) {
+      if (ACol == 3 && ARow == 5) Asked(S);
+    })
+                              : TGetDisplTextEvent();
+  };
+  const auto paint = [](TKitStringGrid* G) { G->Repaint(); };
+  // (The program's image list and pictures: they outlive the grid.)
+  static TImageList images(nullptr);
+  static TPictureContainer pictures(nullptr);
+  const TCase cases[] = {
+      {"a number in automatic colours",
+       [](TKitStringGrid* G) {
+         G->AutoColor()->NegativeNumber()->SetTextColor(clRed);
+         G->SetCells(3, 5, u"-12"_qs);
+       },
+       displTextOfTheCell, paint},
+      {"a picture beside its text",
+       [](TKitStringGrid* G) {
+         G->CreatePicture(3, 5, false, noStretch, 0, haLeft, vaTop);
+         G->SetCells(3, 5, u"text"_qs);
+       },
+       displTextOfTheCell, paint},
+      {"a data image",
+       [](TKitStringGrid* G) {
+         G->SetGridImages(&images);
+         G->AddDataImage(3, 5, 0, haLeft, vaTop);
+       },
+       displTextOfTheCell, paint},
+      {"a data picture",
+       [](TKitStringGrid* G) {
+         G->SetPictureContainer(&pictures);
+         G->AddDataPicture(3, 5, u"pic"_qs, haLeft, vaTop);
+       },
+       displTextOfTheCell, paint},
+      {"a data check box",
+       [](TKitStringGrid* G) { G->AddCheckBox(3, 5, true, true); }, displTextOfTheCell, paint},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
@@ -1779,6 +1848,23 @@ TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
     G->SetColCount(3);
     G->SetRowCount(3);
   };
+  // A paste into a selection larger than the clipboard's cells, which the
+  // grid fills on from what was pasted.
+  const auto smartPaste = [](TGridRect Selection) {
+    return [Selection](TKitStringGrid* G) {
+      G->SetOptions(G->Options() + TGridOptions{goEditing});
+      G->Navigation()->SetAllowSmartClipboard(true);
+      G->SetSelection(Selection);
+    };
+  };
+  const auto pasteText = [](QString Text) {
+    return [Text](TKitStringGrid* G) {
+      auto* data = new QMimeData;
+      data->setText(Text);
+      QGuiApplication::clipboard()->setMimeData(data);
+      G->PasteSelectionFromClipboard();
+    };
+  };
   const TCase cases[] = {
       {"trimming a block of cells", noSetup, displText, [](TKitStringGrid* G) { G->TrimRect(1, 1, 2, 2); }},
       {"merging a column's equal cells", fewRows, displText,
@@ -2011,6 +2097,21 @@ TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
          G->AddImageIdx(2, 3, 0, haLeft, vaTop);
        },
        displText, [](TKitStringGrid* G) { G->CalcPrintCellTextExtent(2, 3, 70, 20, 1.0); }},
+      {"a number read from a cell", [](TKitStringGrid* G) { G->SetCells(2, 3, u"1.5"_qs); }, displText,
+       [](TKitStringGrid* G) { G->Floats(2, 3); }},
+      {"a date read from a cell", [](TKitStringGrid* G) { G->SetDates(2, 3, EncodeDate(2024, 1, 15)); }, displText,
+       [](TKitStringGrid* G) { G->Dates(2, 3); }},
+      {"a time read from a cell", [](TKitStringGrid* G) { G->SetCells(2, 3, TimeToStr(EncodeTime(10, 30, 0, 0))); },
+       displText, [](TKitStringGrid* G) { G->Times(2, 3); }},
+      {"a data check box added to a cell", noSetup, displText,
+       [](TKitStringGrid* G) { G->AddCheckBox(2, 3, true, true); }},
+      {"one value pasted smartly into a block", smartPaste(TGridRect{1, 1, 2, 2}), displText, pasteText(u"v"_qs)},
+      {"two numbers pasted smartly down a column", smartPaste(TGridRect{2, 1, 2, 4}), displText,
+       pasteText(u"5\r\n7\r\n"_qs)},
+      {"two numbers pasted smartly along a row", smartPaste(TGridRect{1, 3, 4, 3}), displText,
+       pasteText(u"10\t8"_qs)},
+      {"two words pasted smartly down a column", smartPaste(TGridRect{2, 1, 2, 5}), displText,
+       pasteText(u"a\r\nb\r\n"_qs)},
       {"the balloon of the cell the pointer rests on", [](TKitStringGrid* G) { G->Balloon()->SetEnable(true); },
        displText,
        [](TKitStringGrid* G) {
