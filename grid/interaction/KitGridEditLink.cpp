@@ -382,7 +382,13 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
 
 void TKitStringGrid::SetEditLink(TEditLink* Value) {
   if (FEditLink == Value) return;
-  if (FCustomEditorOpen) HideCustomEditor(Col(), Row());
+  if (FCustomEditorOpen) {
+    // Closing the open editor runs the program's handlers, which may free
+    // the grid or its form: the grid then takes no link.
+    const TComponentGuard alive(this);
+    HideCustomEditor(Col(), Row());
+    if (!alive) return;
+  }
   FEditLink = Value;
   if (FEditLink) FEditLink->SetGrid(this);
 }
@@ -539,15 +545,17 @@ void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
   if (!FCustomEditorOpen || ComponentState().Contains(csDestroying)) return;
   FStartEditChar = QChar();
   const int realCol = DisplToRealCol(ACol);
+  // The program's editor kind, storing the value and hiding the control run
+  // the program's handlers (the cell's change, the control's), which may
+  // free this grid, its form with the link, or the link: the rest of the
+  // closing stops with the grid, and goes on without the link.
+  const TComponentGuard alive(this);
   // With the drop-down buttons always shown the cell's editor kind is asked
   // again: the program may give the cell another kind once it is edited.
   if (FControlLook->DropDownAlwaysVisible()) GetCellEditorType(realCol, ARow, FEditControl);
+  if (!alive) return;
   TEditLink* link = FEditLink;
-  // Storing the value and hiding the control run the program's handlers
-  // (the cell's change, the control's), which may free this grid, its form
-  // with the link, or the link: the rest of the closing stops with the grid,
-  // and goes on without the link.
-  const TComponentGuard alive(this), linkAlive(link);
+  const TComponentGuard linkAlive(link);
   // The value is stored while the editor still counts as open: storing
   // updates the framework's editor, which must not open this one again.
   if (link) {

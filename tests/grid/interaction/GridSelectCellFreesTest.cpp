@@ -381,6 +381,18 @@ class TEditorPropLink : public TEditLink {
   std::unique_ptr<TComponentGuard> FEdit;
 };
 
+// A program's editor whose edit hands its keys to the link: Enter, Tab and
+// Escape end the edit.
+class TKeyedEditorLink : public TEditorPropLink {
+ public:
+  using TEditorPropLink::TEditorPropLink;
+  void CreateEditor(TWinControl* AParent) override {
+    TEditorPropLink::CreateEditor(AParent);
+    if (auto* edit = dynamic_cast<TEdit*>(GetEditControl()))
+      edit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+  }
+};
+
 // clang's profile runtime, in the coverage build only (elsewhere these are
 // null).
 extern "C" {
@@ -422,6 +434,20 @@ class TQuestionWindow {
   }
   bool FEnded = false;
 };
+
+// The grid's print preview, on a page of its own.
+void PreviewForPrinting(TKitStringGrid* G) {
+  QImage page(700, 900, QImage::Format_ARGB32_Premultiplied);
+  page.fill(Qt::white);
+  HDC dc = CreateImageDC(&page, 96);
+  {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    G->PrintPreview(&canvas, TRect(0, 0, 700, 900));
+    canvas.SetHandle(nullptr);
+  }
+  DeleteDC(dc);
+}
 
 // A question of the grid's (the handler given by Hook), asked while a
 // gesture or a program's call (Run) goes on: the gesture is first run with
@@ -622,6 +648,70 @@ TEST_F(GridQuestionFrees, AGesturesEditQuestionWhoseHandlerFreesEndsThere) {
          Pump();
          Key(VK_RETURN);
        }},
+      {"whether a cell takes values, asked by the program", SelectFreesOptions({goEditing}),
+       [](TKitStringGrid* G) { G->IsCellEditableBase(3, 5); }},
+      {"a radio group moved to its next entry by the program",
+       [](TKitStringGrid* G) {
+         // (The group's entries are the program's: they outlive the grid.)
+         static TStringList entries;
+         if (entries.Count() == 0) entries.SetCommaText(u"one,two"_qs);
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->AddRadio(3, 5, 0, 0, &entries);
+       },
+       [](TKitStringGrid* G) { G->NextRadioIdx(3, 5, true); }},
+      {"a click on a check box",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->AddCheckBox(3, 5, false, false);
+       },
+       [](TKitStringGrid* G) {
+         const TRect r = G->CellRect(3, 5);
+         vcltest::Click(G, r.Left + 8, (r.Top + r.Bottom) / 2);
+       }},
+      {"a click on a row's check box, picking disjunct rows",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->MouseActions()->SetDisjunctRowSelect(true);
+         G->CreateCellGraphic(3, 5)->SetCellType(ctRowCheckBox);
+       },
+       [](TKitStringGrid* G) {
+         const TRect r = G->CellRect(3, 5);
+         vcltest::Click(G, r.Left + 8, (r.Top + r.Bottom) / 2);
+       }},
+      {"Down with read-only cells skipped",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->Navigation()->SetSkipFixedCells(false);
+         G->Navigation()->SetSkipReadOnly(true);
+       },
+       SelectFreesKey(VK_DOWN)},
+      {"Down onto a cell holding a check box",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->AddCheckBox(2, 4, false, false);
+       },
+       SelectFreesKey(VK_DOWN)},
+      {"a tap on a cell, touch scrolling",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->MouseActions()->SetTouchScroll(true);
+       },
+       [](TKitStringGrid* G) {
+         const TPoint p = SelectFreesCellCentre(G, 3, 5);
+         vcltest::Click(G, p.X, p.Y);
+       }},
+      {"Enter advancing past a read-only cell",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->Navigation()->SetAdvanceOnEnter(true);
+         G->Navigation()->SetAdvanceOnEnterLoop(false);
+         G->SetReadOnly(3, 3, true);
+       },
+       [](TKitStringGrid*) {
+         Key(VK_F2);
+         Pump();
+         Key(VK_RETURN);
+       }},
       {"Enter on the last cell that appends a row",
        [](TKitStringGrid* G) {
          G->SetOptions(G->Options() + TGridOptions{goEditing});
@@ -641,6 +731,20 @@ TEST_F(GridQuestionFrees, AGesturesEditQuestionWhoseHandlerFreesEndsThere) {
         Asked ? TCanEditCellEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TCanEditCellEvent();
   };
   for (const TGesture& g : cases) FreeAtEachQuestion({g.Name, g.Setup, onEditable, g.Run});
+  // (Asked of one cell only, row 5 and column 3: the painting asks of
+  // every cell.)
+  const auto onEditableOfTheCell = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnCanEditCell = Asked ? TCanEditCellEvent([Asked](TObject* S, int ARow, int ACol, bool&) {
+      if (ACol == 3 && ARow == 5) Asked(S);
+    })
+                             : TCanEditCellEvent();
+  };
+  FreeAtEachQuestion({"a cell painted, drop-down buttons always shown",
+                      [](TKitStringGrid* G) {
+                        G->SetOptions(G->Options() + TGridOptions{goEditing});
+                        G->ControlLook()->SetDropDownAlwaysVisible(true);
+                      },
+                      onEditableOfTheCell, [](TKitStringGrid* G) { G->Repaint(); }});
 }
 
 // A program asks where a form control of a cell is: the cell's text is
@@ -834,19 +938,40 @@ TEST_F(GridQuestionFrees, AnEditorKindQuestionWhoseHandlerFreesEndsThere) {
        [](TKitStringGrid* G) {
          G->SetOptions(G->Options() + TGridOptions{goEditing});
          G->ControlLook()->SetDropDownAlwaysVisible(true);
-         G->SetEditLink(Create<TEditorPropLink>(G->Owner()));
+         G->SetEditLink(Create<TKeyedEditorLink>(G->Owner()));
          G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCustom; };
          Key(VK_F2);
          Pump();
        },
        editorKind(edCustom), SelectFreesKey(VK_RETURN)},
-      {"whether a cell takes values, asked by the program",
-       [](TKitStringGrid* G) { G->SetOptions(G->Options() + TGridOptions{goEditing}); },
-       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
-         G->OnCanEditCell = Asked ? TCanEditCellEvent([Asked](TObject* S, int, int, bool&) { Asked(S); })
-                                  : TCanEditCellEvent();
+      {"a program's open editor replaced by another, drop-down buttons always shown",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->ControlLook()->SetDropDownAlwaysVisible(true);
+         G->SetEditLink(Create<TKeyedEditorLink>(G->Owner()));
+         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCustom; };
+         Key(VK_F2);
+         Pump();
        },
-       [](TKitStringGrid* G) { G->IsCellEditableBase(3, 5); }},
+       editorKind(edCustom), [](TKitStringGrid* G) { G->SetEditLink(Create<TKeyedEditorLink>(G->Owner())); }},
+      {"a press on a cell without an editor, drop-down buttons always shown",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->ControlLook()->SetDropDownAlwaysVisible(true);
+       },
+       editorKind(edNone), pressRightEdge},
+      {"a press on a cell without an editor, spin buttons always shown",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->ControlLook()->SetSpinButtonsAlwaysVisible(true);
+       },
+       editorKind(edNone), pressRightEdge},
+      {"Down onto another cell, editing it at once",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->MouseActions()->SetDirectEdit(true);
+       },
+       editorKind(edNormal), SelectFreesKey(VK_DOWN)},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
@@ -1111,19 +1236,7 @@ TEST_F(GridQuestionFrees, ADisplayTextQuestionWhoseHandlerFreesEndsThere) {
          G->AddRadio(3, 5, 0, 1, &entries);
          G->AddCheckBox(4, 5, true, true);
        },
-       displText,
-       [](TKitStringGrid* G) {
-         QImage page(700, 900, QImage::Format_ARGB32_Premultiplied);
-         page.fill(Qt::white);
-         HDC dc = CreateImageDC(&page, 96);
-         {
-           TCanvas canvas;
-           canvas.SetHandle(dc);
-           G->PrintPreview(&canvas, TRect(0, 0, 700, 900));
-           canvas.SetHandle(nullptr);
-         }
-         DeleteDC(dc);
-       }},
+       displText, PreviewForPrinting},
       {"a press on another cell after the program freed its open editor",
        [](TKitStringGrid* G) {
          G->SetOptions(G->Options() + TGridOptions{goEditing});
@@ -1158,6 +1271,16 @@ TEST_F(GridQuestionFrees, ACellColourQuestionWhoseHandlerFreesEndsThere) {
     })
                               : TGridColorEvent();
   };
+  // (Asked of one cell only, row 5 and column 3: a painting asks of every
+  // cell it shows.)
+  const auto cellColourOfTheCell = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnGetCellColor =
+        Asked ? TGridColorEvent([Asked](TObject* S, int ARow, int ACol, TGridDrawState, TBrush*, TFont*) {
+          if (ACol == 3 && ARow == 5) Asked(S);
+        })
+              : TGridColorEvent();
+  };
+  const auto noSetup = [](TKitStringGrid*) {};
   const TCase cases[] = {
       {"a press on a radio group",
        [](TKitStringGrid* G) {
@@ -1196,6 +1319,65 @@ TEST_F(GridQuestionFrees, ACellColourQuestionWhoseHandlerFreesEndsThere) {
          vcltest::MouseMove(G, away.X, away.Y);
          if (alive) vcltest::Click(G, r.Left + 12, (r.Top + r.Bottom) / 2);
        }},
+      {"a block of cells written as HTML", noSetup, cellColour,
+       [](TKitStringGrid* G) { G->SaveRectToHTMLString(TGridRect{1, 1, 2, 2}, QString()); }},
+      {"a cell of a grid picking disjunct rows painted",
+       [](TKitStringGrid* G) { G->MouseActions()->SetDisjunctRowSelect(true); }, cellColourOfTheCell,
+       [](TKitStringGrid* G) { G->Repaint(); }},
+  };
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// A cell's alignment is the program's answer (OnGetAlignment), asked when
+// the program reads it and when the cell is painted or printed: a handler
+// that frees the grid or its form there ends the call, the painting or the
+// print.
+TEST_F(GridQuestionFrees, AnAlignmentQuestionWhoseHandlerFreesEndsThere) {
+  // (Asked of one cell only: a painting or a print asks of every cell.)
+  const auto alignmentOfTheCell = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnGetAlignment = Asked ? TGridAlignEvent([Asked](TObject* S, int ARow, int ACol, TAlignment&, TVAlignment&) {
+      if (ACol == 3 && ARow == 5) Asked(S);
+    })
+                              : TGridAlignEvent();
+  };
+  const auto text = [](TKitStringGrid* G) { G->SetCells(3, 5, u"text"_qs); };
+  const TCase cases[] = {
+      {"a cell's alignment read by the program", text, alignmentOfTheCell,
+       [](TKitStringGrid* G) {
+         TAlignment horizontal = taLeftJustify;
+         TVAlignment vertical = vtaTop;
+         G->GetCellAlignment(3, 5, horizontal, vertical);
+       }},
+      {"a cell painted", text, alignmentOfTheCell, [](TKitStringGrid* G) { G->Repaint(); }},
+      {"a cell previewed for printing", text, alignmentOfTheCell, PreviewForPrinting},
+  };
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// A column's format is the program's answer (OnGetFormat), asked while the
+// grid sorts on the column and while a filter of its shown texts reads an
+// empty cell (an image column filters by its cells' images): a handler that
+// frees the grid or its form there ends the sort or the filter.
+TEST_F(GridQuestionFrees, AFormatQuestionWhoseHandlerFreesEndsThere) {
+  const auto format = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnGetFormat = Asked ? TGridFormatEvent([Asked](TObject* S, int, TSortStyle&, QString&, QString&) { Asked(S); })
+                           : TGridFormatEvent();
+  };
+  const auto fewRows = [](TKitStringGrid* G) {
+    G->SetRowCount(5);
+    for (int r = 1; r < 5; ++r) G->SetCells(3, r, QString::number(5 - r));
+  };
+  const TCase cases[] = {
+      {"a column sorted by the program", fewRows, format, [](TKitStringGrid* G) { G->SortByColumn(3); }},
+      {"a filter of an image column's shown texts applied",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(4);
+         for (int r = 1; r < 4; ++r) G->SetCells(3, r, QString());
+         G->Filter()->Add(3, u"*"_qs, foNONE)->SetData(fcVirtual);
+       },
+       format, [](TKitStringGrid* G) { G->SetFilterActive(true); }},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
@@ -1257,6 +1439,13 @@ TEST_F(GridQuestionFrees, AWordWrapQuestionWhoseHandlerFreesEndsThere) {
   const auto wordWrap = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
     G->OnGetWordWrap = Asked ? TWordWrapEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TWordWrapEvent();
   };
+  // (Asked of one cell only: a painting or a print asks of every cell.)
+  const auto wordWrapOfTheCell = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnGetWordWrap = Asked ? TWordWrapEvent([Asked](TObject* S, int ACol, int ARow, bool&) {
+      if (ACol == 3 && ARow == 5) Asked(S);
+    })
+                             : TWordWrapEvent();
+  };
   const auto rows = [](TKitStringGrid* G) {
     G->SetColCount(4);
     G->SetRowCount(5);
@@ -1266,6 +1455,26 @@ TEST_F(GridQuestionFrees, AWordWrapQuestionWhoseHandlerFreesEndsThere) {
       {"a row fitted to its texts", rows, wordWrap, [](TKitStringGrid* G) { G->AutoSizeRow(3, 2); }},
       {"rows fitted to their texts", rows, wordWrap, [](TKitStringGrid* G) { G->AutoSizeRows(false, 2); }},
       {"cells fitted to their texts", rows, wordWrap, [](TKitStringGrid* G) { G->AutoSizeCells(false, 2, 2); }},
+      {"a form control's place in a cell's text, asked by the program",
+       [](TKitStringGrid* G) {
+         G->SetColWidths(3, 160);
+         G->SetCells(3, 5, u"<CONTROL TYPE=\"CHECK\" ID=\"c1\" VALUE=\"FALSE\" WIDTH=\"40\">"_qs);
+       },
+       wordWrap, [](TKitStringGrid* G) { G->FormControlRect(3, 5, u"c1"_qs); }},
+      {"a press on a link in a cell's text",
+       [](TKitStringGrid* G) {
+         G->SetColWidths(3, 160);
+         G->SetCells(3, 5, u"<A href=\"x\">link</A>"_qs);
+       },
+       wordWrapOfTheCell,
+       [](TKitStringGrid* G) {
+         const TRect r = G->CellRect(3, 5);
+         vcltest::Click(G, r.Left + 12, (r.Top + r.Bottom) / 2);
+       }},
+      {"a cell painted", [](TKitStringGrid* G) { G->SetCells(3, 5, u"two words"_qs); }, wordWrapOfTheCell,
+       [](TKitStringGrid* G) { G->Repaint(); }},
+      {"a cell previewed for printing", [](TKitStringGrid* G) { G->SetCells(3, 5, u"two words"_qs); },
+       wordWrapOfTheCell, PreviewForPrinting},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
