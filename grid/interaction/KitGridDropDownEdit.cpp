@@ -222,6 +222,7 @@ void TKitStringGrid::ShowDropDownEditor(int ACol, int ARow, const TRect& R, TCol
   // The value as loaded, before a typed start character changes it (it
   // arrives as a posted message).
   RememberEditOpenValue(true);
+  if (!alive) return;
   FEditCtrl = control;
 }
 

@@ -380,6 +380,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       // The value as loaded, before a typed start or a click on a button
       // changes it.
       RememberEditOpenValue(true);
+      if (!alive) return;
       focusAndStart(spin, true);
       if (FSpinUpClick || FSpinDnClick) {
         // The click on a spin button that opened the editor is the
@@ -444,6 +445,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         combo->SetMaxLength(FMaxComboLength);
       }
       RememberEditOpenValue(onCell);
+      if (!alive) return;
       combo->SetVisible(true);
       const bool flat = FLook == glSoft || (FLook >= glVDX && FLook <= glOffice2007);
       combo->SetFlat(flat);
@@ -502,6 +504,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       edit->SetEditMask(FEditControl == edMaskEditBtn ? GetEditMask(ACol, ARow) : QString());
       edit->SelectAll();
       RememberEditOpenValue(true);
+      if (!alive) return;
       focusAndStart(edit, true);
       break;
     }
@@ -522,6 +525,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       edit->SetHeight(h);
       edit->SelectAll();
       RememberEditOpenValue(true);
+      if (!alive) return;
       focusAndStart(edit, true);
       break;
     }
@@ -535,6 +539,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       if (!alive) return;
       check->SetChecked(text == checkTrue);
       RememberEditOpenValue(true);
+      if (!alive) return;
       check->SetVisible(true);
       focusAndStart(check, false);
       break;
@@ -557,6 +562,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         const TDateTime time = std::fabs(t - std::trunc(t));
         picker->SetDateTime(day < 0 ? day - time : day + time);
         RememberEditOpenValue(true);
+        if (!alive) return;
         picker->SelectField(0);
         place(picker);
         picker->SetEnabled(true);
@@ -577,6 +583,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       // A text that is no date shows a date of the editor's choosing and
       // stays, left unchanged.
       RememberEditOpenValue(true);
+      if (!alive) return;
       // Typing starts in the first field, whichever field the last edit
       // ended in.
       picker->SelectField(0);
@@ -601,6 +608,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       picker->SetBorderStyle(bsNone);
       picker->SetDateTime(value);
       RememberEditOpenValue(true);
+      if (!alive) return;
       if (!OpeningEditorProp(rc, ARow)) return;
       int left = r.Left;
       int width = w;
@@ -735,7 +743,13 @@ QString TKitStringGrid::RawEditControlText() {
 }
 
 void TKitStringGrid::RememberEditOpenValue(bool OnCellValue) {
-  FEditOpenText = EditOpenState();
+  // A check box editor's value is the program's checked or unchecked text,
+  // whose handler may free the grid (or its form): nothing is remembered
+  // then (the caller asks a guard of its own).
+  const TComponentGuard alive(this);
+  const QString open = EditOpenState();
+  if (!alive) return;
+  FEditOpenText = open;
   FEditOpenOnCell = OnCellValue;
   const int row = FControlEditCell.Y >= 0 ? FControlEditCell.Y : Row();
   const int rc = DisplToRealCol(FControlEditCell.X >= 0 ? FControlEditCell.X : Col());
@@ -784,7 +798,9 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
     C->SetVisible(false);
     C->SetEnabled(false);
   };
+  // (A check box editor's value is the program's answer.)
   const QString value = EditControlText();
+  if (!alive) return;
   const TEditorType kind = FEditControl;
   // The value the editor holds was validated and stored already: the cell
   // keeps what the validation left in it (a handler may have corrected it
@@ -806,12 +822,21 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   // cell still holds the text it opened on, leaves the cell as it was. (A
   // value stored by a committing key is written as always: that puts back
   // the tags of a mini-HTML cell whose plain text was not changed.)
-  if (FEditControlCancelled || (EditValueUnchanged() && StoredCellText(rc, ARow) == FEditOpenCellText)) stored = true;
+  if (FEditControlCancelled) {
+    stored = true;
+  } else {
+    const bool unchanged = EditValueUnchanged();
+    if (!alive) return;
+    if (unchanged && StoredCellText(rc, ARow) == FEditOpenCellText) stored = true;
+  }
   // An editor whose text went into the cell as it was typed (after a text
   // edit, ShowEditProcess) and that was left with Escape puts the cell's
-  // own text back, byte for byte.
-  if (FEditControlCancelled && FEditOpenOnCell && StoredCellText(rc, ARow) != FEditOpenCellText)
+  // own text back, byte for byte. (The cell's text given may be asked of
+  // the program again.)
+  if (FEditControlCancelled && FEditOpenOnCell && StoredCellText(rc, ARow) != FEditOpenCellText) {
     SetCellEx(rc, ARow, FEditOpenCellText);
+    if (!alive) return;
+  }
   FEditOpenOnCell = false;
   FEditControlCancelled = false;
   if (IsSpinKind(kind)) {

@@ -559,7 +559,9 @@ void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
   // The value is stored while the editor still counts as open: storing
   // updates the framework's editor, which must not open this one again.
   if (link) {
+    // (The program's editor gives its value: its code may free the grid.)
     const QString value = link->GetEditorValue();
+    if (!alive) return;
     if (!CustomEditorKeepsCell(value, realCol, ARow)) SetEditorCellText(realCol, ARow, value);
     if (!alive) return;
   }

@@ -105,16 +105,18 @@ void TKitInplaceEdit::ApplyCellLook() {
   TVAlignment va = vtaTop;
   bool ww = false;
   TCellGradientDirection gd = GradientVertical;
+  // The program's answers (the cell's look, whether it is fixed, the
+  // editor's settings) may free the grid, and this editor with it.
+  const TComponentGuard alive(this);
   grid->GetVisualProperties(col, row, state, false, false, true, canvas->Brush(), colorTo, mirror, mirrorTo,
                             canvas->Font(), ha, va, ww, gd);
+  if (!alive) return;
   SetCellColor(canvas->Brush()->Color());
   Font()->Assign(canvas->Font());
   SetVAlign(ha == taRightJustify);
   SetAlignment(ha);
   FColE = col;
   FRowE = row;
-  // The program's handler may free the grid (and this editor with it).
-  const TComponentGuard alive(this);
   grid->GetEditorProp(grid->DisplToRealCol(col), row, nullptr);
   if (!alive) return;
   // Placed again, as OnGetEditorProp may have changed what the placing uses.

@@ -873,10 +873,12 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
         const TValueRestore<bool> always(this, FAlwaysValidate, true);
         if (!ValidateCell(value)) return;
         if (FMouseActions->DirectEdit()) HideInplaceEdit();
+        if (!alive) return;
       } else if (controlOpen) {
         // Closing the control stores its value: validated before.
         if (!ValidateCell(value)) return;
         if (FMouseActions->DirectEdit()) HideInplaceEdit();
+        if (!alive) return;
       } else {
         if (FMouseActions->DirectEdit()) HideInplaceEdit();
         if (!alive) return;

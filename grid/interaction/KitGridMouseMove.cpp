@@ -94,8 +94,10 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
   // 3. The selection rectangle follows the selection.
   if (GridState() == gsSelecting && FSelectionRectangle) FSizeSelection = Selection();
 
-  // 4. The pop-up tool bar follows the mouse.
+  // 4. The pop-up tool bar follows the mouse. (Whether the cell is fixed is
+  // the program's answer, whose handler may free the grid.)
   if (runTime) UpdatePopupToolBar(valid ? ACol : -1, valid ? ARow : -1);
+  if (!alive) return;
 
   // 5. Run time, over a cell: hover row, cell scroll bar, hover buttons.
   if (runTime) {

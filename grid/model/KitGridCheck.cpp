@@ -86,15 +86,20 @@ void TKitStringGrid::AddCheckBoxColumn(int ACol, bool DefaultState, bool DataChe
   if (ACol == 0 && FMouseActions->HotmailRowSelect()) return;
   const int first = FMouseActions->CheckAllCheck() ? std::max(FixedRows() - 1, 0) : FixedRows();
   const bool autoGroup = FGrouping->AutoCheckGroup();
+  // A data box asks the cell's text of the program, whose handler may free
+  // the grid (or its form): the column ends there.
+  const TComponentGuard alive(this);
   BeginUpdate();
   for (int r = first; r <= RowCount() - FFixedFooters - 1; ++r) {
     if (IsSummary(r)) continue;
     if (IsNode(r)) {
       if (autoGroup) AddCheckBox(ACol, r, DefaultState ? cbChecked : cbUnchecked);
       else if (FGroupColumn == -1) AddCheckBox(ACol, r, DefaultState, DataCheckBox);
+      if (!alive) return;
       continue;
     }
     AddCheckBox(ACol, r, DefaultState, DataCheckBox);
+    if (!alive) return;
   }
   EndUpdate();
   if (autoGroup) Invalidate();

@@ -629,6 +629,7 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
     }
     case ctRotated:
       DrawRotatedText(Ctx, r, g->CellAngle());
+      if (!alive) return;
       break;
     case ctNode:
       DrawNodeGlyph(Ctx, ARect);
@@ -665,6 +666,7 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
       break;
     case ctProgress: {
       const double value = Floats(rc, row);
+      if (!alive) return;
       const int minimum = g->CellErrFrom();
       const int maximum = g->CellErrLen();
       TRect pr = r;
@@ -711,9 +713,11 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
                       ClampPercent(g->CellAngle()));
       break;
     case ctRangeIndicator: {
+      const int value = Ints(rc, row);
+      if (!alive) return;
       const TRect ir(r.Left + FControlLook->ProgressMarginX(), r.Top + FControlLook->ProgressMarginY(),
                      r.Right - FControlLook->ProgressMarginX(), r.Bottom - FControlLook->ProgressMarginY());
-      DrawRangeIndicator(canvas, ir, Ints(rc, row), g->CellIconColor(), g->CellBitmapColor(), g->CellBoolean(),
+      DrawRangeIndicator(canvas, ir, value, g->CellIconColor(), g->CellBitmapColor(), g->CellBoolean(),
                          g->CellIndex());
       break;
     }
@@ -722,6 +726,7 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
       const int minimum = g->CellErrFrom();
       const int range = g->CellErrLen() - minimum;
       const int value = Ints(rc, row);
+      if (!alive) return;
       const int percent = range == 0 ? 0 : int(Round(std::abs(value - minimum) * 100.0 / range));
       const TRect pr(r.Left + FControlLook->ProgressMarginX(), r.Top + FControlLook->ProgressMarginY(),
                      r.Right - FControlLook->ProgressMarginX() - 1, r.Bottom - FControlLook->ProgressMarginY() - 1);
@@ -740,6 +745,7 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
       break;
     case ctRating: {
       const double v = std::trunc(Floats(rc, row) * 2) / 2;
+      if (!alive) return;
       int x = left;
       for (int i = 1; i <= g->CellAngle(); ++i, x += 18) {
         const TColor colour = v >= i ? TColor(g->CellIndex()) : g->CellBitmapColor();
@@ -877,7 +883,11 @@ void TKitStringGrid::DrawGraphicButton(TCellPaintContext& Ctx, TCellGraphic* G, 
 
 void TKitStringGrid::DrawRotatedText(TCellPaintContext& Ctx, TRect R, int Angle) {
   TCanvas* canvas = Ctx.Canvas;
+  // (The shown text is the program's answer, whose handler may free the
+  // grid: the caller asks a guard of its own.)
+  const TComponentGuard alive(this);
   const QString text = GetFormattedCell(Ctx.RealCol, Ctx.Row);
+  if (!alive) return;
   if (!text.isEmpty()) DrawRotatedLines(Ctx, R, Angle, text);
   // A rotated header of the sort column shows the sort marker at the
   // top-right corner of its text area, whatever way its text runs.

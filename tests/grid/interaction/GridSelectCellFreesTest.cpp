@@ -31,6 +31,7 @@
 
 #include "foundation/ksgdd.h"
 #include "gdiplus/PictureContainer.h"
+#include "grid/KitGridPopup.h"
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/interaction/KitStringGridCheck.h"
@@ -391,6 +392,13 @@ class TKeyedEditorLink : public TEditorPropLink {
     if (auto* edit = dynamic_cast<TEdit*>(GetEditControl()))
       edit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
   }
+};
+
+// A program's tool bar over the cells (nothing of it under the pointer).
+class TCellToolBar : public TKitGridPopup {
+ public:
+  using TKitGridPopup::TKitGridPopup;
+  bool MouseInPopup(TPoint) override { return false; }
 };
 
 // clang's profile runtime, in the coverage build only (elsewhere these are
@@ -954,6 +962,28 @@ TEST_F(GridQuestionFrees, AnEditorKindQuestionWhoseHandlerFreesEndsThere) {
          Pump();
        },
        editorKind(edCustom), [](TKitStringGrid* G) { G->SetEditLink(Create<TKeyedEditorLink>(G->Owner())); }},
+      {"a press on another cell while a program's editor is open, editing at once",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->MouseActions()->SetDirectEdit(true);
+         G->ControlLook()->SetDropDownAlwaysVisible(true);
+         G->SetEditLink(Create<TKeyedEditorLink>(G->Owner()));
+         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCustom; };
+         Key(VK_F2);
+         Pump();
+       },
+       // (Asked of the edited cell only: the pressed one asks as well.)
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnGetEditorType = Asked ? TGetEditorTypeEvent([Asked](TObject* S, int ACol, int ARow, TEditorType& E) {
+           E = edCustom;
+           if (ACol == 2 && ARow == 3) Asked(S);
+         })
+                                    : TGetEditorTypeEvent();
+       },
+       [](TKitStringGrid* G) {
+         const TPoint p = SelectFreesCellCentre(G, 3, 5);
+         vcltest::Click(G, p.X, p.Y);
+       }},
       {"a press on a cell without an editor, drop-down buttons always shown",
        [](TKitStringGrid* G) {
          G->SetOptions(G->Options() + TGridOptions{goEditing});
@@ -1371,13 +1401,192 @@ TEST_F(GridQuestionFrees, AFormatQuestionWhoseHandlerFreesEndsThere) {
   };
   const TCase cases[] = {
       {"a column sorted by the program", fewRows, format, [](TKitStringGrid* G) { G->SortByColumn(3); }},
-      {"a filter of an image column's shown texts applied",
+      {"a filter of a column's shown texts over its empty cells applied",
        [](TKitStringGrid* G) {
          G->SetRowCount(4);
          for (int r = 1; r < 4; ++r) G->SetCells(3, r, QString());
          G->Filter()->Add(3, u"*"_qs, foNONE)->SetData(fcVirtual);
        },
        format, [](TKitStringGrid* G) { G->SetFilterActive(true); }},
+  };
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// Whether a cell is fixed is the program's answer too (OnIsFixedCell),
+// asked by presses, releases, double and right clicks, the pointer's moves
+// (a tool bar over the cells), a tap, keys that move, skip, advance or pick,
+// a paste, the program's questions, the HTML export, the header's editor
+// and the painting: a handler that frees the grid or its form at any of
+// them ends the gesture or the call there.
+TEST_F(GridQuestionFrees, AFixedCellQuestionWhoseHandlerFreesEndsThere) {
+  const auto fixedCell = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnIsFixedCell = Asked ? TIsFixedCellEvent([Asked](TObject* S, int, int, bool&) { Asked(S); })
+                             : TIsFixedCellEvent();
+  };
+  // (Asked of one cell only, row 5 and column 3: a painting asks of every
+  // cell.)
+  const auto fixedCellOfTheCell = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnIsFixedCell = Asked ? TIsFixedCellEvent([Asked](TObject* S, int ARow, int ACol, bool&) {
+      if (ACol == 3 && ARow == 5) Asked(S);
+    })
+                             : TIsFixedCellEvent();
+  };
+  const auto editing = SelectFreesOptions({goEditing});
+  const auto press = [](int ACol, int ARow, TMouseButton Button) {
+    return [ACol, ARow, Button](TKitStringGrid* G) {
+      const TPoint p = SelectFreesCellCentre(G, ACol, ARow);
+      vcltest::Click(G, p.X, p.Y, Button);
+    };
+  };
+  const auto touch = [](TKitStringGrid* G) {
+    G->SetOptions(G->Options() + TGridOptions{goEditing});
+    G->MouseActions()->SetTouchScroll(true);
+  };
+  const auto advance = [](TKitStringGrid*) {
+    Key(VK_F2);
+    Pump();
+    Key(VK_RETURN);
+  };
+  const TCase cases[] = {
+      {"a press on a cell", editing, fixedCell, press(3, 5, mbLeft)},
+      {"a press on a cell, editing it at once",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->MouseActions()->SetDirectEdit(true);
+       },
+       fixedCell, press(3, 5, mbLeft)},
+      {"a right click on a cell, selecting it",
+       [](TKitStringGrid* G) { G->MouseActions()->SetSelectOnRightClick(true); }, fixedCell,
+       press(3, 5, mbRight)},
+      {"a double click on a cell", editing, fixedCell,
+       [](TKitStringGrid* G) {
+         const TPoint p = SelectFreesCellCentre(G, 4, 6);
+         vcltest::DblClick(G, p.X, p.Y);
+       }},
+      {"the pointer moved onto a cell, a tool bar shown over the cells",
+       [](TKitStringGrid* G) {
+         G->SetPopupToolBar(Create<TCellToolBar>(G->Owner()));
+         G->SetPopupToolBarMode(tbHoverNormalCell);
+       },
+       fixedCell,
+       [](TKitStringGrid* G) {
+         const TPoint away = SelectFreesCellCentre(G, 1, 1);
+         const TPoint p = SelectFreesCellCentre(G, 3, 5);
+         const TComponentGuard alive(G);
+         vcltest::MouseMove(G, away.X, away.Y);
+         if (alive) vcltest::MouseMove(G, p.X, p.Y);
+       }},
+      {"a tap on a cell, touch scrolling", touch, fixedCell, press(3, 5, mbLeft)},
+      {"a short sideways swipe on a cell, touch scrolling", touch, fixedCell,
+       [](TKitStringGrid* G) {
+         const TPoint p = SelectFreesCellCentre(G, 3, 5);
+         const TComponentGuard alive(G);
+         vcltest::MouseDown(G, p.X, p.Y);
+         if (alive) vcltest::MouseMove(G, p.X + 6, p.Y, TShiftState{ssLeft});
+         if (alive) vcltest::MouseUp(G, p.X + 6, p.Y);
+       }},
+      {"Down with fixed cells skipped", editing, fixedCell, SelectFreesKey(VK_DOWN)},
+      {"Space, picking disjunct rows",
+       [](TKitStringGrid* G) { G->MouseActions()->SetDisjunctRowSelect(true); }, fixedCell,
+       SelectFreesKey(VK_SPACE)},
+      {"Enter advancing onto the next cell",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->Navigation()->SetAdvanceOnEnter(true);
+       },
+       fixedCell, advance},
+      {"Enter advancing past a read-only cell",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->Navigation()->SetAdvanceOnEnter(true);
+         G->Navigation()->SetAdvanceOnEnterLoop(false);
+         G->SetReadOnly(3, 3, true);
+       },
+       fixedCell, advance},
+      {"a value pasted into a block",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->Navigation()->SetAllowSmartClipboard(true);
+         G->SetSelection(TGridRect{2, 2, 3, 3});
+       },
+       fixedCell,
+       [](TKitStringGrid* G) {
+         auto* data = new QMimeData;
+         data->setText(u"v"_qs);
+         QGuiApplication::clipboard()->setMimeData(data);
+         G->PasteSelectionFromClipboard();
+       }},
+      {"whether a cell takes values, asked by the program", editing, fixedCell,
+       [](TKitStringGrid* G) { G->IsCellEditableBase(3, 5); }},
+      {"a block of cells written as HTML", [](TKitStringGrid*) {}, fixedCell,
+       [](TKitStringGrid* G) { G->SaveRectToHTMLString(TGridRect{1, 1, 2, 2}, QString()); }},
+      {"a fixed editor opened by the program on a cell the program calls fixed", [](TKitStringGrid*) {},
+       [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+         G->OnIsFixedCell = Asked ? TIsFixedCellEvent([Asked](TObject* S, int ARow, int ACol, bool& IsFixed) {
+           if (ACol == 3 && ARow == 5) IsFixed = true;
+           Asked(S);
+         })
+                                  : TIsFixedCellEvent();
+       },
+       [](TKitStringGrid* G) { G->ShowFixedInplaceEdit(3, 5); }},
+      {"a cell painted", [](TKitStringGrid*) {}, fixedCellOfTheCell, [](TKitStringGrid* G) { G->Repaint(); }},
+  };
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// A data check box's checked and unchecked texts are the program's answers
+// (OnGetCheckTrue, OnGetCheckFalse), asked when a box is toggled by Space or
+// a click, read or set by the program, painted, and when the grid's check
+// box editor opens, takes Space and gives its value: a handler that frees
+// the grid or its form at any of them ends the gesture or the call there.
+TEST_F(GridQuestionFrees, ACheckTextQuestionWhoseHandlerFreesEndsThere) {
+  const auto checkTexts = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnGetCheckTrue = Asked ? TGetCheckEvent([Asked](TObject* S, int, int, QString&) { Asked(S); }) : TGetCheckEvent();
+    G->OnGetCheckFalse = Asked ? TGetCheckEvent([Asked](TObject* S, int, int, QString&) { Asked(S); }) : TGetCheckEvent();
+  };
+  const auto dataBox = [](int ACol, int ARow) {
+    return [ACol, ARow](TKitStringGrid* G) {
+      G->SetOptions(G->Options() + TGridOptions{goEditing});
+      G->AddCheckBox(ACol, ARow, false, true);
+    };
+  };
+  const auto boxEditor = [](TKitStringGrid* G) {
+    G->SetOptions(G->Options() + TGridOptions{goEditing});
+    G->SetCells(2, 3, G->CheckFalse());
+    G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCheckBox; };
+  };
+  const TCase cases[] = {
+      {"Space on a data check box", dataBox(2, 3), checkTexts, SelectFreesKey(VK_SPACE)},
+      {"a click on a data check box", dataBox(3, 5), checkTexts,
+       [](TKitStringGrid* G) {
+         const TRect r = G->CellRect(3, 5);
+         vcltest::Click(G, r.Left + 8, (r.Top + r.Bottom) / 2);
+       }},
+      {"a data check box's state read by the program", dataBox(3, 5), checkTexts,
+       [](TKitStringGrid* G) {
+         bool state = false;
+         G->GetCheckBoxState(3, 5, state);
+       }},
+      {"a data check box's state set by the program", dataBox(3, 5), checkTexts,
+       [](TKitStringGrid* G) { G->SetCheckBoxState(3, 5, true); }},
+      {"a data check box painted", dataBox(3, 5), checkTexts, [](TKitStringGrid* G) { G->Repaint(); }},
+      {"the check box editor opened", boxEditor, checkTexts, SelectFreesKey(VK_F2)},
+      {"Space and Enter in the check box editor",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->SetCells(2, 3, G->CheckFalse());
+         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCheckBox; };
+         Key(VK_F2);
+         Pump();
+       },
+       checkTexts,
+       [](TKitStringGrid* G) {
+         const TComponentGuard alive(G);
+         Key(VK_SPACE);
+         if (alive) Key(VK_RETURN);
+       }},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
@@ -1397,9 +1606,25 @@ TEST_F(GridQuestionFrees, ACellsDisplayTextQuestionWhileItIsPaintedFreesEndsTheP
                               : TGetDisplTextEvent();
   };
   const auto paint = [](TKitStringGrid* G) { G->Repaint(); };
-  // (The program's image list and pictures: they outlive the grid.)
+  // (The program's image list and pictures, one image and one picture
+  // named "pic" in each: they outlive the grid.)
   static TImageList images(nullptr);
   static TPictureContainer pictures(nullptr);
+  if (images.Count() == 0) {
+    TBitmap bitmap;
+    bitmap.SetSize(images.Width(), images.Height());
+    images.Add(&bitmap, nullptr);
+  }
+  if (pictures.FindPicture(u"pic"_qs) == nullptr) {
+    TBitmap bitmap;
+    bitmap.SetSize(12, 12);
+    TPictureItem* item = pictures.Items()->Add();
+    item->SetName(u"pic"_qs);
+    item->SetPicture(&bitmap);
+  }
+  ASSERT_EQ(images.Count(), 1);
+  ASSERT_NE(pictures.FindPicture(u"pic"_qs), nullptr);
+  ASSERT_EQ(pictures.FindPicture(u"pic"_qs)->Width(), 12);
   const TCase cases[] = {
       {"a number in automatic colours",
        [](TKitStringGrid* G) {
@@ -1427,6 +1652,36 @@ TEST_F(GridQuestionFrees, ACellsDisplayTextQuestionWhileItIsPaintedFreesEndsTheP
        displTextOfTheCell, paint},
       {"a data check box",
        [](TKitStringGrid* G) { G->AddCheckBox(3, 5, true, true); }, displTextOfTheCell, paint},
+      {"a progress bar",
+       [](TKitStringGrid* G) {
+         G->SetCells(3, 5, u"40"_qs);
+         G->AddProgress(3, 5, clBlue, clWhite);
+       },
+       displTextOfTheCell, paint},
+      {"a range indicator",
+       [](TKitStringGrid* G) {
+         G->SetCells(3, 5, u"-3"_qs);
+         G->AddRangeIndicator(3, 5, 10, clRed, clGreen, true);
+       },
+       displTextOfTheCell, paint},
+      {"a progress bar of its own look",
+       [](TKitStringGrid* G) {
+         G->SetCells(3, 5, u"40"_qs);
+         G->AddKitProgress(3, 5, 0, 100);
+       },
+       displTextOfTheCell, paint},
+      {"a rating",
+       [](TKitStringGrid* G) {
+         G->SetCells(3, 5, u"2.5"_qs);
+         G->AddRating(3, 5, 5, clYellow, clSilver);
+       },
+       displTextOfTheCell, paint},
+      {"a rotated text",
+       [](TKitStringGrid* G) {
+         G->SetRowHeights(5, 60);
+         G->AddRotated(3, 5, 90, u"up"_qs);
+       },
+       displTextOfTheCell, paint},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
@@ -2314,6 +2569,8 @@ TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
        displText, [](TKitStringGrid* G) { G->Times(2, 3); }},
       {"a data check box added to a cell", noSetup, displText,
        [](TKitStringGrid* G) { G->AddCheckBox(2, 3, true, true); }},
+      {"a column of data check boxes added", noSetup, displText,
+       [](TKitStringGrid* G) { G->AddCheckBoxColumn(3, true, true); }},
       {"one value pasted smartly into a block", smartPaste(TGridRect{1, 1, 2, 2}), displText, pasteText(u"v"_qs)},
       {"two numbers pasted smartly down a column", smartPaste(TGridRect{2, 1, 2, 4}), displText,
        pasteText(u"5\r\n7\r\n"_qs)},
