@@ -440,10 +440,15 @@ void TKitStringGrid::SubGroup(int Colindex) {
   // The group's own column, width and texts stay what UnGroup needs to put
   // the grouped column back; a grid not grouped yet takes this column.
   if (FGroupColumn < 0) FGroupColumn = Colindex;
+  // (The texts, the rows shown again or added and the moves tell or ask the
+  // program, whose handlers may free the grid: the sub-grouping ends
+  // there.)
+  const TComponentGuard alive(this);
   // Every group is sub-grouped: contracted groups open first, and the rows
   // a filter hid join the sub-groups of their own values and are hidden
   // again afterwards.
   ExpandAll();
+  if (!alive) return;
   const int filterLevels = FFilterLevel;
   std::vector<TFilterRowAside> aside = ShowFilterRowsAside();
   const auto rowEntered = [&](int At) {
@@ -457,6 +462,7 @@ void TKitStringGrid::SubGroup(int Colindex) {
   const auto closeSubGroup = [&](int Header, int LastRow) {
     if (Header < 0 || IsNode(Header) || IsSummary(Header)) return;
     AddNode(DisplToRealRow(Header), realAt(LastRow + 1) - DisplToRealRow(Header));
+    if (!alive) return;
     if (TCellGraphic* g = GetCellGraphic(FCellNode->NodeColumn(), Header)) g->SetCellVar(Colindex);
   };
   const auto decorate = [&](int Header) {
@@ -471,22 +477,22 @@ void TKitStringGrid::SubGroup(int Colindex) {
   int header = -1;
   bool madeAny = false;
   int r = FixedRows() + 1;
-  // (The texts are the program's answers, whose handlers may free the grid:
-  // the sub-grouping ends there.)
-  const TComponentGuard alive(this);
   for (; r < RowCount() - FFixedFooters; ++r) {
     const bool groupRow = IsNode(r) || IsSummary(r);
     const QString text = Cells(Colindex, r);
     if (!alive) return;
     if (text != previous || groupRow) {
       if (header >= 0) closeSubGroup(header, r - 1);
+      if (!alive) return;
       header = -1;
       if (!groupRow) {
         // A sub-header above the row; the walk goes on at the data row.
         InsertChildRow(DisplToRealRow(r), 0);
+        if (!alive) return;
         rowEntered(r);
         if (valueCol < TotalColCount()) SetGridCell(valueCol, r, text);
         decorate(r);
+        if (!alive) return;
         header = r;
         madeAny = true;
         ++r;
@@ -503,19 +509,24 @@ void TKitStringGrid::SubGroup(int Colindex) {
     }
   }
   if (header >= 0) closeSubGroup(header, r - 1);
+  if (!alive) return;
   if (!madeAny) {
     // No row to sub-group: a sub-header goes in at the walk's end. The row
     // below it is a footer row or none, so the node covers itself only and
     // its value stays empty.
     const int at = RowCount() - FFixedFooters;
     InsertChildRow(realAt(at), 0);
+    if (!alive) return;
     rowEntered(at);
     AddNode(DisplToRealRow(at), 1);
+    if (!alive) return;
     if (TCellGraphic* g = GetCellGraphic(FCellNode->NodeColumn(), at)) g->SetCellVar(Colindex);
     decorate(at);
+    if (!alive) return;
   }
   if (FGrouping->Summary()) {
     InsertRows(RowCount() - FFixedFooters, 1, true);
+    if (!alive) return;
     const int s = RowCount() - FFixedFooters - 1;
     rowEntered(s);
     MarkSummaryRow(s);
@@ -527,6 +538,7 @@ void TKitStringGrid::SubGroup(int Colindex) {
     }
   }
   HideFilterRowsAgain(aside, filterLevels);
+  if (!alive) return;
   if (RowCount() > FixedRows()) SetRow(FixedRows());
 }
 
