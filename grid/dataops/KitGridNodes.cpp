@@ -597,12 +597,16 @@ void TKitStringGrid::RemoveChildRow(int ARow) {
   if (!EndEditBeforeChange()) return;
   const int d = DisplRowIndex(ARow);
   const int first = GetParentRow(d);
+  // (The rows opened and taken out tell the program, whose handlers may
+  // free the grid: the removal ends there.)
+  const TComponentGuard alive(this);
   if (first >= 0) {
     const int firstLevel = GetRowLevel(first);
     int p = first;
     while (p >= 0) {
       if (NodeGraphic(this, p) == nullptr) break;
       DoExpandNode(DisplToRealRow(p));
+      if (!alive) return;
       TCellGraphic* g = NodeGraphic(this, p);
       if (g->CellIndex() > 1) {
         g->SetCellIndex(g->CellIndex() - 1);
@@ -616,6 +620,7 @@ void TKitStringGrid::RemoveChildRow(int ARow) {
     }
   }
   RemoveRowRange(d, 1);
+  if (!alive) return;
   FMaxRowCount = std::max(0, FMaxRowCount - 1);
 }
 

@@ -2033,8 +2033,9 @@ TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
 // A handler the grid calls during a later step of a call or a gesture (a
 // cell's text asked again to paint or print it as rich text, the move to a
 // cell being checked or found, a cell whose scroll bar is fitted to its text
-// written in a loop, the rows of contracted groups shown again): a handler
-// that frees the grid or its form there ends the call.
+// written in a loop, the rows of contracted groups shown again when rows
+// are sub-grouped or ungrouped): a handler that frees the grid or its form
+// there ends the call.
 TEST_F(GridQuestionFrees, AHandlerThatFreesTheGridDuringALaterStepEndsThere) {
   const auto displText = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
     G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
@@ -2193,6 +2194,26 @@ TEST_F(GridQuestionFrees, AHandlerThatFreesTheGridDuringALaterStepEndsThere) {
          G->SetRow(G->RowCount() - 1);
        },
        selectCell, [](TKitStringGrid* G) { G->SubGroup(3); }},
+      {"a grouped grid with contracted groups ungrouped, the rows shown again told",
+       [grouped](TKitStringGrid* G) {
+         grouped(G);
+         G->ContractAll();
+       },
+       rowCount, [](TKitStringGrid* G) { G->UnGroup(); }},
+      {"a sub-grouped grid with contracted groups ungrouped, the rows shown again told",
+       [grouped](TKitStringGrid* G) {
+         grouped(G);
+         G->SubGroup(3);
+         G->ContractAll();
+       },
+       rowCount, [](TKitStringGrid* G) { G->UnGroup(); }},
+      {"a sub-grouping with contracted groups taken out, the rows shown again told",
+       [grouped](TKitStringGrid* G) {
+         grouped(G);
+         G->SubGroup(3);
+         G->ContractAll();
+       },
+       rowCount, [](TKitStringGrid* G) { G->SubUnGroup(3); }},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
