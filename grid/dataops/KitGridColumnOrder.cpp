@@ -143,8 +143,12 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
       if (!IsNode(r)) continue;
       const QString text = GetCellEx(RealColIndex(caption), r);
       if (!alive) return;
+      // (A scroll bar fitted to a cell's text measures it: the program's
+      // answer again.)
       SetCellEx(RealColIndex(captionSource), r, text);
+      if (!alive) return;
       SetCellEx(RealColIndex(caption), r, QString());
+      if (!alive) return;
     }
   }
   TBaseGrid::MoveColumn(FromIndex, ToIndex);

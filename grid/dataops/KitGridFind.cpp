@@ -433,9 +433,14 @@ int TKitStringGrid::Replace(const QString& OrigStr, const QString& NewStr, TFind
   const bool outsideTags = FindParams.Contains(fnIgnoreHTMLTags);
   int changed = 0;
   TPoint start(-1, -1);
+  // The find's move to the cell it found, the shown texts and the scroll
+  // bar fitted to a cell's text tell or ask the program, whose handlers may
+  // free the grid (or its form): the replacing ends there.
+  const TComponentGuard alive(this);
   for (;;) {
     TPoint r;
     Find(start, OrigStr, r, FindParams);
+    if (!alive) return changed;
     start = r;
     if (kitgrid::IsNoCell(r)) break;
     // The found column is a display column unless hidden columns were
@@ -449,14 +454,12 @@ int TKitStringGrid::Replace(const QString& OrigStr, const QString& NewStr, TFind
                         : displayRow >= 0                          ? AreaPaintCol(r.X, displayRow)
                                                                    : RealColIndex(r.X);
     const int realRow = FindParams.Contains(fnIncludeHiddenRows) ? r.Y : DisplToRealRow(r.Y);
-    const TComponentGuard alive(this);
     const QString old = GetCellByRealRow(realCol, realRow);
-    // (The shown text is the program's answer, whose handler may free the
-    // grid: the replacing ends there.)
     if (!alive) return changed;
     const QString text = ReplaceOccurrences(old, OrigStr, NewStr, cs, outsideTags);
     if (text == old) continue;
     SetCellByRealRow(realCol, realRow, text);
+    if (!alive) return changed + 1;
     if (ShowModified()->Enabled()) SetRowModified(realRow, true);
     ++changed;
   }

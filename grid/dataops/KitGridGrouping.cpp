@@ -267,17 +267,23 @@ void TKitStringGrid::Group(int Colindex) {
 void TKitStringGrid::UnGroup() {
   if (!EndEditBeforeChange()) return;
   if (FGroupColumn < 0) return;
+  // The rows shown again, the column put back and the rows taken out tell
+  // the program, whose handlers may free the grid (or its form): the
+  // ungrouping ends there.
+  const TComponentGuard alive(this);
   // The rows a filter hid take their groups' values too and are hidden
   // again at their levels: each is known by its place among the data rows,
   // which removing the group rows does not change.
   const int filterLevels = FFilterLevel;
   std::vector<TFilterRowAside> aside = ShowFilterRowsAside();
+  if (!alive) return;
   if (!aside.empty()) {
     const bool expandOne = FCellNode->ExpandOne();
     FCellNode->SetExpandOne(false);
     std::vector<int> reals;
     for (const TFilterRowAside& a : aside) reals.push_back(DisplToRealRow(a.Row));
     ExpandAll();  // every row is in view: display rows are real rows
+    if (!alive) return;
     FCellNode->SetExpandOne(expandOne);
     std::vector<TFilterRowAside> kept;
     int ordinal = 0;
@@ -311,6 +317,7 @@ void TKitStringGrid::UnGroup() {
       const bool expandOne = FCellNode->ExpandOne();
       FCellNode->SetExpandOne(false);
       ExpandAll();  // every row is in view: display rows are real rows
+      if (!alive) return;
       FCellNode->SetExpandOne(expandOne);
       size_t k = 0;
       int ordinal = 0;
@@ -330,12 +337,16 @@ void TKitStringGrid::UnGroup() {
   for (int r = FixedRows(); r < RowCount(); ++r)
     if (TCellGraphic* g = GetCellGraphic(FCellNode->NodeColumn(), r); g != nullptr && g->CellType() == ctNode)
       if (g->CellVar().isValid() && g->CellVar().toInt() >= 0) subColumns.insert(g->CellVar().toInt());
-  for (auto it = subColumns.rbegin(); it != subColumns.rend(); ++it) SubUnGroup(*it);
+  for (auto it = subColumns.rbegin(); it != subColumns.rend(); ++it) {
+    SubUnGroup(*it);
+    if (!alive) return;
+  }
 
   TUpdateGuard update(this);
   const bool expandOne = FCellNode->ExpandOne();
   FCellNode->SetExpandOne(false);
   ExpandAll();
+  if (!alive) return;
   // The column goes back at its real place, before a hidden column that
   // followed it (after the last column when fewer columns are left).
   const int col = std::min(FGroupColumn, TotalColCount());
@@ -346,11 +357,13 @@ void TKitStringGrid::UnGroup() {
   const int captionCol = FGroupCaptionCol < 0 ? -1 : FGroupCaptionCol + (FGroupCaptionCol >= col ? 1 : 0);
   FGroupCaptionCol = -1;
   InsertColsAt(col, 1, orderEntry);
+  if (!alive) return;
   if (RealToDisplCol(col) < ColCount()) SetColWidths(RealToDisplCol(col), FGroupWidth);
   if (FGroupHidden) {
     // It was hidden when the grid was grouped: it comes back hidden with
     // its own width, and no shown column moves.
     HideColumn(col);
+    if (!alive) return;
     SetAllColWidths(col, FGroupWidth);
   } else if (FColumnSize->StretchColumn() > RealToDisplCol(col)) {
     FColumnSize->SetStretchColumn(FColumnSize->StretchColumn() + 1);
@@ -359,7 +372,7 @@ void TKitStringGrid::UnGroup() {
   if (FixedRows() > 0) SetGridCell(col, 0, FGroupCaption);
   if (FFixedFooters > 0) SetGridCell(col, RowCount() - 1, FGroupFooter);
   {
-    const TValueRestore<bool> grouping(FIsGrouping, true);
+    const TValueRestore<bool> grouping(this, FIsGrouping, true);
     std::vector<int> gone;
     QString value;
     int ordinal = 0;
@@ -396,6 +409,7 @@ void TKitStringGrid::UnGroup() {
     }
     for (int r : gone) ClearRect(0, r, TotalColCount() - 1, r);
     RemoveDisplayRows(gone);
+    if (!alive) return;
     // Rows that stay hidden (HideRow's rows under ftSuppress) get their own
     // value in their records.
     if (NumHiddenRows() > 0) {
@@ -406,7 +420,10 @@ void TKitStringGrid::UnGroup() {
           kept.emplace_back(lookup.RealAt(i), item->GroupValue());
           item->ClearGroupValue();
         }
-      for (const auto& [real, v] : kept) SetCellByRealRow(col, real, v);
+      for (const auto& [real, v] : kept) {
+        SetCellByRealRow(col, real, v);
+        if (!alive) return;
+      }
     }
   }
   FGroupColumn = -1;
@@ -415,6 +432,7 @@ void TKitStringGrid::UnGroup() {
   FCellNode->SetExpandOne(expandOne);
   for (TFilterRowAside& a : aside) a.Row += FixedRows();
   HideFilterRowsAgain(aside, filterLevels);
+  if (!alive) return;
   Invalidate();
 }
 
@@ -440,10 +458,15 @@ void TKitStringGrid::SubGroup(int Colindex) {
   // The group's own column, width and texts stay what UnGroup needs to put
   // the grouped column back; a grid not grouped yet takes this column.
   if (FGroupColumn < 0) FGroupColumn = Colindex;
+  // (The texts, the rows shown again or added and the moves tell or ask the
+  // program, whose handlers may free the grid: the sub-grouping ends
+  // there.)
+  const TComponentGuard alive(this);
   // Every group is sub-grouped: contracted groups open first, and the rows
   // a filter hid join the sub-groups of their own values and are hidden
   // again afterwards.
   ExpandAll();
+  if (!alive) return;
   const int filterLevels = FFilterLevel;
   std::vector<TFilterRowAside> aside = ShowFilterRowsAside();
   const auto rowEntered = [&](int At) {
@@ -457,6 +480,7 @@ void TKitStringGrid::SubGroup(int Colindex) {
   const auto closeSubGroup = [&](int Header, int LastRow) {
     if (Header < 0 || IsNode(Header) || IsSummary(Header)) return;
     AddNode(DisplToRealRow(Header), realAt(LastRow + 1) - DisplToRealRow(Header));
+    if (!alive) return;
     if (TCellGraphic* g = GetCellGraphic(FCellNode->NodeColumn(), Header)) g->SetCellVar(Colindex);
   };
   const auto decorate = [&](int Header) {
@@ -471,22 +495,22 @@ void TKitStringGrid::SubGroup(int Colindex) {
   int header = -1;
   bool madeAny = false;
   int r = FixedRows() + 1;
-  // (The texts are the program's answers, whose handlers may free the grid:
-  // the sub-grouping ends there.)
-  const TComponentGuard alive(this);
   for (; r < RowCount() - FFixedFooters; ++r) {
     const bool groupRow = IsNode(r) || IsSummary(r);
     const QString text = Cells(Colindex, r);
     if (!alive) return;
     if (text != previous || groupRow) {
       if (header >= 0) closeSubGroup(header, r - 1);
+      if (!alive) return;
       header = -1;
       if (!groupRow) {
         // A sub-header above the row; the walk goes on at the data row.
         InsertChildRow(DisplToRealRow(r), 0);
+        if (!alive) return;
         rowEntered(r);
         if (valueCol < TotalColCount()) SetGridCell(valueCol, r, text);
         decorate(r);
+        if (!alive) return;
         header = r;
         madeAny = true;
         ++r;
@@ -503,19 +527,24 @@ void TKitStringGrid::SubGroup(int Colindex) {
     }
   }
   if (header >= 0) closeSubGroup(header, r - 1);
+  if (!alive) return;
   if (!madeAny) {
     // No row to sub-group: a sub-header goes in at the walk's end. The row
     // below it is a footer row or none, so the node covers itself only and
     // its value stays empty.
     const int at = RowCount() - FFixedFooters;
     InsertChildRow(realAt(at), 0);
+    if (!alive) return;
     rowEntered(at);
     AddNode(DisplToRealRow(at), 1);
+    if (!alive) return;
     if (TCellGraphic* g = GetCellGraphic(FCellNode->NodeColumn(), at)) g->SetCellVar(Colindex);
     decorate(at);
+    if (!alive) return;
   }
   if (FGrouping->Summary()) {
     InsertRows(RowCount() - FFixedFooters, 1, true);
+    if (!alive) return;
     const int s = RowCount() - FFixedFooters - 1;
     rowEntered(s);
     MarkSummaryRow(s);
@@ -527,16 +556,22 @@ void TKitStringGrid::SubGroup(int Colindex) {
     }
   }
   HideFilterRowsAgain(aside, filterLevels);
+  if (!alive) return;
   if (RowCount() > FixedRows()) SetRow(FixedRows());
 }
 
 void TKitStringGrid::SubUnGroup(int Colindex) {
   if (!EndEditBeforeChange()) return;
+  // The rows shown again and taken out tell the program, whose handlers
+  // may free the grid (or its form): the taking out ends there.
+  const TComponentGuard alive(this);
   ExpandAll();
+  if (!alive) return;
   const int filterLevels = FFilterLevel;
   std::vector<TFilterRowAside> aside = ShowFilterRowsAside();
+  if (!alive) return;
   {
-    const TValueRestore<bool> grouping(FIsGrouping, true);
+    const TValueRestore<bool> grouping(this, FIsGrouping, true);
     // A data row takes the value of the sub-header whose span holds it; a
     // row outside every sub-group keeps its own.
     QString value;
@@ -548,9 +583,11 @@ void TKitStringGrid::SubUnGroup(int Colindex) {
         value = GetGridCell(SubGroupValueColumn(Colindex), r);
         spanEnd = RealToDisplRow(DisplToRealRow(r) + GetNodeSpanRows(r)) - 1;
         RemoveNode(DisplToRealRow(r));
+        if (!alive) return;
         if (FGrouping->MergeHeader()) SplitGroupRow(r);
         else ResetGroupRowColors(r);
         RemoveChildRow(DisplToRealRow(r));
+        if (!alive) return;
         for (TFilterRowAside& a : aside)
           if (a.Row > r) --a.Row;
         continue;

@@ -296,14 +296,22 @@ void TKitStringGrid::SetNodeState(int ARow, bool Value) {
 void TKitStringGrid::ExpandAll() {
   if (!EndEditBeforeChange()) return;
   if (!HasNodes()) return;
+  // The rows shown again and the move of the current cell tell the
+  // program, whose handlers may free the grid (or its form): the expanding
+  // ends there.
+  const TComponentGuard alive(this);
   if (FFilterType == ftSuppress) {
     for (int r = FixedRows(); r < RowCount(); ++r)
-      if (TCellGraphic* g = NodeGraphic(this, r); g != nullptr && g->CellBoolean()) DoExpandNode(DisplToRealRow(r));
+      if (TCellGraphic* g = NodeGraphic(this, r); g != nullptr && g->CellBoolean()) {
+        DoExpandNode(DisplToRealRow(r));
+        if (!alive) return;
+      }
     return;
   }
   // Every hidden row comes back in one pass, also rows HideRow hid; the
   // rows the filter levels hid stay hidden and the filter stays as it is.
   if (Row() >= RowCount() && RowCount() > FixedRows()) FocusCell(FixedCols(), FixedRows());
+  if (!alive) return;
   if (FFilterLevel > 0) {
     if (NumHiddenRows() > 0) {
       const THiddenRowIndex& lookup = HiddenRowLookup();
@@ -315,6 +323,7 @@ void TKitStringGrid::ExpandAll() {
   } else {
     UnHideRowsAll();
   }
+  if (!alive) return;
   {
     TUpdateGuard update(this);
     for (int r = 0; r < RowCount(); ++r)
@@ -533,10 +542,14 @@ void TKitStringGrid::InsertChildRow(int ARow, int InsertAt) {
   const bool isNode = IsNode(d);
   const int n = isNode ? d : GetParentRow(d);
   int level = 0;
+  // (The rows opened and added tell the program, whose handlers may free
+  // the grid: the insertion ends there.)
+  const TComponentGuard alive(this);
   if (n >= 0) {
     // The node opens before it grows, so that its children come back at
     // their places.
     DoExpandNode(DisplToRealRow(n));
+    if (!alive) return;
     TCellGraphic* g = NodeGraphic(this, n);
     g->SetCellIndex(g->CellIndex() + 1);
     g->SetCellErrFrom(g->CellErrFrom() + 1);
@@ -551,6 +564,7 @@ void TKitStringGrid::InsertChildRow(int ARow, int InsertAt) {
       if (GetRowLevel(p) < current) {
         if (NodeGraphic(this, p) == nullptr) break;
         DoExpandNode(DisplToRealRow(p));
+        if (!alive) return;
         TCellGraphic* pg = NodeGraphic(this, p);
         pg->SetCellIndex(pg->CellIndex() + 1);
         pg->SetCellErrFrom(pg->CellErrFrom() + 1);
@@ -561,6 +575,7 @@ void TKitStringGrid::InsertChildRow(int ARow, int InsertAt) {
   }
   const int at = isNode && InsertAt == 0 ? d + 1 : d + InsertAt;
   InsertRows(at, 1, true);
+  if (!alive) return;
   if (isNode && InsertAt == 0) {
     // The node row's content moves into the new row; the node row keeps
     // only its node-column object.
@@ -582,12 +597,16 @@ void TKitStringGrid::RemoveChildRow(int ARow) {
   if (!EndEditBeforeChange()) return;
   const int d = DisplRowIndex(ARow);
   const int first = GetParentRow(d);
+  // (The rows opened and taken out tell the program, whose handlers may
+  // free the grid: the removal ends there.)
+  const TComponentGuard alive(this);
   if (first >= 0) {
     const int firstLevel = GetRowLevel(first);
     int p = first;
     while (p >= 0) {
       if (NodeGraphic(this, p) == nullptr) break;
       DoExpandNode(DisplToRealRow(p));
+      if (!alive) return;
       TCellGraphic* g = NodeGraphic(this, p);
       if (g->CellIndex() > 1) {
         g->SetCellIndex(g->CellIndex() - 1);
@@ -601,6 +620,7 @@ void TKitStringGrid::RemoveChildRow(int ARow) {
     }
   }
   RemoveRowRange(d, 1);
+  if (!alive) return;
   FMaxRowCount = std::max(0, FMaxRowCount - 1);
 }
 

@@ -145,6 +145,9 @@ void TKitStringGrid::TrimRect(int ACol1, int ARow1, int ACol2, int ARow2) {
       while (from < to && text[from].unicode() <= 32) ++from;
       while (to > from && text[to - 1].unicode() <= 32) --to;
       if (from != 0 || to != text.size()) SetCellEx(rc, r, text.mid(from, to - from));
+      // (A scroll bar fitted to the cell's text measures it: the program's
+      // answer again.)
+      if (!alive) return;
     }
   }
 }
@@ -330,6 +333,9 @@ void TKitStringGrid::MergeCols(int ColIndex1, int ColIndex2, const QString& Sepa
     const QString second = GetCellByRealRow(realCol2, realRow);
     if (!alive) return;
     SetCellByRealRow(realCol1, realRow, trimmed(first + Separator + second));
+    // (A scroll bar fitted to the cell's text measures it: the program's
+    // answer again.)
+    if (!alive) return;
   }
   RemoveCols(realCol2, 1);
 }

@@ -932,6 +932,9 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
     FNewCellText = value;
     if (valid) {
       SetCellEx(rc, row, value);
+      // (A scroll bar fitted to the cell's text measures it: the program's
+      // answer, whose handler may free the grid.)
+      if (!frame.Alive) return false;
       if (changed) CellsChanged(TRect(rc, row, rc, row));
       if (!frame.Alive) return false;
     } else {

@@ -201,6 +201,7 @@ void TKitGridPrinter::DrawRichText(const TRect& R, int c, int Row) {
   TRichEdit* re = G.RichEdit();
   re->SetDefaultFont(FCellFont.get());
   G.CellToRich(c, Row, re);
+  Check();
   re->SetWordWrap(G.FWordWrapEx);
   const int margin = G.FXYRTFOffset.X * dpi / 96;
   re->PaintTo(C, TRect(R.Left, Ly(R.Top), R.Right, Ly(R.Bottom)), margin, FCellFont->Color());

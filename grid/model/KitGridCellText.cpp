@@ -308,6 +308,7 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
     if (!(selected && !Focused() && FSelectionColor == clNone)) canvas->FillRect(r);
     canvas->Brush()->SetStyle(bsClear);
     PaintRichText(Ctx.DisplCol, row, r, canvas);
+    if (!alive) return;
     canvas->Brush()->SetStyle(bsSolid);
     canvas->Font()->SetColor(clBlack);
   } else {

@@ -193,7 +193,11 @@ void TKitStringGrid::PaintRichText(int ACol, int ARow, const TRect& ARect, TCanv
   TRichEdit* re = RichEdit();
   // Text without a font of its own takes the cell's font.
   re->SetDefaultFont(Canvas->Font());
+  // (The cell's text is the program's answer, whose handler may free the
+  // grid, and its canvas and rich edit with it: nothing is painted then.)
+  const TComponentGuard alive(this);
   CellToRich(DisplToRealCol(ACol), ARow, re);
+  if (!alive) return;
   re->SetWordWrap(FWordWrapEx);
   if (IsRichTextCellSelected(ACol, ARow) && !FSelectionRTFKeep && FSelectionTextColor != clNone)
     re->SetAllTextColor(FSelectionTextColor);

@@ -294,6 +294,9 @@ void TKitStringGrid::MarkRange(int c1, int r1, int c2, int r2, const QString& Ta
       const QString source = text.contains(closing, Qt::CaseInsensitive) ? UnmarkTextInHtml(text, Tag) : text;
       const QString marked = MarkTextInHtml(source, Text, Tag, options);
       if (marked != text) SetCellEx(c, r, marked);
+      // (A scroll bar fitted to the cell's text measures it: the program's
+      // answer again.)
+      if (!alive) return;
     }
 }
 
@@ -313,6 +316,9 @@ void TKitStringGrid::UnMarkRange(int c1, int r1, int c2, int r2, const QString& 
       // a cell without one keeps its text as it is.
       const QString unmarked = UnmarkTextInHtml(text, Tag);
       if (unmarked != text) SetCellEx(c, r, unmarked);
+      // (A scroll bar fitted to the cell's text measures it: the program's
+      // answer again.)
+      if (!alive) return;
     }
 }
 
@@ -428,12 +434,18 @@ bool TKitStringGrid::CheckCell(int Col, int Row) {
   const QString unmarked = UnMarkText(GetCellEx(realCol, Row));
   if (!alive) return false;
   if (checker->GotoCell()) {
+    // (The scroll and the move tell the program, whose handlers may free
+    // the grid too.)
     ScrollInView(Col, Row);
+    if (!alive) return false;
     TCustomGrid::FocusCell(Col, Row, true);
+    if (!alive) return false;
   }
   QString result = unmarked;
   if (checker->UseCorrect()) checker->Correct(realCol, Row, result, unmarked);
+  if (!alive) return false;
   if (checker->UseMarkError()) checker->MarkError(realCol, Row, result, unmarked);
+  if (!alive) return false;
   // The text goes back only when the check changed it: the same text written
   // again would close an editor open on the cell (or on its merged area,
   // whose other cells are checked after it).
@@ -509,8 +521,12 @@ void TKitStringGrid::TextFill(bool DoFixed, const QString& Txt) {
   if (!EndEditBeforeChange()) return;
   int c1, r1, c2, r2;
   FillRange(DoFixed, c1, r1, c2, r2);
+  const TComponentGuard alive(this);
   for (int c = c1; c <= c2; ++c)
-    for (int r = r1; r <= r2; ++r) SetCellEx(c, r, Txt);
+    for (int r = r1; r <= r2; ++r) {
+      SetCellEx(c, r, Txt);
+      if (!alive) return;
+    }
   RecalcAllFooters();
 }
 
@@ -518,8 +534,12 @@ void TKitStringGrid::FormatFill(bool DoFixed, const QString& Fmt) {
   if (!EndEditBeforeChange()) return;
   int c1, r1, c2, r2;
   FillRange(DoFixed, c1, r1, c2, r2);
+  const TComponentGuard alive(this);
   for (int c = c1; c <= c2; ++c)
-    for (int r = r1; r <= r2; ++r) SetCellEx(c, r, Format(Fmt, {c, r}));
+    for (int r = r1; r <= r2; ++r) {
+      SetCellEx(c, r, Format(Fmt, {c, r}));
+      if (!alive) return;
+    }
   RecalcAllFooters();
 }
 
@@ -527,8 +547,12 @@ void TKitStringGrid::RandomFill(bool DoFixed, int Rnd) {
   if (!EndEditBeforeChange()) return;
   int c1, r1, c2, r2;
   FillRange(DoFixed, c1, r1, c2, r2);
+  const TComponentGuard alive(this);
   for (int c = c1; c <= c2; ++c)
-    for (int r = r1; r <= r2; ++r) SetInts(c, r, Rnd > 0 ? int(QRandomGenerator::global()->bounded(Rnd)) : 0);
+    for (int r = r1; r <= r2; ++r) {
+      SetInts(c, r, Rnd > 0 ? int(QRandomGenerator::global()->bounded(Rnd)) : 0);
+      if (!alive) return;
+    }
   RecalcAllFooters();
 }
 
@@ -536,8 +560,12 @@ void TKitStringGrid::LinearFill(bool DoFixed) {
   if (!EndEditBeforeChange()) return;
   int c1, r1, c2, r2;
   FillRange(DoFixed, c1, r1, c2, r2);
+  const TComponentGuard alive(this);
   for (int c = c1; c <= c2; ++c)
-    for (int r = r1; r <= r2; ++r) SetCellEx(c, r, QString::number(c) + u':' + QString::number(r));
+    for (int r = r1; r <= r2; ++r) {
+      SetCellEx(c, r, QString::number(c) + u':' + QString::number(r));
+      if (!alive) return;
+    }
   RecalcAllFooters();
 }
 

@@ -2596,3 +2596,192 @@ TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
+
+// A handler the grid calls during a later step of a call or a gesture (a
+// cell's text asked again to paint or print it as rich text, the move to a
+// cell being checked or found, a cell whose scroll bar is fitted to its text
+// written in a loop, the rows of contracted groups shown again when rows
+// are sub-grouped or ungrouped): a handler that frees the grid or its form
+// there ends the call.
+TEST_F(GridQuestionFrees, AHandlerThatFreesTheGridDuringALaterStepEndsThere) {
+  const auto displText = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
+                              : TGetDisplTextEvent();
+  };
+  // The text question of one cell only: the paintings of the others ask as
+  // well.
+  const auto displTextOf = [](int ACol, int ARow) {
+    return [ACol, ARow](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+      G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked, ACol, ARow](TObject* S, int C, int R, QString&) {
+        if (C == ACol && R == ARow) Asked(S);
+      })
+                                : TGetDisplTextEvent();
+    };
+  };
+  const auto selectCell = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnSelectCell = Asked ? TSelectCellEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TSelectCellEvent();
+  };
+  const auto topLeft = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnTopLeftChanged = Asked ? TNotifyEvent([Asked](TObject* S) { Asked(S); }) : TNotifyEvent();
+  };
+  const auto rowCount = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
+    G->OnRowCountChange = Asked ? TRowCountChangeEvent([Asked](TObject* S, int, int) { Asked(S); })
+                                : TRowCountChangeEvent();
+  };
+  const auto preview = [](TKitStringGrid* G) {
+    QImage page(700, 900, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    HDC dc = CreateImageDC(&page, 96);
+    {
+      TCanvas canvas;
+      canvas.SetHandle(dc);
+      G->PrintPreview(&canvas, TRect(0, 0, 700, 900));
+      canvas.SetHandle(nullptr);
+    }
+    DeleteDC(dc);
+  };
+  const QString lines = u"one\ntwo\nthree\nfour"_qs;
+  // A cell of several lines whose scroll bar is fitted to its text.
+  const auto barred = [lines](TKitStringGrid* G, int ACol, int ARow) {
+    G->SetCells(ACol, ARow, lines);
+    G->AddScrollBar(ACol, ARow, true);
+  };
+  // (The checker is the form's: it goes with it.)
+  const auto checkerGoingToCells = [](TKitStringGrid* G) {
+    auto* check = Create<TKitStringGridCheck>(G->Owner());
+    check->SetGotoCell(true);
+    check->SetUseCorrect(true);
+    G->SetCellChecker(check);
+  };
+  static TImageList images(nullptr);
+  const auto grouped = [](TKitStringGrid* G) {
+    G->SetRowCount(7);
+    for (int r = 1; r < 7; ++r) G->SetCells(4, r, r < 4 ? u"a"_qs : u"b"_qs);
+    G->Group(4);
+  };
+  const TCase cases[] = {
+      {"a rich text cell painted", [](TKitStringGrid* G) { G->SetCells(3, 5, u"{\\rtf1 plain}"_qs); },
+       displTextOf(3, 5), [](TKitStringGrid* G) { G->Repaint(); }},
+      {"a rich text cell previewed for printing",
+       [](TKitStringGrid* G) {
+         G->SetColCount(5);
+         G->SetRowCount(7);
+         G->SetCells(3, 5, u"{\\rtf1 plain}"_qs);
+       },
+       displTextOf(3, 5), preview},
+      {"a cell checked far out of view, the move to it told", checkerGoingToCells, selectCell,
+       [](TKitStringGrid* G) { G->CheckCell(5, 40); }},
+      {"a cell checked far out of view, the scroll to it told", checkerGoingToCells, topLeft,
+       [](TKitStringGrid* G) { G->CheckCell(5, 40); }},
+      {"a column checked, the moves to its cells told", checkerGoingToCells, selectCell,
+       [](TKitStringGrid* G) { G->CheckCol(false, 5); }},
+      {"a text replaced, the find going to each cell it finds", [](TKitStringGrid* G) { G->SetRowCount(5); },
+       selectCell, [](TKitStringGrid* G) { G->Replace(u"1"_qs, u"one"_qs, TFindParameters{fnAutoGoto}); }},
+      {"a text replaced in a cell whose scroll bar is fitted to its text",
+       [barred](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         barred(G, 1, 1);
+       },
+       displText, [](TKitStringGrid* G) { G->Replace(u"o"_qs, u"0"_qs, TFindParameters()); }},
+      {"a block trimmed, a cell's scroll bar fitted to its text",
+       [barred](TKitStringGrid* G) {
+         barred(G, 1, 1);
+         G->SetCells(1, 1, u" one\ntwo\nthree "_qs);
+       },
+       displText, [](TKitStringGrid* G) { G->TrimRect(1, 1, 2, 2); }},
+      {"two columns merged, a cell's scroll bar fitted to its text",
+       [barred](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         barred(G, 1, 1);
+       },
+       displText, [](TKitStringGrid* G) { G->MergeCols(1, 2, u" "_qs); }},
+      {"a text marked in a column, a cell's scroll bar fitted to its text",
+       [barred](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         barred(G, 2, 1);
+         G->SetCells(2, 1, u"2\n2\n2\n2"_qs);
+       },
+       displText, [](TKitStringGrid* G) { G->MarkInCol(false, false, 2, u"2"_qs); }},
+      {"the marks taken out of a column, a cell's scroll bar fitted to its text",
+       [barred](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         barred(G, 2, 1);
+         G->SetCells(2, 1, u"2\n2\n2\n2"_qs);
+         G->MarkInCol(false, false, 2, u"2"_qs);
+       },
+       displText, [](TKitStringGrid* G) { G->UnMarkInCol(false, 2); }},
+      {"the cells filled with a text, a cell's scroll bar fitted to its text",
+       [barred](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         barred(G, 1, 1);
+       },
+       displText, [lines](TKitStringGrid* G) { G->TextFill(false, lines + u"\nfive"_qs); }},
+      {"a column of a grouped grid moved, its header cells' scroll bars fitted to their texts",
+       [grouped, lines](TKitStringGrid* G) {
+         grouped(G);
+         for (int r = G->FixedRows(); r < G->RowCount(); ++r)
+           if (G->IsNode(r))
+             for (int c = 1; c <= 3; ++c) {
+               G->SetCells(c, r, lines);
+               G->AddScrollBar(c, r, true);
+             }
+       },
+       displText, [](TKitStringGrid* G) { G->MoveColumn(1, 3); }},
+      {"Enter in an edit with a button, its scroll bar fitted to its text",
+       [barred](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         barred(G, 2, 3);
+         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edEditBtn; };
+         Key(VK_F2);
+         Pump();
+         vcltest::Type(u"x"_qs);
+         Pump();
+       },
+       displText, SelectFreesKey(VK_RETURN)},
+      {"a grid of images, numbers aligned by their text, previewed for printing",
+       [](TKitStringGrid* G) {
+         G->SetColCount(4);
+         G->SetRowCount(5);
+         G->SetAutoNumAlign(true);
+         G->SetGridImages(&images);
+         G->AddImageIdx(2, 3, 0, haLeft, vaTop);
+         G->AddImageIdx(3, 2, 0, haAfterText, vaTop);
+       },
+       displText, preview},
+      {"a grouped grid with contracted groups sub-grouped, the rows shown again told",
+       [grouped](TKitStringGrid* G) {
+         grouped(G);
+         G->ContractAll();
+       },
+       rowCount, [](TKitStringGrid* G) { G->SubGroup(3); }},
+      {"a grouped grid with contracted groups sub-grouped, the move told",
+       [grouped](TKitStringGrid* G) {
+         grouped(G);
+         G->ContractAll();
+         G->SetRow(G->RowCount() - 1);
+       },
+       selectCell, [](TKitStringGrid* G) { G->SubGroup(3); }},
+      {"a grouped grid with contracted groups ungrouped, the rows shown again told",
+       [grouped](TKitStringGrid* G) {
+         grouped(G);
+         G->ContractAll();
+       },
+       rowCount, [](TKitStringGrid* G) { G->UnGroup(); }},
+      {"a sub-grouped grid with contracted groups ungrouped, the rows shown again told",
+       [grouped](TKitStringGrid* G) {
+         grouped(G);
+         G->SubGroup(3);
+         G->ContractAll();
+       },
+       rowCount, [](TKitStringGrid* G) { G->UnGroup(); }},
+      {"a sub-grouping with contracted groups taken out, the rows shown again told",
+       [grouped](TKitStringGrid* G) {
+         grouped(G);
+         G->SubGroup(3);
+         G->ContractAll();
+       },
+       rowCount, [](TKitStringGrid* G) { G->SubUnGroup(3); }},
+  };
+  for (const TCase& c : cases) FreeAtEachQuestion(c);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
