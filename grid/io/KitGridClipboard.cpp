@@ -236,11 +236,11 @@ void TKitStringGrid::PasteCellValue(int ACol, int ARow, const QString& Value) {
   const int displayCol = ACol;
   if (displayCol < 0 || displayCol >= ColCount() || ARow < 0 || ARow >= RowCount()) return;
   const int realCol = DisplToRealCol(displayCol);
+  // The text undone to is the shown one, the program's answer, asked again
+  // by a scroll bar fitted to the cell's text: a handler that frees the grid
+  // (or its form, and an undo list it owns) ends the paste there.
+  const TComponentGuard alive(this);
   if (UndoRedo() != nullptr) {
-    // The text undone to is the shown one, the program's answer: a handler
-    // that frees the grid (or its form, and an undo list it owns) ends the
-    // paste there.
-    const TComponentGuard alive(this);
     const QString before = GetCellEx(realCol, ARow);
     if (!alive) return;
     if (UndoRedo() != nullptr) UndoRedo()->RegisterChange(realCol, ARow, before, Value);
@@ -251,6 +251,7 @@ void TKitStringGrid::PasteCellValue(int ACol, int ARow, const QString& Value) {
     RepaintCell(displayCol, ARow);
   } else {
     SetCellEx(realCol, ARow, Value);
+    if (!alive) return;
   }
   if (realCol != displayCol) RepaintCell(displayCol, ARow);
 }

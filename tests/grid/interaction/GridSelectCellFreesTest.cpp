@@ -2683,6 +2683,12 @@ TEST_F(GridQuestionFrees, AHandlerThatFreesTheGridDuringALaterStepEndsThere) {
          barred(G, 1, 1);
        },
        displText, [](TKitStringGrid* G) { G->Replace(u"o"_qs, u"0"_qs, TFindParameters()); }},
+      {"a value pasted into a cell after a hidden column, its scroll bar fitted to its text",
+       [barred](TKitStringGrid* G) {
+         G->HideColumn(1);
+         barred(G, 3, 3);
+       },
+       displText, [](TKitStringGrid* G) { G->PasteCellValue(2, 3, u"x\ny\nz\nw"_qs); }},
       {"a block trimmed, a cell's scroll bar fitted to its text",
        [barred](TKitStringGrid* G) {
          barred(G, 1, 1);
