@@ -197,11 +197,13 @@ bool TGridEditorLink::GridTakesTab() const { return FGrid && FGrid->EditorWantsT
 
 bool TGridEditorLink::StoreAndValidate(const QString& Text) {
   if (!FGrid) return false;
+  // The validation's handlers (and a check box's texts, the program's
+  // answers) may free the grid, and the editor with it: false then, and
+  // nothing of either is touched.
+  const TComponentGuard alive(FGrid);
   // What the editor holds now: closing with it stores nothing more.
   const QString held = FGrid->EditControlText();
-  // The validation's handlers may free the grid, and the editor with it:
-  // false then, and nothing of either is touched.
-  const TComponentGuard alive(FGrid);
+  if (!alive) return false;
   FGrid->SetCurrentCell(Text);
   if (!alive) return false;
   const bool valid = FGrid->ValidateCell(Text);
@@ -232,7 +234,16 @@ void TGridEditorLink::ExitEdit() {
   // (Either way the edit ends here, and editing on a double click only,
   // which a refusal suspended so that the editor could come back, holds
   // again.)
-  if (grid->FEditing && !grid->FLastValidation && grid->EditControlText() == grid->FNewCellText) {
+  // (A check box's texts are the program's answers, whose handler may free
+  // the grid and this editor with it: nothing of either is touched then.)
+  const TComponentGuard gridAlive(grid);
+  bool rejectedHeld = false;
+  if (grid->FEditing && !grid->FLastValidation) {
+    const QString held = grid->EditControlText();
+    if (!gridAlive) return;
+    rejectedHeld = held == grid->FNewCellText;
+  }
+  if (rejectedHeld) {
     grid->FEditControlCancelled = true;
     grid->FEditing = false;
     grid->FLastValidation = true;
@@ -246,10 +257,13 @@ void TGridEditorLink::ExitEdit() {
     // grid's next gain of the focus, the validation would reopen this
     // editor at the next click on any other cell and hand it the cell's old
     // text.
-    if (!grid->EditValueUnchanged() || grid->AlwaysValidate()) {
-      const TComponentGuard alive(grid);
-      const bool valid = StoreAndValidate(grid->EditControlText());
-      if (!alive) return;
+    const bool unchanged = grid->EditValueUnchanged();
+    if (!gridAlive) return;
+    if (!unchanged || grid->AlwaysValidate()) {
+      const QString value = grid->EditControlText();
+      if (!gridAlive) return;
+      const bool valid = StoreAndValidate(value);
+      if (!gridAlive) return;
       if (!grid->FSpecialEditor) return;
       if (!valid) {
         grid->FEditControlCancelled = true;

@@ -660,7 +660,12 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
 QString TKitStringGrid::EditControlText() {
   const int row = FControlEditCell.Y >= 0 ? FControlEditCell.Y : Row();
   const int rc = DisplToRealCol(FControlEditCell.X >= 0 ? FControlEditCell.X : Col());
-  return UnchangedEditText(RawEditControlText(), rc, row);
+  // (A check box editor's value is the program's answer, whose handler may
+  // free the grid: the caller asks a guard of its own.)
+  const TComponentGuard alive(this);
+  const QString raw = RawEditControlText();
+  if (!alive) return raw;
+  return UnchangedEditText(raw, rc, row);
 }
 
 bool TKitStringGrid::EditValueUnchanged() { return FEditOpenOnCell && EditOpenState() == FEditOpenText; }

@@ -498,6 +498,7 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
     TBrush brush;
     brush.SetColor(Color());
     GetFontProperties(col, realCol, row, state, font.get(), &brush);
+    if (gone()) return;
     link->SetCellProps(brush.Color(), font.get());
   }
   link->SetProperties();

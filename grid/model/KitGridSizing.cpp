@@ -384,6 +384,7 @@ void TKitStringGrid::SizeColumnToContents(int Index, bool GrowOnly) {
         if (!fontReady) {
           TGridDrawState state;
           GetFontProperties(Index, rc, r, state, canvas->Font(), canvas->Brush());
+          if (!alive) return;
           fontReady = true;
           // Plain cells share this font: the texts gathered so far were
           // taken with it too (nothing else changes the font of a plain
@@ -437,6 +438,7 @@ void TKitStringGrid::SizeColumnToContents(int Index, bool GrowOnly) {
     // own may have changed it).
     TGridDrawState state;
     GetFontProperties(Index, rc, firstPlainRow, state, canvas->Font(), canvas->Brush());
+    if (!alive) return;
     widest = std::max(widest, plainTexts->Widest(canvas, [&](int Row) {
       const QString text = GetGridCell(rc, Row);
       QString line;

@@ -1531,6 +1531,32 @@ TEST_F(GridQuestionFrees, AFixedCellQuestionWhoseHandlerFreesEndsThere) {
        },
        [](TKitStringGrid* G) { G->ShowFixedInplaceEdit(3, 5); }},
       {"a cell painted", [](TKitStringGrid*) {}, fixedCellOfTheCell, [](TKitStringGrid* G) { G->Repaint(); }},
+      {"a cell of the active row painted",
+       [](TKitStringGrid* G) {
+         G->SetActiveRowShow(true);
+         G->SetRow(5);
+       },
+       fixedCellOfTheCell, [](TKitStringGrid* G) { G->Repaint(); }},
+      {"a press on a cell, picking disjunct cells",
+       [](TKitStringGrid* G) { G->MouseActions()->SetDisjunctCellSelect(true); }, fixedCell, press(3, 5, mbLeft)},
+      {"Space, picking disjunct cells",
+       [](TKitStringGrid* G) { G->MouseActions()->SetDisjunctCellSelect(true); }, fixedCell,
+       SelectFreesKey(VK_SPACE)},
+      {"a press on a cell's button",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->AddButton(3, 5, 40, 16, QStringLiteral("Go"), haCenter, vaCenter);
+       },
+       fixedCell, press(3, 5, mbLeft)},
+      {"a column fitted to its texts", [](TKitStringGrid* G) { G->SetRowCount(5); }, fixedCell,
+       [](TKitStringGrid* G) { G->AutoSizeCol(3, 4); }},
+      {"a program's editor opened",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->SetEditLink(Create<TKeyedEditorLink>(G->Owner()));
+         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCustom; };
+       },
+       fixedCell, SelectFreesKey(VK_F2)},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
@@ -1571,6 +1597,8 @@ TEST_F(GridQuestionFrees, ACheckTextQuestionWhoseHandlerFreesEndsThere) {
        }},
       {"a data check box's state set by the program", dataBox(3, 5), checkTexts,
        [](TKitStringGrid* G) { G->SetCheckBoxState(3, 5, true); }},
+      {"a data check box cleared by the program", dataBox(3, 5), checkTexts,
+       [](TKitStringGrid* G) { G->SetCheckBoxState(3, 5, false); }},
       {"a data check box painted", dataBox(3, 5), checkTexts, [](TKitStringGrid* G) { G->Repaint(); }},
       {"the check box editor opened", boxEditor, checkTexts, SelectFreesKey(VK_F2)},
       {"Space and Enter in the check box editor",
@@ -1587,6 +1615,26 @@ TEST_F(GridQuestionFrees, ACheckTextQuestionWhoseHandlerFreesEndsThere) {
          Key(VK_SPACE);
          if (alive) Key(VK_RETURN);
        }},
+      {"the check box editor left for another control, its box toggled",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->SetCells(2, 3, G->CheckFalse());
+         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCheckBox; };
+         Key(VK_F2);
+         Pump();
+         Key(VK_SPACE);
+         Pump();
+       },
+       checkTexts, [this](TKitStringGrid*) { Other()->SetFocus(); }},
+      {"Escape in the check box editor",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->SetCells(2, 3, G->CheckFalse());
+         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCheckBox; };
+         Key(VK_F2);
+         Pump();
+       },
+       checkTexts, SelectFreesKey(VK_ESCAPE)},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
