@@ -114,6 +114,7 @@ void TKitStringGrid::AddNode(int ARow, int Span) {
   const int d = RealToDisplRow(ARow);
   TCellGraphic* g = NodeGraphic(this, d);
   if (g == nullptr) g = CreateCellGraphic(col, d);
+  if (g == nullptr) return;
   g->SetCellType(ctNode);
   g->SetCellBoolean(false);
   g->SetCellIndex(Span);
@@ -489,11 +490,13 @@ void TKitStringGrid::MarkSummaryRow(int ARow) {
   if (ARow < 0 || ARow >= RowCount()) return;
   TCellGraphic* g = GetCellGraphic(0, ARow);
   if (g == nullptr || g->CellType() != ctSummary) g = CreateCellGraphic(0, ARow);
+  if (g == nullptr) return;
   g->SetCellType(ctSummary);
 }
 
 void TKitStringGrid::AddExpand(int ACol, int ARow, int ExpandedHeight) {
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetCellType(ctExpand);
   g->SetCellVar(false);
   g->SetCellIndex(RowHeights(ARow));

@@ -668,7 +668,14 @@ QString TKitStringGrid::EditControlText() {
   return UnchangedEditText(raw, rc, row);
 }
 
-bool TKitStringGrid::EditValueUnchanged() { return FEditOpenOnCell && EditOpenState() == FEditOpenText; }
+bool TKitStringGrid::EditValueUnchanged() {
+  if (!FEditOpenOnCell) return false;
+  // (A check box editor's value is the program's answer, whose handler may
+  // free the grid: the caller asks a guard of its own.)
+  const TComponentGuard alive(this);
+  const QString state = EditOpenState();
+  return alive && state == FEditOpenText;
+}
 
 QString TKitStringGrid::EditOpenState() {
   // A drop-down editor tells its whole state (a picker's colour is no text).

@@ -288,7 +288,15 @@ void TBaseGrid::SetGraphicObjectEx(int c, int r, TObject* Value, bool Owned) {
     TVAlignment va = vtaTop;
     bool ww = FWordWrap;
     TCellGradientDirection gd = GradientVertical;
+    // The look is the program's answer, whose handler may free the grid (and
+    // the record with it): an owned object given then is freed, as the cell
+    // would have freed it, and the caller asks a guard of its own.
+    const TComponentGuard alive(this);
     GetCellAppearance(c, r, &font, &brush, colorTo, mirror, mirrorTo, ha, va, ww, gd);
+    if (!alive) {
+      if (Owned) delete Value;
+      return;
+    }
     rec->SetAlignment(ha);
     rec->SetVAlignment(va);
     rec->SetWordWrap(ww);

@@ -768,6 +768,9 @@ class TKitStringGrid : public TBaseGrid,
   TCellGraphic* CellGraphics(int ACol, int ARow) { return GetCellGraphic(ACol, ARow); }
   TCellType CellTypes(int ACol, int ARow) { return GetCellType(ACol, ARow); }
   bool IsEmpty(int ACol, int ARow) { return GetCellEmpty(ACol, ARow); }
+  // The cell's new graphic; nullptr when the grid went while the program
+  // answered for the look of a cell that had no settings of its own (the
+  // Add... calls end there).
   TCellGraphic* CreateCellGraphic(int ACol, int ARow);
   // The graphic that holds the cell's own marker, comment and angle: the
   // cell's graphic, made when Create is on and the cell has none. In the row

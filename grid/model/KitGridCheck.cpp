@@ -62,6 +62,7 @@ void TKitStringGrid::CheckAddBounds(int ACol, int ARow) {
 void TKitStringGrid::AddCheckBox(int ACol, int ARow, bool State, bool Data) {
   CheckAddBounds(ACol, ARow);
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetCheckBox(State, Data, true, haBeforeText, VAlignOf(FVAlignment));
   if (Data) {
     // The cell's text is the program's answer, and a text given to the cell
@@ -78,6 +79,7 @@ void TKitStringGrid::AddCheckBox(int ACol, int ARow, bool State, bool Data) {
 void TKitStringGrid::AddCheckBox(int ACol, int ARow, TCheckBoxState State) {
   CheckAddBounds(ACol, ARow);
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetCheckBox(State, true, haBeforeText, VAlignOf(FVAlignment));
   RepaintCell(DisplColIndex(ACol), ARow);
 }
@@ -565,6 +567,7 @@ bool TKitStringGrid::IsInCheckBox(int ACol, int ARow, int XPos, int YPos) {
 void TKitStringGrid::AddRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group, bool State) {
   CheckAddBounds(ACol, ARow);
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetRadioButton(State, true, haBeforeText, VAlignOf(FVAlignment), Group);
   RepaintCell(DisplColIndex(ACol), ARow);
 }
@@ -697,6 +700,7 @@ bool TKitStringGrid::ToggleCellRadio(int ACol, int ARow, bool CheckEditable) {
 
 void TKitStringGrid::AddRadio(int ACol, int ARow, int DirRadio, int IdxRadio, TStrings* sl) {
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetCellType(ctRadio);
   g->SetCellBitmap(sl);
   g->SetCellCreated(false);
@@ -772,6 +776,7 @@ void TKitStringGrid::NextRadioIdx(int ACol, int ARow, bool CheckEditable) {
 void TKitStringGrid::AddButton(int ACol, int ARow, int bw, int bh, const QString& Caption, TCellHAlign hal,
                                TCellVAlign val) {
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetButton(bw, bh, Caption, hal, val);
   RepaintCell(DisplColIndex(ACol), ARow);
 }
@@ -779,6 +784,7 @@ void TKitStringGrid::AddButton(int ACol, int ARow, int bw, int bh, const QString
 void TKitStringGrid::AddBitButton(int ACol, int ARow, int bw, int bh, const QString& Caption, TBitmap* Glyph,
                                   TCellHAlign hal, TCellVAlign val) {
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetBitButton(bw, bh, Caption, Glyph, hal, val);
   RepaintCell(DisplColIndex(ACol), ARow);
 }
@@ -788,6 +794,7 @@ TBitmap* TKitStringGrid::CreateBitButton(int ACol, int ARow, int bw, int bh, con
   auto glyph = std::make_unique<TBitmap>();
   TBitmap* result = glyph.get();
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return nullptr;
   g->SetBitButton(bw, bh, Caption, glyph.release(), hal, val);
   g->SetCellCreated(true);
   return result;

@@ -54,6 +54,7 @@ TCellGraphic* TKitStringGrid::OwnCellGraphic(int ACol, int ARow, bool Create) {
     g = GetCellGraphic(ACol, ARow);
   if (g == nullptr && Create) {
     g = CreateCellGraphic(ACol, ARow);
+    if (g == nullptr) return nullptr;
     g->SetCellType(ctEmpty);
   }
   return g;
@@ -75,8 +76,13 @@ bool TKitStringGrid::GetCellEmpty(int ACol, int ARow) {
 TCellGraphic* TKitStringGrid::CreateCellGraphic(int ACol, int ARow) {
   auto graphic = std::make_unique<TCellGraphic>();
   TCellGraphic* result = graphic.get();
-  // The cell owns the new graphic; the graphic it owned before is freed.
+  // The cell owns the new graphic; the graphic it owned before is freed. A
+  // cell without settings of its own takes the look the program answers
+  // for it, whose handler may free the grid (and the graphic with it): no
+  // graphic then.
+  const TComponentGuard alive(this);
   SetGraphicObjectEx(ACol, ARow, graphic.release(), true);
+  if (!alive) return nullptr;
   if (NumHiddenColumns() > 0 && RealToDisplCol(ACol) != ACol) RepaintCell(RealToDisplCol(ACol), ARow);
   return result;
 }

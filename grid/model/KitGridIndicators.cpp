@@ -28,7 +28,9 @@ const TCellTypes kBalloonHosts{ctIcon, ctCheckBox, ctDataCheckBox, ctRadioButton
 
 void TKitStringGrid::AddBitmap(int ACol, int ARow, TBitmap* ABmp, bool Transparent, TCellHAlign hal,
                                TCellVAlign val) {
-  CreateCellGraphic(ACol, ARow)->SetBitmap(ABmp, Transparent, hal, val);
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
+  g->SetBitmap(ABmp, Transparent, hal, val);
   RepaintCell(DisplColIndex(ACol), ARow);
 }
 
@@ -36,6 +38,7 @@ TBitmap* TKitStringGrid::CreateBitmap(int ACol, int ARow, bool Transparent, TCel
   auto bitmap = std::make_unique<TBitmap>();
   TBitmap* result = bitmap.get();
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return nullptr;
   g->SetBitmap(bitmap.release(), Transparent, hal, val);
   g->SetCellCreated(true);
   return result;
@@ -48,7 +51,9 @@ TBitmap* TKitStringGrid::GetBitmap(int ACol, int ARow) {
 
 void TKitStringGrid::AddPicture(int ACol, int ARow, TPicture* APicture, bool Transparent, TStretchMode StretchMode,
                                 int Padding, TCellHAlign hal, TCellVAlign val) {
-  CreateCellGraphic(ACol, ARow)->SetPicture(APicture, Transparent, StretchMode, Padding, hal, val);
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
+  g->SetPicture(APicture, Transparent, StretchMode, Padding, hal, val);
   RepaintCell(DisplColIndex(ACol), ARow);
 }
 
@@ -57,6 +62,7 @@ TPicture* TKitStringGrid::CreatePicture(int ACol, int ARow, bool Transparent, TS
   auto picture = std::make_unique<TPicture>();
   TPicture* result = picture.get();
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return nullptr;
   g->SetPicture(picture.release(), Transparent, StretchMode, Padding, hal, val);
   g->SetCellCreated(true);
   return result;
@@ -69,7 +75,9 @@ TPicture* TKitStringGrid::GetPicture(int ACol, int ARow) {
 
 void TKitStringGrid::AddFilePicture(int ACol, int ARow, TFilePicture* AFilePicture, bool Transparent,
                                     TStretchMode StretchMode, int Padding, TCellHAlign hal, TCellVAlign val) {
-  CreateCellGraphic(ACol, ARow)->SetFilePicture(AFilePicture, Transparent, StretchMode, Padding, hal, val);
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
+  g->SetFilePicture(AFilePicture, Transparent, StretchMode, Padding, hal, val);
   RepaintCell(DisplColIndex(ACol), ARow);
 }
 
@@ -78,6 +86,7 @@ TFilePicture* TKitStringGrid::CreateFilePicture(int ACol, int ARow, bool Transpa
   auto picture = std::make_unique<TFilePicture>();
   TFilePicture* result = picture.get();
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return nullptr;
   g->SetFilePicture(picture.release(), Transparent, StretchMode, Padding, hal, val);
   g->SetCellCreated(true);
   return result;
@@ -89,7 +98,9 @@ TFilePicture* TKitStringGrid::GetFilePicture(int ACol, int ARow) {
 }
 
 void TKitStringGrid::AddIcon(int ACol, int ARow, TIcon* AIcon, TCellHAlign hal, TCellVAlign val) {
-  CreateCellGraphic(ACol, ARow)->SetIcon(AIcon, hal, val);
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
+  g->SetIcon(AIcon, hal, val);
   RepaintCell(DisplColIndex(ACol), ARow);
 }
 
@@ -97,13 +108,16 @@ TIcon* TKitStringGrid::CreateIcon(int ACol, int ARow, TCellHAlign hal, TCellVAli
   auto icon = std::make_unique<TIcon>();
   TIcon* result = icon.get();
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return nullptr;
   g->SetIcon(icon.release(), hal, val);
   g->SetCellCreated(true);
   return result;
 }
 
 void TKitStringGrid::AddInterfacedCell(int ACol, int ARow, TPersistent* AObject) {
-  CreateCellGraphic(ACol, ARow)->SetInterfacedCell(AObject);
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
+  g->SetInterfacedCell(AObject);
   RepaintCell(DisplColIndex(ACol), ARow);
 }
 
@@ -117,7 +131,9 @@ TPersistent* TKitStringGrid::GetInterfacedCell(int ACol, int ARow) {
 
 void TKitStringGrid::AddImageIdx(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val) {
   if (FGridImages == nullptr) return;
-  CreateCellGraphic(ACol, ARow)->SetImageIdx(Aidx, hal, val);
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
+  g->SetImageIdx(Aidx, hal, val);
   RepaintCell(DisplColIndex(ACol), ARow);
 }
 
@@ -137,7 +153,9 @@ void TKitStringGrid::SetImageIdx(int ACol, int ARow, int Idx) {
 
 void TKitStringGrid::AddDataImage(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val) {
   if (FGridImages == nullptr) return;
-  CreateCellGraphic(ACol, ARow)->SetDataImage(Aidx, hal, val);
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
+  g->SetDataImage(Aidx, hal, val);
   // The shown text is the program's answer, whose handler may free the grid
   // (or its form): nothing more then.
   const TComponentGuard alive(this);
@@ -153,7 +171,9 @@ void TKitStringGrid::RemoveDataImage(int ACol, int ARow) {
 
 void TKitStringGrid::AddDataPicture(int ACol, int ARow, const QString& AName, TCellHAlign hal, TCellVAlign val) {
   if (FPictureContainer == nullptr) return;
-  CreateCellGraphic(ACol, ARow)->SetDataPicture(hal, val);
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
+  g->SetDataPicture(hal, val);
   // The shown text is the program's answer, whose handler may free the grid
   // (or its form): nothing more then.
   const TComponentGuard alive(this);
@@ -169,7 +189,9 @@ void TKitStringGrid::RemoveDataPicture(int ACol, int ARow) {
 
 void TKitStringGrid::AddMultiImage(int ACol, int ARow, int Dir, TCellHAlign hal, TCellVAlign val) {
   if (FGridImages == nullptr) return;
-  CreateCellGraphic(ACol, ARow)->SetMultiImage(ACol, ARow, Dir, hal, val,
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
+  g->SetMultiImage(ACol, ARow, Dir, hal, val,
                                               [this](TObject*, int c, int r) { RepaintCell(DisplColIndex(c), r); });
   RepaintCell(DisplColIndex(ACol), ARow);
 }
@@ -179,6 +201,7 @@ void TKitStringGrid::AddMultiImage(int ACol, int ARow, int Dir, TCellHAlign hal,
 
 void TKitStringGrid::AddProgress(int ACol, int ARow, TColor FGColor, TColor BKColor) {
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetCellType(ctProgress);
   g->SetCellBitmapColor(FGColor);
   g->SetCellIconColor(BKColor);
@@ -221,6 +244,7 @@ void TKitStringGrid::GetProgressColor(int ACol, int ARow, TColor& ColorFG, TColo
 
 void TKitStringGrid::AddKitProgress(int ACol, int ARow, int Min, int Max) {
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetCellType(ctXPProgress);
   g->SetCellHAlign(haLeft);
   g->SetCellVAlign(vaTop);
@@ -231,6 +255,7 @@ void TKitStringGrid::AddKitProgress(int ACol, int ARow, int Min, int Max) {
 
 void TKitStringGrid::AddProgressPie(int ACol, int ARow, TColor Color, int Value) {
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetCellType(ctProgressPie);
   g->SetCellHAlign(haBeforeText);
   g->SetCellVAlign(vaTop);
@@ -249,6 +274,7 @@ void TKitStringGrid::SetProgressPie(int ACol, int ARow, int Value) {
 void TKitStringGrid::AddRangeIndicator(int ACol, int ARow, int Range, TColor NegColor, TColor PosColor,
                                        bool ShowValue) {
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetCellType(ctRangeIndicator);
   g->SetCellHAlign(haLeft);
   g->SetCellVAlign(vaTop);
@@ -261,6 +287,7 @@ void TKitStringGrid::AddRangeIndicator(int ACol, int ARow, int Range, TColor Neg
 
 void TKitStringGrid::AddRating(int ACol, int ARow, int Scale, TColor FillColor, TColor EmptyColor) {
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetCellType(ctRating);
   g->SetCellHAlign(haFull);
   g->SetCellAngle(Scale);
@@ -272,6 +299,7 @@ void TKitStringGrid::AddRating(int ACol, int ARow, int Scale, TColor FillColor, 
 void TKitStringGrid::AddShape(int ACol, int ARow, TCellShape Shape, TColor FillColor, TColor LineColor,
                               TCellHAlign hal, TCellVAlign val) {
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetCellType(ctShape);
   g->SetCellAngle(int(Shape));
   g->SetCellIndex(FillColor);
@@ -296,6 +324,7 @@ TColor TKitStringGrid::GetShapeColor(int ACol, int ARow) {
 
 void TKitStringGrid::AddScrollBar(int ACol, int ARow, bool AutoRange) {
   TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetCellType(ctScrollbar);
   g->SetCellAngle(0);
   g->SetCellErrFrom(100);
@@ -356,13 +385,16 @@ void TKitStringGrid::UpdateCellScrollBar(int ACol, int ARow) {
 // Rotated text
 
 void TKitStringGrid::AddRotated(int ACol, int ARow, int16_t AAngle, const QString& s) {
-  CreateCellGraphic(ACol, ARow)->SetAngle(AAngle);
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
+  g->SetAngle(AAngle);
   SetCellEx(ACol, ARow, s);
 }
 
 void TKitStringGrid::SetRotated(int ACol, int ARow, int16_t AAngle) {
   TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   if (g == nullptr) g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetAngle(AAngle);
   RepaintCell(DisplColIndex(ACol), ARow);
 }
@@ -383,6 +415,7 @@ void TKitStringGrid::AddComment(int ACol, int ARow, const QString& Comment) {
 void TKitStringGrid::AddColorComment(int ACol, int ARow, const QString& Comment, TColor Color) {
   TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   if (g == nullptr) g = CreateCellGraphic(ACol, ARow);
+  if (g == nullptr) return;
   g->SetCellComment(Comment);
   g->SetCommentColor(Color);
   RepaintCell(DisplColIndex(ACol), ARow);
@@ -472,6 +505,7 @@ void TKitStringGrid::AddBalloon(int ACol, int ARow, const QString& Title, const 
   TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   if (g == nullptr) {
     g = CreateCellGraphic(ACol, ARow);
+    if (g == nullptr) return;
     g->SetCellType(ctBalloon);
     g->SetCellAngle(0);
     g->SetCellIndex(Icon);

@@ -1559,6 +1559,38 @@ TEST_F(GridQuestionFrees, AFixedCellQuestionWhoseHandlerFreesEndsThere) {
        fixedCell, SelectFreesKey(VK_F2)},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
+  // A graphic the program puts in a cell that had no settings of its own
+  // gives the cell the look the program answers for it (its colours,
+  // alignment, whether it is fixed): a handler that frees the grid there
+  // ends the call, whatever the graphic.
+  struct TAdd {
+    const char* Name;
+    std::function<void(TKitStringGrid*)> Run;
+  };
+  const TAdd adds[] = {
+      {"a check box", [](TKitStringGrid* G) { G->AddCheckBox(3, 5, false, false); }},
+      {"a three-state check box", [](TKitStringGrid* G) { G->AddCheckBox(3, 5, cbGrayed); }},
+      {"a radio button", [](TKitStringGrid* G) { G->AddRadioButton(3, 5); }},
+      {"a button", [](TKitStringGrid* G) { G->AddButton(3, 5, 40, 16, u"Go"_qs, haCenter, vaCenter); }},
+      {"a bitmap made by the grid", [](TKitStringGrid* G) { G->CreateBitmap(3, 5, false, haLeft, vaTop); }},
+      {"a picture made by the grid",
+       [](TKitStringGrid* G) { G->CreatePicture(3, 5, false, noStretch, 0, haLeft, vaTop); }},
+      {"a progress bar", [](TKitStringGrid* G) { G->AddProgress(3, 5, clBlue, clWhite); }},
+      {"a progress bar of its own look", [](TKitStringGrid* G) { G->AddKitProgress(3, 5, 0, 100); }},
+      {"a progress pie", [](TKitStringGrid* G) { G->AddProgressPie(3, 5, clBlue, 40); }},
+      {"a range indicator", [](TKitStringGrid* G) { G->AddRangeIndicator(3, 5, 10, clRed, clGreen, true); }},
+      {"a rating", [](TKitStringGrid* G) { G->AddRating(3, 5, 5, clYellow, clSilver); }},
+      {"a shape",
+       [](TKitStringGrid* G) { G->AddShape(3, 5, csCircle, clRed, clBlack, haLeft, vaTop); }},
+      {"a scroll bar", [](TKitStringGrid* G) { G->AddScrollBar(3, 5, true); }},
+      {"a rotated text", [](TKitStringGrid* G) { G->AddRotated(3, 5, 90, u"up"_qs); }},
+      {"a comment", [](TKitStringGrid* G) { G->AddComment(3, 5, u"note"_qs); }},
+      {"a balloon", [](TKitStringGrid* G) { G->AddBalloon(3, 5, u"title"_qs, u"text"_qs, biInfo); }},
+      {"an expanding row's button", [](TKitStringGrid* G) { G->AddExpand(3, 5, 60); }},
+  };
+  for (const TAdd& add : adds)
+    FreeAtEachQuestion({(std::string("a new cell's look asked as the program adds ") + add.Name).c_str(),
+                        [](TKitStringGrid*) {}, fixedCellOfTheCell, add.Run});
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
 
