@@ -851,6 +851,16 @@ TEST_F(GridQuestionFrees, AnEditorKindQuestionWhoseHandlerFreesEndsThere) {
                                  : TGetEditorTypeEvent();
     };
   };
+  // A program's editor open on the current cell, the drop-down buttons
+  // always shown.
+  const auto programsEditorOpen = [](TKitStringGrid* G) {
+    G->SetOptions(G->Options() + TGridOptions{goEditing});
+    G->ControlLook()->SetDropDownAlwaysVisible(true);
+    G->SetEditLink(Create<TKeyedEditorLink>(G->Owner()));
+    G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCustom; };
+    Key(VK_F2);
+    Pump();
+  };
   const auto pressRightEdge = [](TKitStringGrid* G) {
     const TRect r = G->CellRect(3, 5);
     vcltest::Click(G, r.Right - 6, r.Top + 4);
@@ -943,34 +953,15 @@ TEST_F(GridQuestionFrees, AnEditorKindQuestionWhoseHandlerFreesEndsThere) {
        },
        [](TKitStringGrid* G) { G->AutoSizeCol(3, 4); }},
       {"a program's editor closed by Enter, drop-down buttons always shown",
-       [](TKitStringGrid* G) {
-         G->SetOptions(G->Options() + TGridOptions{goEditing});
-         G->ControlLook()->SetDropDownAlwaysVisible(true);
-         G->SetEditLink(Create<TKeyedEditorLink>(G->Owner()));
-         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCustom; };
-         Key(VK_F2);
-         Pump();
-       },
+       programsEditorOpen,
        editorKind(edCustom), SelectFreesKey(VK_RETURN)},
       {"a program's open editor replaced by another, drop-down buttons always shown",
-       [](TKitStringGrid* G) {
-         G->SetOptions(G->Options() + TGridOptions{goEditing});
-         G->ControlLook()->SetDropDownAlwaysVisible(true);
-         G->SetEditLink(Create<TKeyedEditorLink>(G->Owner()));
-         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCustom; };
-         Key(VK_F2);
-         Pump();
-       },
+       programsEditorOpen,
        editorKind(edCustom), [](TKitStringGrid* G) { G->SetEditLink(Create<TKeyedEditorLink>(G->Owner())); }},
       {"a press on another cell while a program's editor is open, editing at once",
-       [](TKitStringGrid* G) {
-         G->SetOptions(G->Options() + TGridOptions{goEditing});
+       [programsEditorOpen](TKitStringGrid* G) {
          G->MouseActions()->SetDirectEdit(true);
-         G->ControlLook()->SetDropDownAlwaysVisible(true);
-         G->SetEditLink(Create<TKeyedEditorLink>(G->Owner()));
-         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCustom; };
-         Key(VK_F2);
-         Pump();
+         programsEditorOpen(G);
        },
        // (Asked of the edited cell only: the pressed one asks as well.)
        [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
@@ -1615,6 +1606,11 @@ TEST_F(GridQuestionFrees, ACheckTextQuestionWhoseHandlerFreesEndsThere) {
     G->SetCells(2, 3, G->CheckFalse());
     G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCheckBox; };
   };
+  const auto boxEditorOpen = [boxEditor](TKitStringGrid* G) {
+    boxEditor(G);
+    Key(VK_F2);
+    Pump();
+  };
   const TCase cases[] = {
       {"Space on a data check box", dataBox(2, 3), checkTexts, SelectFreesKey(VK_SPACE)},
       {"a click on a data check box", dataBox(3, 5), checkTexts,
@@ -1634,39 +1630,21 @@ TEST_F(GridQuestionFrees, ACheckTextQuestionWhoseHandlerFreesEndsThere) {
       {"a data check box painted", dataBox(3, 5), checkTexts, [](TKitStringGrid* G) { G->Repaint(); }},
       {"the check box editor opened", boxEditor, checkTexts, SelectFreesKey(VK_F2)},
       {"Space and Enter in the check box editor",
-       [](TKitStringGrid* G) {
-         G->SetOptions(G->Options() + TGridOptions{goEditing});
-         G->SetCells(2, 3, G->CheckFalse());
-         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCheckBox; };
-         Key(VK_F2);
-         Pump();
-       },
-       checkTexts,
+       boxEditorOpen, checkTexts,
        [](TKitStringGrid* G) {
          const TComponentGuard alive(G);
          Key(VK_SPACE);
          if (alive) Key(VK_RETURN);
        }},
       {"the check box editor left for another control, its box toggled",
-       [](TKitStringGrid* G) {
-         G->SetOptions(G->Options() + TGridOptions{goEditing});
-         G->SetCells(2, 3, G->CheckFalse());
-         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCheckBox; };
-         Key(VK_F2);
-         Pump();
+       [boxEditorOpen](TKitStringGrid* G) {
+         boxEditorOpen(G);
          Key(VK_SPACE);
          Pump();
        },
        checkTexts, [this](TKitStringGrid*) { Other()->SetFocus(); }},
       {"Escape in the check box editor",
-       [](TKitStringGrid* G) {
-         G->SetOptions(G->Options() + TGridOptions{goEditing});
-         G->SetCells(2, 3, G->CheckFalse());
-         G->OnGetEditorType = [](TObject*, int, int, TEditorType& E) { E = edCheckBox; };
-         Key(VK_F2);
-         Pump();
-       },
-       checkTexts, SelectFreesKey(VK_ESCAPE)},
+       boxEditorOpen, checkTexts, SelectFreesKey(VK_ESCAPE)},
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
@@ -2708,18 +2686,6 @@ TEST_F(GridQuestionFrees, AHandlerThatFreesTheGridDuringALaterStepEndsThere) {
     G->OnRowCountChange = Asked ? TRowCountChangeEvent([Asked](TObject* S, int, int) { Asked(S); })
                                 : TRowCountChangeEvent();
   };
-  const auto preview = [](TKitStringGrid* G) {
-    QImage page(700, 900, QImage::Format_ARGB32_Premultiplied);
-    page.fill(Qt::white);
-    HDC dc = CreateImageDC(&page, 96);
-    {
-      TCanvas canvas;
-      canvas.SetHandle(dc);
-      G->PrintPreview(&canvas, TRect(0, 0, 700, 900));
-      canvas.SetHandle(nullptr);
-    }
-    DeleteDC(dc);
-  };
   const QString lines = u"one\ntwo\nthree\nfour"_qs;
   // A cell of several lines whose scroll bar is fitted to its text.
   const auto barred = [lines](TKitStringGrid* G, int ACol, int ARow) {
@@ -2748,7 +2714,7 @@ TEST_F(GridQuestionFrees, AHandlerThatFreesTheGridDuringALaterStepEndsThere) {
          G->SetRowCount(7);
          G->SetCells(3, 5, u"{\\rtf1 plain}"_qs);
        },
-       displTextOf(3, 5), preview},
+       displTextOf(3, 5), PreviewForPrinting},
       {"a cell checked far out of view, the move to it told", checkerGoingToCells, selectCell,
        [](TKitStringGrid* G) { G->CheckCell(5, 40); }},
       {"a cell checked far out of view, the scroll to it told", checkerGoingToCells, topLeft,
@@ -2833,7 +2799,7 @@ TEST_F(GridQuestionFrees, AHandlerThatFreesTheGridDuringALaterStepEndsThere) {
          G->AddImageIdx(2, 3, 0, haLeft, vaTop);
          G->AddImageIdx(3, 2, 0, haAfterText, vaTop);
        },
-       displText, preview},
+       displText, PreviewForPrinting},
       {"a grouped grid with contracted groups sub-grouped, the rows shown again told",
        [grouped](TKitStringGrid* G) {
          grouped(G);
