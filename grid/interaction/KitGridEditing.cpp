@@ -357,7 +357,9 @@ bool TKitStringGrid::EndEditBeforeChange() {
     return true;
   }
   const QString value = StoredDisplayCell(col, row);
-  const bool valid = IsWideCell(DisplToRealCol(col), row) ? ValidateCellWide(value) : ValidateCell(value);
+  const bool wide = IsWideCell(DisplToRealCol(col), row);
+  if (!alive) return false;
+  const bool valid = wide ? ValidateCellWide(value) : ValidateCell(value);
   if (!alive) return false;
   if (valid) return true;
   // Rejected: the validation put the cell's text back (or the program's
@@ -701,8 +703,12 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     // from the cell the validation stores into, the one edited: a press on
     // a cell button or an expand button has made that cell current already.
     const QString value = StoredDisplayCell(FOldCol >= 0 ? FOldCol : Col(), FOldRow >= 0 ? FOldRow : Row());
-    // A wide cell is validated by its own handler.
-    bool allow = IsWideCell(DisplToRealCol(Col()), Row()) ? ValidateCellWide(value) : ValidateCell(value);
+    // A wide cell is validated by its own handler. (Whether it is one is
+    // read from its shown text, the program's answer: its handler may free
+    // the grid.)
+    const bool wide = IsWideCell(DisplToRealCol(Col()), Row());
+    if (!alive) return false;
+    bool allow = wide ? ValidateCellWide(value) : ValidateCell(value);
     if (!alive) return false;
     const bool valid = allow;
     if (allow) CellChanging(Row(), Col(), ARow, ACol, allow);

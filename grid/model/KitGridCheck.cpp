@@ -248,7 +248,7 @@ bool TKitStringGrid::SetCheckBoxState(int ACol, int ARow, bool State) {
       else GetCheckFalse(ACol, eventRow, text);
       if (!alive) return false;
       SetCellByRealRow(ACol, ARow, text);
-      repaint();
+      if (alive) repaint();
       return true;
     }
     case ctRowCheckBox: return SetRealRowSelected(ARow, State);
@@ -275,11 +275,16 @@ void TKitStringGrid::SetCheckBoxText(int ACol, int ARow, const QString& Value) {
 
 bool TKitStringGrid::ChangeCheckBoxState(int ACol, int ARow, bool Value) {
   // ARow is a display row; the box's state is asked and set by real row.
+  // The box's texts, the selection and the change are the program's to
+  // answer or be told, and its handler may free the grid (or its form):
+  // the change ends there, false.
+  const TComponentGuard alive(this);
   const int realRow = DisplToRealRow(ARow);
   if (ACol == 0 && FMouseActions->HotmailRowSelect()) {
     if (realRow < 0) return false;
     const bool was = GetRowSelect(realRow);
     SetRowSelect(realRow, Value);
+    if (!alive) return false;
     if (was != Value) CheckBoxChange(ACol, ARow, Value);
     return true;
   }
@@ -289,6 +294,7 @@ bool TKitStringGrid::ChangeCheckBoxState(int ACol, int ARow, bool Value) {
     case ctCheckBox: {
       const bool was = g->CellBoolean();
       SetCheckBoxState(ACol, realRow, Value);
+      if (!alive) return false;
       if (was != Value) CheckBoxChange(ACol, ARow, Value);
       return true;
     }
@@ -297,14 +303,16 @@ bool TKitStringGrid::ChangeCheckBoxState(int ACol, int ARow, bool Value) {
     case ctVirtCheckBox: {
       bool was = false;
       GetCheckBoxState(ACol, realRow, was);
+      if (!alive) return false;
       SetCheckBoxState(ACol, realRow, Value);
+      if (!alive) return false;
       if (was != Value) CheckBoxChange(ACol, ARow, Value);
       return true;
     }
     case ctRowCheckBox: {
       if (realRow < 0) return false;
       const bool was = RealRowSelected(realRow);
-      if (!SetRealRowSelected(realRow, Value)) return false;
+      if (!SetRealRowSelected(realRow, Value) || !alive) return false;
       if (was != Value) CheckBoxChange(ACol, ARow, Value);
       return true;
     }
@@ -315,13 +323,22 @@ bool TKitStringGrid::ChangeCheckBoxState(int ACol, int ARow, bool Value) {
 
 void TKitStringGrid::CheckAll(int ACol) {
   if (!EndEditBeforeChange()) return;
-  for (int r = FixedRows(); r < RowCount(); ++r) ChangeCheckBoxState(ACol, r, true);
+  // (Each box's change may free the grid: the boxes after it stay.)
+  const TComponentGuard alive(this);
+  for (int r = FixedRows(); r < RowCount(); ++r) {
+    ChangeCheckBoxState(ACol, r, true);
+    if (!alive) return;
+  }
   if (NumHiddenColumns() > 0) RepaintCol(DisplColIndex(ACol));
 }
 
 void TKitStringGrid::UnCheckAll(int ACol) {
   if (!EndEditBeforeChange()) return;
-  for (int r = FixedRows(); r < RowCount(); ++r) ChangeCheckBoxState(ACol, r, false);
+  const TComponentGuard alive(this);
+  for (int r = FixedRows(); r < RowCount(); ++r) {
+    ChangeCheckBoxState(ACol, r, false);
+    if (!alive) return;
+  }
 }
 
 bool TKitStringGrid::InCheckGroup(int ARow) {

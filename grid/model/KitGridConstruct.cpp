@@ -610,7 +610,12 @@ void TKitStringGrid::Loaded() {
     SetLook(glVDX);
     stored.Restore();
   }
-  if (FAutoSize) AutoSizeColumns(false, 4);
+  if (FAutoSize) {
+    // (The sizing asks the program for the texts: its handler may free the grid.)
+    const TComponentGuard alive(this);
+    AutoSizeColumns(false, 4);
+    if (!alive) return;
+  }
   if (FColumnSize->Save()) LoadColSizes();
   FFixedRowsMin = RawFixedRows();
   FFixedColsMin = RawFixedCols();

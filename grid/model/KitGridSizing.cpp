@@ -267,22 +267,34 @@ class TPlainTexts {
 void TKitStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding) {
   const int first = DoFixedCols ? 0 : RawFixedCols();
   const int last = DoFixedCols ? ColCount() - 1 : ColCount() - FFixedRightCols - 1;
+  // Each column's sizing asks the program (its texts), whose handler may
+  // free the grid: the columns after it are left as they are.
+  const TComponentGuard alive(this);
   for (int c = first; c <= last; ++c) {
     AutoSizeCol(c, 0);
+    if (!alive) return;
     if (Padding != 0) SetColWidths(c, ApplySizeLimits(ColWidths(c) + Padding, FMinColWidth, FMaxColWidth));
   }
 }
 
-void TKitStringGrid::AutoGrowColumns(bool DoFixedCols, int Padding) {
-  const bool saved = FSizeGrowOnly;
-  FSizeGrowOnly = true;
+// The grow-only sizing of one column or of all: FSizeGrowOnly is set while
+// Size runs and put back after it, unless a handler freed the grid.
+template <typename TSizing>
+static void SizeGrowingOnly(TKitStringGrid* Grid, bool& SizeGrowOnly, TSizing Size) {
+  const TComponentGuard alive(Grid);
+  const bool saved = SizeGrowOnly;
+  SizeGrowOnly = true;
   try {
-    AutoSizeColumns(DoFixedCols, Padding);
+    Size();
   } catch (...) {
-    FSizeGrowOnly = saved;
+    if (alive) SizeGrowOnly = saved;
     throw;
   }
-  FSizeGrowOnly = saved;
+  if (alive) SizeGrowOnly = saved;
+}
+
+void TKitStringGrid::AutoGrowColumns(bool DoFixedCols, int Padding) {
+  SizeGrowingOnly(this, FSizeGrowOnly, [&] { AutoSizeColumns(DoFixedCols, Padding); });
 }
 
 void TKitStringGrid::AutoSizeCol(int Index, int Padding) {
@@ -298,15 +310,7 @@ void TKitStringGrid::AutoSizeCol(int Index, int Padding) {
 }
 
 void TKitStringGrid::AutoGrowCol(int ACol, int Padding) {
-  const bool saved = FSizeGrowOnly;
-  FSizeGrowOnly = true;
-  try {
-    AutoSizeCol(ACol, Padding);
-  } catch (...) {
-    FSizeGrowOnly = saved;
-    throw;
-  }
-  FSizeGrowOnly = saved;
+  SizeGrowingOnly(this, FSizeGrowOnly, [&] { AutoSizeCol(ACol, Padding); });
 }
 
 void TKitStringGrid::SizeColumnToContents(int Index, bool GrowOnly) {

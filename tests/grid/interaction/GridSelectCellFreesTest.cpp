@@ -38,8 +38,10 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettings.h"
 #include "grid/model/KitGridSettingGroups.h"
+#include "grid/model/KitGridLists.h"
 #include "grid/model/KitGridUndo.h"
 #include "platform/rtl/ComponentGuard.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
@@ -457,6 +459,10 @@ void PreviewForPrinting(TKitStringGrid* G) {
   DeleteDC(dc);
 }
 
+// The grid's questions to the program.
+using TQuestionHook = std::function<void(TKitStringGrid*, std::function<void(TObject*)>)>;
+enum class TGridQuestion { Text, Colour, EditorKind, WordWrap, Editable, Alignment, Format, Fixed, CheckText };
+
 // A question of the grid's (the handler given by Hook), asked while a
 // gesture or a program's call (Run) goes on: the gesture is first run with
 // the questions counted, then once for each question, the handler freeing
@@ -472,8 +478,11 @@ class GridQuestionFrees : public GridSelectCellFrees {
     std::function<void(TKitStringGrid*)> Run;
   };
 
-  // MinAsks: the questions the gesture must ask at the least.
-  void FreeAtEachQuestion(const TCase& c, int MinAsks = 1) {
+  void FreeInEveryWholeGridCall(TGridQuestion Question);
+
+  // MinAsks: the questions the gesture must ask at the least; Asks, where
+  // given, is told how many it asked.
+  void FreeAtEachQuestion(const TCase& c, int MinAsks = 1, int* Asks = nullptr) {
     // How many questions the gesture asks.
     int asks = 0;
     {
@@ -492,6 +501,7 @@ class GridQuestionFrees : public GridSelectCellFrees {
       Pump();
     }
     EXPECT_GE(asks, MinAsks) << c.Name << " asks the question";
+    if (Asks) *Asks = asks;
     for (int at = 1; at <= asks; ++at)
       for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
         SCOPED_TRACE(std::string(c.Name) + ", question " + std::to_string(at) +
@@ -2653,6 +2663,464 @@ TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
+// The hook of each question: puts Asked on its event for every cell,
+// answering as the grid would without it (nothing: takes it away).
+TQuestionHook QuestionHook(TGridQuestion Question) {
+  using F = std::function<void(TObject*)>;
+  switch (Question) {
+    case TGridQuestion::Text:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
+                                  : TGetDisplTextEvent();
+      };
+    case TGridQuestion::Colour:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnGetCellColor =
+            Asked ? TGridColorEvent([Asked](TObject* S, int, int, TGridDrawState, TBrush*, TFont*) { Asked(S); })
+                  : TGridColorEvent();
+      };
+    case TGridQuestion::EditorKind:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnGetEditorType =
+            Asked ? TGetEditorTypeEvent([Asked](TObject* S, int, int, TEditorType&) { Asked(S); }) : TGetEditorTypeEvent();
+      };
+    case TGridQuestion::WordWrap:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnGetWordWrap = Asked ? TWordWrapEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TWordWrapEvent();
+      };
+    case TGridQuestion::Editable:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnCanEditCell =
+            Asked ? TCanEditCellEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TCanEditCellEvent();
+      };
+    case TGridQuestion::Alignment:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnGetAlignment = Asked ? TGridAlignEvent([Asked](TObject* S, int, int, TAlignment&, TVAlignment&) {
+          Asked(S);
+        })
+                                  : TGridAlignEvent();
+      };
+    case TGridQuestion::Format:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnGetFormat = Asked ? TGridFormatEvent([Asked](TObject* S, int, TSortStyle&, QString&, QString&) { Asked(S); })
+                               : TGridFormatEvent();
+        G->OnGetFloatFormat =
+            Asked ? TFloatFormatEvent([Asked](TObject* S, int, int, bool&, QString&) { Asked(S); }) : TFloatFormatEvent();
+      };
+    case TGridQuestion::Fixed:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnIsFixedCell =
+            Asked ? TIsFixedCellEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TIsFixedCellEvent();
+      };
+    case TGridQuestion::CheckText:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnGetCheckTrue = Asked ? TGetCheckEvent([Asked](TObject* S, int, int, QString&) { Asked(S); }) : TGetCheckEvent();
+        G->OnGetCheckFalse = Asked ? TGetCheckEvent([Asked](TObject* S, int, int, QString&) { Asked(S); }) : TGetCheckEvent();
+      };
+  }
+  return {};
+}
+
+// A call of the program's on the whole grid (or a gesture), its setting up
+// first.
+struct TWholeGridCall {
+  const char* Name;
+  std::function<void(TKitStringGrid*)> Setup;
+  std::function<void(TKitStringGrid*)> Run;
+};
+
+// The grid's work over many cells: saving in every format, the
+// calculations of a column, a row, a block, the footer and the groups,
+// finds and filters, sorts, checks, sizing, printing, the cells' look
+// records and graphics. Its functions that hand an answer of the program's
+// back to their callers (a cell's number, a column's minimum, a cell as
+// saved, a cell's look, a match found ...) are called all through it.
+std::vector<TWholeGridCall> WholeGridCalls() {
+  const auto noSetup = [](TKitStringGrid*) {};
+  const auto fewRows = [](TKitStringGrid* G) { G->SetRowCount(5); };
+  const auto smallGrid = [](TKitStringGrid* G) {
+    G->SetColCount(3);
+    G->SetRowCount(3);
+  };
+  const auto saved = [](std::function<void(TKitStringGrid*, const QString&)> Save) {
+    return [Save](TKitStringGrid* G) {
+      testsupport::TempDir dir;
+      Save(G, dir.File(u"grid.out"_qs));
+    };
+  };
+  const auto footer = [](TColumnCalcType Calc) {
+    return [Calc](TKitStringGrid* G) {
+      G->SetRowCount(5);
+      G->FloatingFooter()->SetVisible(true);
+      G->FloatingFooter()->SetColumnCalc(2, Calc);
+    };
+  };
+  const auto grouped = [](TKitStringGrid* G) {
+    G->SetRowCount(5);
+    for (int r = 1; r < 5; ++r) G->SetCells(4, r, r < 3 ? u"a"_qs : u"b"_qs);
+    G->Group(4);
+  };
+  const auto floatFormat = [](TFormatType Type, QString Format) {
+    return [Type, Format](TKitStringGrid* G) {
+      G->SetFormatType(Type);
+      G->OnGetFloatFormat = [Format](TObject*, int, int, bool& IsFloat, QString& F) {
+        IsFloat = true;
+        F = Format;
+      };
+    };
+  };
+  const auto checker = [](TKitStringGrid* G) {
+    G->SetColCount(3);
+    G->SetRowCount(3);
+    auto* check = Create<TKitStringGridCheck>(G->Owner());
+    check->SetUseCorrect(true);
+    G->SetCellChecker(check);
+  };
+  const auto wrapped = [](TKitStringGrid* G) {
+    G->SetColCount(3);
+    G->SetRowCount(3);
+    G->SetWordWrap(true);
+    G->SetCells(1, 1, u"a text of several words"_qs);
+  };
+  // A small grid with graphics in its cells: a data check box, a progress
+  // bar, a cell with a scroll bar fitted to its lines.
+  const auto withGraphics = [](TKitStringGrid* G) {
+    G->SetColCount(4);
+    G->SetRowCount(3);
+    G->AddCheckBox(1, 1, true, true);
+    G->SetCells(2, 1, u"40"_qs);
+    G->AddProgress(2, 1, clBlue, clWhite);
+    G->SetCells(3, 1, u"one\ntwo\nthree"_qs);
+    G->AddScrollBar(3, 1, true);
+  };
+  // A column of data check boxes, checked and unchecked.
+  const auto dataBoxes = [](TKitStringGrid* G) {
+    G->SetColCount(3);
+    G->SetRowCount(4);
+    G->SetOptions(G->Options() + TGridOptions{goEditing});
+    for (int r = 1; r < 4; ++r) G->AddCheckBox(1, r, r == 2, true);
+  };
+  return {
+      {"the grid saved as plain text columns", smallGrid, 
+       saved([](TKitStringGrid* G, const QString& F) { G->SaveToASCII(F); })},
+      {"the grid appended as plain text columns", smallGrid, 
+       saved([](TKitStringGrid* G, const QString& F) { G->AppendToASCII(F); })},
+      {"the grid saved in columns of fitted widths", smallGrid, saved([](TKitStringGrid* G, const QString& F) {
+         TIntList positions(-1, -1);
+         G->SaveToFixed(F, &positions);
+       })},
+      {"the grid saved as CSV", smallGrid, 
+       saved([](TKitStringGrid* G, const QString& F) { G->SaveToCSV(F, true); })},
+      {"the grid saved as a workbook", smallGrid, 
+       saved([](TKitStringGrid* G, const QString& F) { G->SaveToXLS(F + u".xlsx"_qs); })},
+      {"the grid saved as HTML", smallGrid, 
+       saved([](TKitStringGrid* G, const QString& F) { G->SaveToHTML(F); })},
+      {"the grid appended as HTML", smallGrid, 
+       saved([](TKitStringGrid* G, const QString& F) { G->AppendToHTML(F); })},
+      {"the grid saved as text", smallGrid, 
+       saved([](TKitStringGrid* G, const QString& F) { G->SaveToFile(F); })},
+      {"the grid saved as XML", smallGrid, 
+       saved([](TKitStringGrid* G, const QString& F) { G->SaveToXML(F, u"list"_qs, u"record"_qs); })},
+      {"the grid saved as JSON", smallGrid, 
+       saved([](TKitStringGrid* G, const QString& F) { G->SaveToJSON(F, u"record"_qs, nullptr); })},
+      {"the grid saved to a stream", smallGrid, 
+       [](TKitStringGrid* G) {
+         TMemoryStream stream;
+         G->SaveToStream(&stream);
+       }},
+      {"the grid saved to a binary stream",
+       [smallGrid](TKitStringGrid* G) {
+         smallGrid(G);
+         G->AddCheckBox(1, 1, true, false);
+       },
+       
+       [](TKitStringGrid* G) {
+         TMemoryStream stream;
+         G->SaveToBinStream(&stream);
+       }},
+      {"the selection as text", [](TKitStringGrid* G) { G->SetSelection(TGridRect{1, 1, 2, 2}); }, 
+       [](TKitStringGrid* G) { G->SelectionAsText(); }},
+      {"a block copied as HTML", noSetup, 
+       [](TKitStringGrid* G) { G->CopyRectToClipboardAsHTML(TGridRect{1, 1, 2, 2}); }},
+      {"a column's minimum", fewRows, [](TKitStringGrid* G) { G->ColumnMin(2); }},
+      {"a column's maximum", fewRows, [](TKitStringGrid* G) { G->ColumnMax(2); }},
+      {"a column's standard deviation", fewRows, [](TKitStringGrid* G) { G->ColumnStdDev(2); }},
+      {"a row's minimum", noSetup, [](TKitStringGrid* G) { G->RowMin(3, 1, 4); }},
+      {"a row's maximum", noSetup, [](TKitStringGrid* G) { G->RowMax(3, 1, 4); }},
+      {"a block's minimum", noSetup, [](TKitStringGrid* G) { G->RectMin(TGridRect{1, 1, 2, 2}); }},
+      {"a block's sum", noSetup, [](TKitStringGrid* G) { G->RectSum(TGridRect{1, 1, 2, 2}); }},
+      {"the footer's minimum", footer(acMIN), [](TKitStringGrid* G) { G->RecalcAllFooters(); }},
+      {"the footer's maximum", footer(acMAX), [](TKitStringGrid* G) { G->RecalcAllFooters(); }},
+      {"the footer's distinct values", footer(acDISTINCT), 
+       [](TKitStringGrid* G) { G->RecalcAllFooters(); }},
+      {"the footer's standard deviation", footer(acSTDDEV), 
+       [](TKitStringGrid* G) { G->RecalcAllFooters(); }},
+      {"the groups' minimum", grouped, [](TKitStringGrid* G) { G->GroupMin(2); }},
+      {"the groups' maximum", grouped, [](TKitStringGrid* G) { G->GroupMax(2); }},
+      {"the groups' distinct values", grouped, [](TKitStringGrid* G) { G->GroupDistinct(2); }},
+      {"the groups' standard deviation", grouped, [](TKitStringGrid* G) { G->GroupStdDev(2); }},
+      {"a cell's number in a format of the program's", floatFormat(ftKWF, u"%.2f"_qs), 
+       [](TKitStringGrid* G) { G->GetFormattedCell(2, 3); }},
+      {"a cell's integer in a format of the program's", floatFormat(ftKWF, u"%d"_qs), 
+       [](TKitStringGrid* G) { G->GetFormattedCell(2, 3); }},
+      {"a cell's number in a workbook format of the program's", floatFormat(ftExcel, u"0.00"_qs), 
+       [](TKitStringGrid* G) { G->GetFormattedCell(2, 3); }},
+      {"the next text found",
+       [smallGrid](TKitStringGrid* G) {
+         smallGrid(G);
+         TPoint found;
+         G->FindFirst(u"10"_qs, TFindParameters(), found);
+       },
+       
+       [](TKitStringGrid* G) {
+         TPoint found;
+         G->FindNext(found);
+       }},
+      {"every text found", smallGrid, 
+       [](TKitStringGrid* G) {
+         TPoint first;
+         int count = 0;
+         G->FindAll(u"10"_qs, TFindParameters(), first, count);
+       }},
+      {"the next row found by conditions on its cells",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         G->FindMulti({u"2"_qs}, {2}, {stContains}, {false}, false, false);
+       },
+       [](TKitStringGrid* G) { G->FindMultiNext(); }},
+      {"a filter on the cells' plain text",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         G->Filter()->Add(2, u"2*"_qs, foNONE)->SetData(fcStripHTML);
+       },
+       [](TKitStringGrid* G) { G->SetFilterActive(true); }},
+      {"a sort by two columns",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         G->SortIndexes()->AddIndex(2, true);
+         G->SortIndexes()->AddIndex(3, false);
+       },
+       [](TKitStringGrid* G) { G->QSortIndexed(); }},
+      {"two rows put in order", fewRows, [](TKitStringGrid* G) { G->SortLine(2, 1, 2); }},
+      {"a row checked", checker, [](TKitStringGrid* G) { G->CheckRow(false, 1); }},
+      {"the grid checked", checker, [](TKitStringGrid* G) { G->CheckGrid(false); }},
+      {"the grid checked with its fixed cells", checker, [](TKitStringGrid* G) { G->CheckGrid(true); }},
+      {"the columns fitted to their texts", smallGrid, 
+       [](TKitStringGrid* G) { G->AutoSizeColumns(false, 4); }},
+      {"the columns fitted to their texts and filter buttons",
+       [smallGrid](TKitStringGrid* G) {
+         smallGrid(G);
+         G->SetFilterDropDownAuto(true);
+       },
+       [](TKitStringGrid* G) { G->AutoSizeColumns(false, 4); }},
+      {"the current cell's value of a grid showing what the program makes of it",
+       [](TKitStringGrid* G) { G->SetVirtualEdit(true); }, 
+       [](TKitStringGrid* G) { G->GetCurrentCell(); }},
+      {"the grid saved as a word-processor document", smallGrid,
+       saved([](TKitStringGrid* G, const QString& F) { G->SaveToDOC(F + u".docx"_qs, true); })},
+      {"the rows fitted to their wrapped texts", wrapped, [](TKitStringGrid* G) { G->AutoSizeRows(false, 4); }},
+      {"a row fitted to its wrapped texts", wrapped, [](TKitStringGrid* G) { G->AutoSizeRow(1, 2); }},
+      {"the cells fitted to their texts", wrapped, [](TKitStringGrid* G) { G->AutoSizeCells(false, 2, 2); }},
+      {"a cell's text measured", wrapped, [](TKitStringGrid* G) { G->GetCellTextSize(1, 1, false, false); }},
+      {"the grid with graphics previewed for printing", withGraphics, PreviewForPrinting},
+      {"the grid with graphics saved as HTML", withGraphics,
+       saved([](TKitStringGrid* G, const QString& F) { G->SaveToHTML(F); })},
+      {"a cell's look record made by a colour set", noSetup, [](TKitStringGrid* G) { G->SetColors(2, 3, clRed); }},
+      {"a cell's look record made by an alignment set", noSetup,
+       [](TKitStringGrid* G) { G->SetAlignments(2, 3, taCenter); }},
+      {"a progress bar added to a cell", [](TKitStringGrid* G) { G->SetCells(2, 3, u"40"_qs); },
+       [](TKitStringGrid* G) { G->AddProgress(2, 3, clBlue, clWhite); }},
+      {"the clipboard pasted at the current cell",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         auto* data = new QMimeData;
+         data->setText(u"a\tb\r\nc\td\r\n"_qs);
+         QGuiApplication::clipboard()->setMimeData(data);
+       },
+       [](TKitStringGrid* G) { G->PasteFromClipboard(); }},
+      {"the columns fitted to their texts, drop-down buttons always shown",
+       [smallGrid](TKitStringGrid* G) {
+         smallGrid(G);
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->ControlLook()->SetDropDownAlwaysVisible(true);
+       },
+       [](TKitStringGrid* G) { G->AutoSizeColumns(false, 4); }},
+      {"a column's data check boxes checked", dataBoxes, [](TKitStringGrid* G) { G->CheckAll(1); }},
+      {"a column's data check boxes unchecked", dataBoxes, [](TKitStringGrid* G) { G->UnCheckAll(1); }},
+      {"a data check box read", dataBoxes, [](TKitStringGrid* G) { G->IsChecked(1, 1); }},
+      {"a data check box set", dataBoxes, [](TKitStringGrid* G) { G->SetCheckBoxState(1, 1, cbUnchecked); }},
+      {"the rows of checked data check boxes removed", dataBoxes,
+       [](TKitStringGrid* G) { G->RemoveCheckedRows(1, true); }},
+      {"a column of data check boxes sorted", dataBoxes, [](TKitStringGrid* G) { G->SortByColumn(1); }},
+      {"a scroll bar added to a cell of several lines", [](TKitStringGrid* G) { G->SetCells(2, 3, u"a\nb\nc\nd"_qs); },
+       [](TKitStringGrid* G) { G->AddScrollBar(2, 3, true); }},
+  };
+}
+
+// A person's gestures on a small grid (its paintings ask of few cells),
+// at the current cell (2, 3) or its column: presses and double presses on
+// a data check box, a link and a form control in a cell's text, the
+// pointer over a link and a filter button, a cell's hint, the cell's
+// editors of every kind opened and the keys they hand on to the grid.
+std::vector<TWholeGridCall> GridGestures() {
+  const auto small = [](TKitStringGrid* G) {
+    G->SetColCount(4);
+    G->SetRowCount(5);
+    G->SetColWidths(2, 120);
+    G->SetOptions(G->Options() + TGridOptions{goEditing});
+  };
+  const auto with = [small](std::function<void(TKitStringGrid*)> More) {
+    return [small, More](TKitStringGrid* G) {
+      small(G);
+      More(G);
+    };
+  };
+  const auto dataBox = with([](TKitStringGrid* G) { G->AddCheckBox(2, 3, false, true); });
+  const auto link = with([](TKitStringGrid* G) { G->SetCells(2, 3, u"<A href=\"x\">link</A> and more"_qs); });
+  const auto formControl =
+      with([](TKitStringGrid* G) { G->SetCells(2, 3, u"<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"one\" WIDTH=\"60\">"_qs); });
+  const auto editorOf = [with](TEditorType Kind) {
+    return with([Kind](TKitStringGrid* G) {
+      G->OnGetEditorType = [Kind](TObject*, int, int, TEditorType& E) { E = Kind; };
+    });
+  };
+  const auto openEditorOf = [editorOf](TEditorType Kind) {
+    return [Setup = editorOf(Kind)](TKitStringGrid* G) {
+      Setup(G);
+      Key(VK_F2);
+      Pump();
+    };
+  };
+  const auto at = [](int X, std::function<void(TKitStringGrid*, int, int)> Act) {
+    return [X, Act](TKitStringGrid* G) {
+      const TRect r = G->CellRect(2, 3);
+      Act(G, r.Left + X, (r.Top + r.Bottom) / 2);
+    };
+  };
+  const auto click = [](TKitStringGrid* G, int X, int Y) { vcltest::Click(G, X, Y); };
+  const auto dblClick = [](TKitStringGrid* G, int X, int Y) { vcltest::DblClick(G, X, Y); };
+  // (The pointer comes from another cell each time: a move to where it
+  // already is moves nothing.)
+  const auto moveOnto = [](TKitStringGrid* G, int X, int Y) {
+    const TRect away = G->CellRect(1, 1);
+    const TComponentGuard alive(G);
+    vcltest::MouseMove(G, away.Left + 4, away.Top + 4);
+    if (alive) vcltest::MouseMove(G, X, Y);
+  };
+  const auto hint = [](TKitStringGrid* G, int X, int Y) {
+    THintInfo info;
+    info.CursorPos = TPoint(X, Y);
+    G->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+  };
+  const auto filterButton = [](std::function<void(TKitStringGrid*, int, int)> Act) {
+    return [Act](TKitStringGrid* G) {
+      const TRect r = G->CellRect(2, 0);
+      Act(G, r.Right - 6, (r.Top + r.Bottom) / 2);
+    };
+  };
+  const auto filterButtons = with([](TKitStringGrid* G) { G->SetFilterDropDownAuto(true); });
+  const auto keys = [](std::initializer_list<WORD> Keys) {
+    return [Keys = std::vector<WORD>(Keys)](TKitStringGrid* G) {
+      const TComponentGuard alive(G);
+      for (const WORD k : Keys)
+        if (alive) Key(k);
+    };
+  };
+  const auto tabs = [openEditorOf](TEditorType Kind) {
+    return [Setup = openEditorOf(Kind)](TKitStringGrid* G) {
+      G->SetOptions(G->Options() + TGridOptions{goTabs});
+      Setup(G);
+    };
+  };
+  return {
+      {"a click on a data check box", dataBox, at(8, click)},
+      {"a double click on a data check box", dataBox, at(8, dblClick)},
+      {"a double click on a cell", small, at(40, dblClick)},
+      {"a click on a link in a cell's text", link, at(12, click)},
+      {"the pointer moved onto a link in a cell's text", link, at(12, moveOnto)},
+      {"the hint of a link in a cell's text",
+       [link](TKitStringGrid* G) {
+         link(G);
+         G->SetAnchorHint(true);
+         G->SetHintShowCells(true);
+       },
+       at(12, hint)},
+      {"the hint of a cell too narrow for its text",
+       [small](TKitStringGrid* G) {
+         small(G);
+         G->SetHintShowCells(true);
+         G->SetHintShowLargeText(true);
+         G->SetCells(2, 3, u"a text far wider than its column, and wider still"_qs);
+       },
+       at(30, hint)},
+      {"a click on a form control in a cell's text", formControl, at(20, click)},
+      {"the pointer over a column's filter button", filterButtons, filterButton(moveOnto)},
+      {"a click on a column's filter button", filterButtons, filterButton(click)},
+      {"F2 on a cell of a text editor", small, SelectFreesKey(VK_F2)},
+      {"F2 on a cell of a spin editor", editorOf(edSpinEdit), SelectFreesKey(VK_F2)},
+      {"F2 on a cell of a combo list", editorOf(edComboList), SelectFreesKey(VK_F2)},
+      {"F2 on a cell of a date editor", editorOf(edDateEdit), SelectFreesKey(VK_F2)},
+      {"F2 on a cell of an edit button editor", editorOf(edEditBtn), SelectFreesKey(VK_F2)},
+      {"F2 on a cell of a calculator drop-down", editorOf(edCalculatorDropDown), SelectFreesKey(VK_F2)},
+      {"F2 on a cell of a rich editor", editorOf(edRichEdit), SelectFreesKey(VK_F2)},
+      {"Down and Up in an open combo list", openEditorOf(edComboList), keys({VK_DOWN, VK_UP})},
+      {"Down and Up in an open check box editor", openEditorOf(edCheckBox), keys({VK_DOWN, VK_UP})},
+      {"Down and Up in an open rich editor", openEditorOf(edRichEdit), keys({VK_DOWN, VK_UP})},
+      {"Enter in an open spin editor", openEditorOf(edSpinEdit), keys({VK_RETURN})},
+      {"Enter in an open edit button editor", openEditorOf(edEditBtn), keys({VK_RETURN})},
+      {"Enter in an open text editor", openEditorOf(edNormal), keys({VK_RETURN})},
+      {"Enter in an open date editor", openEditorOf(edDateEdit), keys({VK_RETURN})},
+      {"Tab in an open text editor", tabs(edNormal), keys({VK_TAB})},
+      {"Tab in an open combo list", tabs(edComboList), keys({VK_TAB})},
+      {"Tab in an open date time editor", tabs(edDateTimeEdit), keys({VK_TAB})},
+      {"Home and End in an open text editor", openEditorOf(edNormal), keys({VK_HOME, VK_END})},
+  };
+}
+
+// Every whole-grid call and gesture, each question of the kind freeing the
+// grid or its form at each of the times the call asks it (a call that does
+// not ask it runs once).
+void GridQuestionFrees::FreeInEveryWholeGridCall(TGridQuestion Question) {
+  const TQuestionHook hook = QuestionHook(Question);
+  int asking = 0;
+  std::vector<TWholeGridCall> calls = WholeGridCalls();
+  for (TWholeGridCall& gesture : GridGestures()) calls.push_back(std::move(gesture));
+  for (const TWholeGridCall& call : calls) {
+    int asks = 0;
+    FreeAtEachQuestion({call.Name, call.Setup, hook, call.Run}, 0, &asks);
+    if (asks > 0) ++asking;
+  }
+  EXPECT_GT(asking, 0) << "no whole-grid call asks the question";
+}
+
+TEST_F(GridQuestionFrees, AWholeGridCallAskingTheDisplayTextThroughTheGridEndsThere) {
+  FreeInEveryWholeGridCall(TGridQuestion::Text);
+}
+TEST_F(GridQuestionFrees, AWholeGridCallAskingTheCellColourThroughTheGridEndsThere) {
+  FreeInEveryWholeGridCall(TGridQuestion::Colour);
+}
+TEST_F(GridQuestionFrees, AWholeGridCallAskingTheEditorKindThroughTheGridEndsThere) {
+  FreeInEveryWholeGridCall(TGridQuestion::EditorKind);
+}
+TEST_F(GridQuestionFrees, AWholeGridCallAskingTheWordWrapThroughTheGridEndsThere) {
+  FreeInEveryWholeGridCall(TGridQuestion::WordWrap);
+}
+TEST_F(GridQuestionFrees, AWholeGridCallsEditQuestionThroughTheGridEndsThere) {
+  FreeInEveryWholeGridCall(TGridQuestion::Editable);
+}
+TEST_F(GridQuestionFrees, AWholeGridCallsAlignmentQuestionThroughTheGridEndsThere) {
+  FreeInEveryWholeGridCall(TGridQuestion::Alignment);
+}
+TEST_F(GridQuestionFrees, AWholeGridCallsFormatQuestionThroughTheGridEndsThere) {
+  FreeInEveryWholeGridCall(TGridQuestion::Format);
+}
+TEST_F(GridQuestionFrees, AWholeGridCallsFixedCellQuestionThroughTheGridEndsThere) {
+  FreeInEveryWholeGridCall(TGridQuestion::Fixed);
+}
+TEST_F(GridQuestionFrees, AWholeGridCallsCheckTextQuestionThroughTheGridEndsThere) {
+  FreeInEveryWholeGridCall(TGridQuestion::CheckText);
 }
 
 // A handler the grid calls during a later step of a call or a gesture (a
