@@ -117,11 +117,17 @@ void TKitStringGrid::SplitGroupRow(int ARow) {
 void TKitStringGrid::Group(int Colindex) {
   if (!EndEditBeforeChange()) return;
   if (Colindex < FixedCols() || Colindex >= TotalColCount()) return;
+  // The grouping's steps (the ungrouping first, the sort, the rows and
+  // records made, the nodes) ask and tell the program, whose handler may
+  // free the grid (or its form): the grouping ends there, and nothing of
+  // the grid is touched on the way out.
+  const TComponentGuard alive(this);
   // The node structure lives in the node column and column 0 (node and
   // summary graphics, levels): a grid is never grouped by either, since
   // removing it would take the groups' nodes with it.
   if (Colindex == 0 || Colindex == FCellNode->NodeColumn()) return;
   if (FGroupColumn >= 0) UnGroup();
+  if (!alive) return;
   if (RowCount() - FFixedFooters <= FixedRows()) return;
   // The stretched column is a display column: a shown group column leaving
   // moves the columns right of it one place left.
@@ -134,12 +140,13 @@ void TKitStringGrid::Group(int Colindex) {
     // out again (after the update bracket closes).
     struct TFooterNudge {
       TKitStringGrid* Grid;
+      const TComponentGuard& Alive;
       ~TFooterNudge() {
-        if (Grid->SearchFooter()->Visible()) Grid->UpdateSearchFooter();
+        if (Alive && Grid->SearchFooter()->Visible()) Grid->UpdateSearchFooter();
       }
-    } footerNudge{this};
+    } footerNudge{this, alive};
     TUpdateGuard update(this);
-    const TValueRestore<bool> grouping(FIsGrouping, true);
+    const TValueRestore<bool> grouping(this, FIsGrouping, true);
     FGroupColumn = Colindex;
     // A hidden group column keeps its own width and comes back hidden.
     FGroupHidden = !groupShown;
@@ -154,6 +161,7 @@ void TKitStringGrid::Group(int Colindex) {
       FSortSettings->SetColumn(Colindex);
       if (!aside.empty()) InitSortXRef();
       QSort();
+      if (!alive) return;
       if (!aside.empty() && FSortRowXRef->Count() == RowCount()) {
         // Where each row went: the sort's cross-reference names each new
         // place's old row.
@@ -199,6 +207,7 @@ void TKitStringGrid::Group(int Colindex) {
     values.reserve(groups.size());
     for (const auto& group : groups) values.push_back(GetGridCell(Colindex, group.first));
     InsertRowsAt(positions);
+    if (!alive) return;
     for (TFilterRowAside& a : aside)
       for (int p : positions)
         if (p <= a.Row) ++a.Row;
@@ -219,11 +228,15 @@ void TKitStringGrid::Group(int Colindex) {
       const int h = headers[k];
       if (valueCol < TotalColCount()) SetGridCell(valueCol, h, values[k]);
       if (!FGrouping->MergeHeader()) SetGroupRowColors(h, true);
+      if (!alive) return;
       AddNode(DisplToRealRow(h), spans[k]);
+      if (!alive) return;
     }
     for (int s : summaries) {
       MarkSummaryRow(s);
+      if (!alive) return;
       if (!(FGrouping->MergeSummary() && summary)) SetGroupRowColors(s, false);
+      if (!alive) return;
     }
     // The hidden rows lose the column with the shown ones but belong to no
     // group's value: each keeps its own for UnGroup.
@@ -236,6 +249,7 @@ void TKitStringGrid::Group(int Colindex) {
     const int orderEntry = Colindex < FColumnOrder->Count() ? FColumnOrder->Items(Colindex) : Colindex;
     const int totalBefore = TotalColCount();
     RemoveCols(Colindex, 1);
+    if (!alive) return;
     if (TotalColCount() < totalBefore) FGroupOrderEntry = orderEntry;
     // The header values stand in the column after the node column's
     // neighbour: column 1 once the grouped column is out.
@@ -247,20 +261,27 @@ void TKitStringGrid::Group(int Colindex) {
       for (int r = first; r < RowCount(); ++r) {
         if (FGrouping->MergeHeader() && IsNode(r)) {
           MergeCells(1, r, TotalColCount() - 1, 1);
+          if (!alive) return;
           SetGroupCellColors(1, r, true);
+          if (!alive) return;
         } else if (FGrouping->MergeSummary() && summary &&
                    ((r + 1 < RowCount() && IsNode(r + 1)) || r == RowCount() - a)) {
           if (IsSummary(r)) {
             MergeCells(1, r, TotalColCount() - 1, 1);
+            if (!alive) return;
             SetGroupCellColors(1, r, false);
+            if (!alive) return;
           }
         }
       }
     }
     HideFilterRowsAgain(aside, filterLevels);
+    if (!alive) return;
     if (FCellNode->ExpandOne() && !headers.empty()) ExpandNode(DisplToRealRow(headers.front()));
+    if (!alive) return;
   }
   if (Col() >= ColCount() || Row() >= RowCount()) MoveCurrentCell(FixedCols(), FixedRows());
+  if (!alive) return;
   if (RowCount() > FixedRows()) SetRow(FixedRows());
 }
 

@@ -124,9 +124,14 @@ void TKitStringGrid::AddNode(int ARow, int Span) {
   g->SetCellVAlign(vaCenter);
   g->SetCellVar(-1);
   // The span counts real rows: every row of it takes the level, a hidden
-  // one in its record.
-  for (int r = ARow; r < std::min(ARow + Span, TotalRowCount()); ++r)
-    if (TCellProperties* rec = RealRowNodeProperties(r, true)) rec->SetNodeLevel(rec->NodeLevel() + 1);
+  // one in its record (made on demand: none when the program's look
+  // handlers freed the grid, and the node ends there).
+  const TComponentGuard alive(this);
+  for (int r = ARow; r < std::min(ARow + Span, TotalRowCount()); ++r) {
+    TCellProperties* rec = RealRowNodeProperties(r, true);
+    if (!alive) return;
+    if (rec) rec->SetNodeLevel(rec->NodeLevel() + 1);
+  }
   if (FNumNodes == 0) RepaintCol(RealToDisplCol(col));
   ++FNumNodes;
   if (Col() == 0 && ColCount() > 1) SetCol(1);
@@ -426,9 +431,14 @@ void TKitStringGrid::SetNodeSpan(int ARow, int Span) {
   if (g == nullptr) return;
   g->SetCellIndex(Span);
   const int level = GetRowLevel(d);
-  // Real rows, hidden ones in their records.
-  for (int r = ARow; r < std::min(ARow + Span, TotalRowCount()); ++r)
-    if (TCellProperties* rec = RealRowNodeProperties(r, true)) rec->SetNodeLevel(level);
+  // Real rows, hidden ones in their records (made on demand, which may free
+  // the grid).
+  const TComponentGuard alive(this);
+  for (int r = ARow; r < std::min(ARow + Span, TotalRowCount()); ++r) {
+    TCellProperties* rec = RealRowNodeProperties(r, true);
+    if (!alive) return;
+    if (rec) rec->SetNodeLevel(level);
+  }
 }
 
 void TKitStringGrid::UpdateNodeSpan(int ARow, int Delta) {
@@ -593,7 +603,8 @@ void TKitStringGrid::InsertChildRow(int ARow, int InsertAt) {
       SetGridObject(c, at, o);
     }
   }
-  if (n >= 0) GetCellProperties(col, at)->SetNodeLevel(level);
+  if (n < 0) return;
+  if (TCellProperties* rec = GetCellProperties(col, at)) rec->SetNodeLevel(level);
 }
 
 void TKitStringGrid::RemoveChildRow(int ARow) {

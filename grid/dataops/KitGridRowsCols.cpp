@@ -506,10 +506,14 @@ std::vector<TKitStringGrid::TRowStructure> TKitStringGrid::TakeRowStructure(int 
 }
 
 void TKitStringGrid::PutRowStructure(int ACol, std::vector<TRowStructure>& Rows) {
+  // (A record made on demand asks the program's look handlers, which may
+  // free the grid: the rows after it are left.)
+  const TComponentGuard alive(this);
   for (int r = 0; r < int(Rows.size()) && r < TotalRowCount(); ++r) {
     TRowStructure& s = Rows[size_t(r)];
     if (s.Level == 0 && s.Graphic == nullptr) continue;
     TCellProperties* rec = RealRowCellProperties(ACol, r, true);
+    if (!alive) return;
     if (rec == nullptr) continue;
     rec->SetNodeLevel(s.Level);
     if (s.Graphic != nullptr) {

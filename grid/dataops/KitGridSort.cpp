@@ -328,7 +328,13 @@ int TKitStringGrid::CompareCells(int ACol, int Row1, int Row2, TSortDirection Di
       break;
     }
     case ssCheckBox: {
-      const bool c1 = SortCheckState(ACol, Row1), c2 = SortCheckState(ACol, Row2);
+      // (Each state asks the program for the box's texts: its handler may
+      // free the grid.)
+      const TComponentGuard alive(this);
+      const bool c1 = SortCheckState(ACol, Row1);
+      if (!alive) return 0;
+      const bool c2 = SortCheckState(ACol, Row2);
+      if (!alive) return 0;
       result = c1 == c2 ? 0 : (c1 ? 1 : -1);
       break;
     }

@@ -1659,7 +1659,10 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
   kitgrid::TFlagScope programText(grid, grid->FNoEditChange, true);
   // 1.
   if (Key == VK_ESCAPE) {
+    // (The cell as the grid shows it may be the program's answer, whose
+    // handler may free the grid and this editor with it.)
     const QString text = grid->GetCurrentCell();
+    if (!alive) return;
     TDateTime value = 0;
     const bool ok = Kind() == dtkTime ? TryStrToTime(text, value) : TryStrToDate(text, value);
     if (Kind() == dtkTime) SetTime(ok ? value : Now());

@@ -1164,6 +1164,9 @@ void TKitStringGrid::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
     }
     void Props(int c, int r, const TPropRecord& p) override {
       TCellProperties* rec = G.GetCellProperties(c, r);
+      // (No record when the program's look handlers freed the grid: the
+      // reading stops.)
+      if (rec == nullptr) return;
       // Merge information that would reach beyond the grid is not taken: a
       // base cell's spans run right and down, a covered cell's offsets point
       // left and up to its base.

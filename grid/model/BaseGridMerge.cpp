@@ -143,7 +143,10 @@ void TBaseGrid::MergeCells(int c, int r, int spanx, int spany) {
   SplitAreasIn(c, r, lastCol, lastRow);
   for (int i = c; i <= lastCol; ++i)
     for (int j = r; j <= lastRow; ++j) {
+      // (A record made here asks the program's look handlers: none when
+      // they freed the grid, and the merge ends.)
       TCellProperties* rec = GetCellProperties(i, j);
+      if (rec == nullptr) return;
       if (i == c && j == r) {
         rec->SetIsBaseCell(true);
         rec->SetCellSpanX(lastCol - c);

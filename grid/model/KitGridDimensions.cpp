@@ -406,6 +406,7 @@ TControl* TKitStringGrid::CellControls(int c, int r) const {
 
 void TKitStringGrid::SetCellControls(int c, int r, TControl* AControl) {
   TCellProperties* rec = GetCellProperties(c, r);
+  if (rec == nullptr) return;
   const int realRow = RealRowIndex(r);
   TControl* previous = rec->Control();
   if (AControl == nullptr) {
@@ -641,6 +642,7 @@ TFont* TKitStringGrid::Fonts(int c, int r) {
 void TKitStringGrid::SetFonts(int c, int r, TFont* Value) {
   if (Value == nullptr) return;
   TCellProperties* rec = GetCellProperties(c, r);
+  if (rec == nullptr) return;
   rec->SetFontName(Value->Name());
   rec->SetFontSize(Value->Height());
   rec->SetFontStyle(Value->Style());
@@ -655,6 +657,7 @@ void TKitStringGrid::ApplyRowColor(int r, TColor Value, int Which) {
   for (int c = FixedCols(); c <= last; ++c) {
     if (Value != clNone) {
       TCellProperties* rec = GetCellProperties(c, r);
+      if (rec == nullptr) return;
       if (Which == 0) rec->SetFieldBrushColor(Value);
       else if (Which == 1) rec->SetFieldBrushColorTo(Value);
       else rec->SetFontColor(Value);

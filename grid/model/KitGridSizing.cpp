@@ -413,6 +413,7 @@ void TKitStringGrid::SizeColumnToContents(int Index, bool GrowOnly) {
     TCellGraphic* graphic = GetCellGraphic(rc, r);
     if (!alive) return;
     const TPoint gsize = graphic != nullptr ? GetCellGraphicSize(rc, r) : TPoint(0, 0);
+    if (!alive) return;
     if (graphic != nullptr && graphic->CellHAlign() == haFull) {
       w = gsize.X - (2 * GridLineWidth() + FXYOffset.X + 2);
     } else {

@@ -2954,6 +2954,48 @@ std::vector<TWholeGridCall> WholeGridCalls() {
       {"the rows of checked data check boxes removed", dataBoxes,
        [](TKitStringGrid* G) { G->RemoveCheckedRows(1, true); }},
       {"a column of data check boxes sorted", dataBoxes, [](TKitStringGrid* G) { G->SortByColumn(1); }},
+      {"cells merged", noSetup, [](TKitStringGrid* G) { G->MergeCells(1, 1, 2, 2); }},
+      {"a row's colour set", smallGrid, [](TKitStringGrid* G) { G->SetRowColor(1, clRed); }},
+      {"a row's font colour set", smallGrid, [](TKitStringGrid* G) { G->SetRowFontColor(1, clRed); }},
+      {"a control put in a cell", noSetup,
+       [](TKitStringGrid* G) {
+         // (The control is the form's: it goes with the form.)
+         auto* edit = Create<TEdit>(G->Owner());
+         G->SetCellControls(2, 3, edit);
+       }},
+      {"a child row put into a node", [](TKitStringGrid* G) { G->AddNode(2, 3); },
+       [](TKitStringGrid* G) { G->InsertChildRow(2, 3); }},
+      {"a cell's font set", noSetup,
+       [](TKitStringGrid* G) {
+         TFont font;
+         G->SetFonts(2, 3, &font);
+       }},
+      {"a node added", noSetup, [](TKitStringGrid* G) { G->AddNode(2, 3); }},
+      {"a node's span set", [](TKitStringGrid* G) { G->AddNode(2, 2); }, [](TKitStringGrid* G) { G->SetNodeSpan(2, 4); }},
+      {"rows grouped", fewRows, [](TKitStringGrid* G) { G->Group(4); }},
+      {"rows grouped, sorted first",
+       [](TKitStringGrid* G) {
+         G->SetRowCount(5);
+         G->SortSettings()->SetAutoSortForGrouping(true);
+       },
+       [](TKitStringGrid* G) { G->Group(4); }},
+      {"a grid loaded from a binary stream with a cell's look",
+       noSetup,
+       [](TKitStringGrid* G) {
+         TMemoryStream stream;
+         {
+           TKitStringGrid source(nullptr);
+           source.SetColCount(3);
+           source.SetRowCount(3);
+           source.SetColors(1, 1, clRed);
+           source.SaveToBinStream(&stream);
+         }
+         stream.SetPosition(0);
+         G->LoadFromBinStream(&stream);
+       }},
+      {"the columns fitted to texts beside graphics", withGraphics,
+       [](TKitStringGrid* G) { G->AutoSizeColumns(false, 4); }},
+      {"two rows of data check boxes put in order", dataBoxes, [](TKitStringGrid* G) { G->SortLine(1, 1, 2); }},
       {"a scroll bar added to a cell of several lines", [](TKitStringGrid* G) { G->SetCells(2, 3, u"a\nb\nc\nd"_qs); },
        [](TKitStringGrid* G) { G->AddScrollBar(2, 3, true); }},
   };
@@ -3076,6 +3118,48 @@ std::vector<TWholeGridCall> GridGestures() {
       {"Tab in an open combo list", tabs(edComboList), keys({VK_TAB})},
       {"Tab in an open date time editor", tabs(edDateTimeEdit), keys({VK_TAB})},
       {"Home and End in an open text editor", openEditorOf(edNormal), keys({VK_HOME, VK_END})},
+      {"Escape in an open date editor of a grid showing the program's values",
+       [openEditorOf](TKitStringGrid* G) {
+         G->SetVirtualEdit(true);
+         openEditorOf(edDateEdit)(G);
+       },
+       keys({VK_ESCAPE})},
+      {"Home and End", small, keys({VK_HOME, VK_END})},
+      {"Ctrl+Home and Ctrl+End", small,
+       [](TKitStringGrid* G) {
+         const TComponentGuard alive(G);
+         Key(VK_HOME, TShiftState{ssCtrl});
+         if (alive) Key(VK_END, TShiftState{ssCtrl});
+       }},
+      {"arrows skipping read-only cells", with([](TKitStringGrid* G) { G->Navigation()->SetSkipReadOnly(true); }),
+       keys({VK_RIGHT, VK_LEFT, VK_DOWN, VK_UP})},
+      {"Enter moving on to the next cell", with([](TKitStringGrid* G) { G->Navigation()->SetAdvanceOnEnter(true); }),
+       keys({VK_RETURN})},
+      {"Tab and Shift+Tab to the next cells", with([](TKitStringGrid* G) { G->SetOptions(G->Options() + TGridOptions{goTabs}); }),
+       [](TKitStringGrid* G) {
+         const TComponentGuard alive(G);
+         Key(VK_TAB);
+         if (alive) Key(VK_TAB, TShiftState{ssShift});
+       }},
+      {"the selection cut", with([](TKitStringGrid* G) { G->SetSelection(TGridRect{1, 2, 2, 3}); }),
+       [](TKitStringGrid* G) { G->CutSelectionToClipboard(); }},
+      {"the current cell cut", small, [](TKitStringGrid* G) { G->CutToClipboard(); }},
+      {"text pasted into the selection",
+       with([](TKitStringGrid* G) {
+         G->SetSelection(TGridRect{1, 2, 2, 3});
+         auto* data = new QMimeData;
+         data->setText(u"a\tb\r\nc\td\r\n"_qs);
+         QGuiApplication::clipboard()->setMimeData(data);
+       }),
+       [](TKitStringGrid* G) { G->PasteSelectionFromClipboard(); }},
+      {"a text typed into the search footer", with([](TKitStringGrid* G) { G->SearchFooter()->SetVisible(true); }),
+       [](TKitStringGrid* G) { G->SearchPanel()->SetEditText(u"20"_qs); }},
+      {"the search footer's next match",
+       with([](TKitStringGrid* G) {
+         G->SearchFooter()->SetVisible(true);
+         G->SearchPanel()->SetEditText(u"20"_qs);
+       }),
+       [](TKitStringGrid* G) { G->SearchFooterFindNext(); }},
   };
 }
 
