@@ -2996,6 +2996,28 @@ std::vector<TWholeGridCall> WholeGridCalls() {
       {"the columns fitted to texts beside graphics", withGraphics,
        [](TKitStringGrid* G) { G->AutoSizeColumns(false, 4); }},
       {"two rows of data check boxes put in order", dataBoxes, [](TKitStringGrid* G) { G->SortLine(1, 1, 2); }},
+      {"a block's average", noSetup, [](TKitStringGrid* G) { G->RectAvg(TGridRect{1, 1, 2, 2}); }},
+      {"a block's maximum", noSetup, [](TKitStringGrid* G) { G->RectMax(TGridRect{1, 1, 2, 2}); }},
+      {"the selection's sum, average, minimum and maximum",
+       [](TKitStringGrid* G) { G->SetSelection(TGridRect{1, 1, 2, 2}); },
+       [](TKitStringGrid* G) {
+         const TComponentGuard alive(G);
+         G->SelectionSum();
+         if (alive) G->SelectionAvg();
+         if (alive) G->SelectionMin();
+         if (alive) G->SelectionMax();
+       }},
+      {"a cell's link", [](TKitStringGrid* G) { G->SetCells(2, 3, u"<a href=\"http://example.org\">site</a>"_qs); },
+       [](TKitStringGrid* G) { G->Hyperlink(2, 3); }},
+      {"the current cell's text", noSetup, [](TKitStringGrid* G) { G->CurrentCell(); }},
+      {"a cell read by its real row", noSetup, [](TKitStringGrid* G) { G->AllCells(2, 3); }},
+      {"a cell's wide text read by its real row", noSetup, [](TKitStringGrid* G) { G->AllWideCells(2, 3); }},
+      {"a cell read by its real column", noSetup, [](TKitStringGrid* G) { G->RealCells(2, 3); }},
+      {"a cell's integer read by its real row", noSetup, [](TKitStringGrid* G) { G->AllInts(2, 3); }},
+      {"a cell's number read by its real row", noSetup, [](TKitStringGrid* G) { G->AllFloats(2, 3); }},
+      {"a cell's graphic size", [](TKitStringGrid* G) { G->AddCheckBox(2, 3, false, true); },
+       [](TKitStringGrid* G) { G->CellGraphicSize(2, 3); }},
+      {"a data check box toggled by the program", dataBoxes, [](TKitStringGrid* G) { G->ToggleCheckBox(1, 1); }},
       {"a scroll bar added to a cell of several lines", [](TKitStringGrid* G) { G->SetCells(2, 3, u"a\nb\nc\nd"_qs); },
        [](TKitStringGrid* G) { G->AddScrollBar(2, 3, true); }},
   };
