@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridCellGraphic.h"
 #include "grid/model/KitGridUtils.h"
@@ -277,24 +278,11 @@ void TKitStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding) {
   }
 }
 
-// The grow-only sizing of one column or of all: FSizeGrowOnly is set while
-// Size runs and put back after it, unless a handler freed the grid.
-template <typename TSizing>
-static void SizeGrowingOnly(TKitStringGrid* Grid, bool& SizeGrowOnly, TSizing Size) {
-  const TComponentGuard alive(Grid);
-  const bool saved = SizeGrowOnly;
-  SizeGrowOnly = true;
-  try {
-    Size();
-  } catch (...) {
-    if (alive) SizeGrowOnly = saved;
-    throw;
-  }
-  if (alive) SizeGrowOnly = saved;
-}
-
+// The grow-only sizing: FSizeGrowOnly is set while the sizing runs and put
+// back after it, unless a handler freed the grid.
 void TKitStringGrid::AutoGrowColumns(bool DoFixedCols, int Padding) {
-  SizeGrowingOnly(this, FSizeGrowOnly, [&] { AutoSizeColumns(DoFixedCols, Padding); });
+  const kitgridops::TValueRestore<bool> growOnly(this, FSizeGrowOnly, true);
+  AutoSizeColumns(DoFixedCols, Padding);
 }
 
 void TKitStringGrid::AutoSizeCol(int Index, int Padding) {
@@ -310,7 +298,8 @@ void TKitStringGrid::AutoSizeCol(int Index, int Padding) {
 }
 
 void TKitStringGrid::AutoGrowCol(int ACol, int Padding) {
-  SizeGrowingOnly(this, FSizeGrowOnly, [&] { AutoSizeCol(ACol, Padding); });
+  const kitgridops::TValueRestore<bool> growOnly(this, FSizeGrowOnly, true);
+  AutoSizeCol(ACol, Padding);
 }
 
 void TKitStringGrid::SizeColumnToContents(int Index, bool GrowOnly) {
