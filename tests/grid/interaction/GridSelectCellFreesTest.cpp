@@ -463,6 +463,64 @@ void PreviewForPrinting(TKitStringGrid* G) {
 using TQuestionHook = std::function<void(TKitStringGrid*, std::function<void(TObject*)>)>;
 enum class TGridQuestion { Text, Colour, EditorKind, WordWrap, Editable, Alignment, Format, Fixed, CheckText };
 
+// The hook of each question: puts Asked on its event for every cell,
+// answering as the grid would without it (nothing: takes it away).
+TQuestionHook QuestionHook(TGridQuestion Question) {
+  using F = std::function<void(TObject*)>;
+  switch (Question) {
+    case TGridQuestion::Text:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
+                                  : TGetDisplTextEvent();
+      };
+    case TGridQuestion::Colour:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnGetCellColor =
+            Asked ? TGridColorEvent([Asked](TObject* S, int, int, TGridDrawState, TBrush*, TFont*) { Asked(S); })
+                  : TGridColorEvent();
+      };
+    case TGridQuestion::EditorKind:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnGetEditorType =
+            Asked ? TGetEditorTypeEvent([Asked](TObject* S, int, int, TEditorType&) { Asked(S); }) : TGetEditorTypeEvent();
+      };
+    case TGridQuestion::WordWrap:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnGetWordWrap = Asked ? TWordWrapEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TWordWrapEvent();
+      };
+    case TGridQuestion::Editable:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnCanEditCell =
+            Asked ? TCanEditCellEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TCanEditCellEvent();
+      };
+    case TGridQuestion::Alignment:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnGetAlignment = Asked ? TGridAlignEvent([Asked](TObject* S, int, int, TAlignment&, TVAlignment&) {
+          Asked(S);
+        })
+                                  : TGridAlignEvent();
+      };
+    case TGridQuestion::Format:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnGetFormat = Asked ? TGridFormatEvent([Asked](TObject* S, int, TSortStyle&, QString&, QString&) { Asked(S); })
+                               : TGridFormatEvent();
+        G->OnGetFloatFormat =
+            Asked ? TFloatFormatEvent([Asked](TObject* S, int, int, bool&, QString&) { Asked(S); }) : TFloatFormatEvent();
+      };
+    case TGridQuestion::Fixed:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnIsFixedCell =
+            Asked ? TIsFixedCellEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TIsFixedCellEvent();
+      };
+    case TGridQuestion::CheckText:
+      return [](TKitStringGrid* G, F Asked) {
+        G->OnGetCheckTrue = Asked ? TGetCheckEvent([Asked](TObject* S, int, int, QString&) { Asked(S); }) : TGetCheckEvent();
+        G->OnGetCheckFalse = Asked ? TGetCheckEvent([Asked](TObject* S, int, int, QString&) { Asked(S); }) : TGetCheckEvent();
+      };
+  }
+  return {};
+}
+
 // A question of the grid's (the handler given by Hook), asked while a
 // gesture or a program's call (Run) goes on: the gesture is first run with
 // the questions counted, then once for each question, the handler freeing
@@ -1017,10 +1075,7 @@ TEST_F(GridQuestionFrees, AnEditorKindQuestionWhoseHandlerFreesEndsThere) {
 // and a print preview: a handler that frees the grid or its form at any of
 // them ends the gesture or the call there.
 TEST_F(GridQuestionFrees, ADisplayTextQuestionWhoseHandlerFreesEndsThere) {
-  const auto displText = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
-    G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
-                              : TGetDisplTextEvent();
-  };
+  const TQuestionHook displText = QuestionHook(TGridQuestion::Text);
   // The program's hint question, as the framework asks it with the pointer
   // at X pixels into the cell.
   const auto hintOver = [](int ACol, int ARow, int X) {
@@ -2359,10 +2414,7 @@ TEST_F(GridSelectCellFrees, AReleaseThatPicksAColumnEndsWhereAHandlerFreedTheGri
 // written). Each call is first counted, then run once for each question it
 // asks.
 TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
-  const auto displText = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
-    G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
-                              : TGetDisplTextEvent();
-  };
+  const TQuestionHook displText = QuestionHook(TGridQuestion::Text);
   const auto noSetup = [](TKitStringGrid*) {};
   const auto fewRows = [](TKitStringGrid* G) { G->SetRowCount(5); };
   // (The program's image list and pictures: they outlive the grid.)
@@ -2663,64 +2715,6 @@ TEST_F(GridQuestionFrees, AProgramsCallWhoseDisplayTextQuestionFreesEndsThere) {
   };
   for (const TCase& c : cases) FreeAtEachQuestion(c);
   EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
-}
-
-// The hook of each question: puts Asked on its event for every cell,
-// answering as the grid would without it (nothing: takes it away).
-TQuestionHook QuestionHook(TGridQuestion Question) {
-  using F = std::function<void(TObject*)>;
-  switch (Question) {
-    case TGridQuestion::Text:
-      return [](TKitStringGrid* G, F Asked) {
-        G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
-                                  : TGetDisplTextEvent();
-      };
-    case TGridQuestion::Colour:
-      return [](TKitStringGrid* G, F Asked) {
-        G->OnGetCellColor =
-            Asked ? TGridColorEvent([Asked](TObject* S, int, int, TGridDrawState, TBrush*, TFont*) { Asked(S); })
-                  : TGridColorEvent();
-      };
-    case TGridQuestion::EditorKind:
-      return [](TKitStringGrid* G, F Asked) {
-        G->OnGetEditorType =
-            Asked ? TGetEditorTypeEvent([Asked](TObject* S, int, int, TEditorType&) { Asked(S); }) : TGetEditorTypeEvent();
-      };
-    case TGridQuestion::WordWrap:
-      return [](TKitStringGrid* G, F Asked) {
-        G->OnGetWordWrap = Asked ? TWordWrapEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TWordWrapEvent();
-      };
-    case TGridQuestion::Editable:
-      return [](TKitStringGrid* G, F Asked) {
-        G->OnCanEditCell =
-            Asked ? TCanEditCellEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TCanEditCellEvent();
-      };
-    case TGridQuestion::Alignment:
-      return [](TKitStringGrid* G, F Asked) {
-        G->OnGetAlignment = Asked ? TGridAlignEvent([Asked](TObject* S, int, int, TAlignment&, TVAlignment&) {
-          Asked(S);
-        })
-                                  : TGridAlignEvent();
-      };
-    case TGridQuestion::Format:
-      return [](TKitStringGrid* G, F Asked) {
-        G->OnGetFormat = Asked ? TGridFormatEvent([Asked](TObject* S, int, TSortStyle&, QString&, QString&) { Asked(S); })
-                               : TGridFormatEvent();
-        G->OnGetFloatFormat =
-            Asked ? TFloatFormatEvent([Asked](TObject* S, int, int, bool&, QString&) { Asked(S); }) : TFloatFormatEvent();
-      };
-    case TGridQuestion::Fixed:
-      return [](TKitStringGrid* G, F Asked) {
-        G->OnIsFixedCell =
-            Asked ? TIsFixedCellEvent([Asked](TObject* S, int, int, bool&) { Asked(S); }) : TIsFixedCellEvent();
-      };
-    case TGridQuestion::CheckText:
-      return [](TKitStringGrid* G, F Asked) {
-        G->OnGetCheckTrue = Asked ? TGetCheckEvent([Asked](TObject* S, int, int, QString&) { Asked(S); }) : TGetCheckEvent();
-        G->OnGetCheckFalse = Asked ? TGetCheckEvent([Asked](TObject* S, int, int, QString&) { Asked(S); }) : TGetCheckEvent();
-      };
-  }
-  return {};
 }
 
 // A call of the program's on the whole grid (or a gesture), its setting up
@@ -3236,10 +3230,7 @@ TEST_F(GridQuestionFrees, AWholeGridCallsCheckTextQuestionThroughTheGridEndsTher
 // are sub-grouped or ungrouped): a handler that frees the grid or its form
 // there ends the call.
 TEST_F(GridQuestionFrees, AHandlerThatFreesTheGridDuringALaterStepEndsThere) {
-  const auto displText = [](TKitStringGrid* G, std::function<void(TObject*)> Asked) {
-    G->OnGetDisplText = Asked ? TGetDisplTextEvent([Asked](TObject* S, int, int, QString&) { Asked(S); })
-                              : TGetDisplTextEvent();
-  };
+  const TQuestionHook displText = QuestionHook(TGridQuestion::Text);
   // The text question of one cell only: the paintings of the others ask as
   // well.
   const auto displTextOf = [](int ACol, int ARow) {
